@@ -1,6 +1,7 @@
 #include <exception>
 #include <memory>
 
+#include "exchange/exchange_commands_ui.h"
 #include "ledger/posting.h"
 #include "ledger/mtype_transaction_form.h"
 #include "limits/campaign_limits_form.h"
@@ -38,6 +39,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterCommitteeCommands(form, dm);
     RegisterNamesWindows(form, dm);
     RegisterTransactionEntry(form, dm);
+    RegisterExchangeCommands(form, dm);
 }
 }  // namespace
 

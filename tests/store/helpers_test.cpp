@@ -29,8 +29,11 @@ TEST(ProperCaseName, FollowsTheNameRules) {
         {"IV", "Iv"},
         {"MC", "Mc"},
         {"", ""},
-        // Only ASCII letters are letters: anything else starts a new word.
-        {"PE\u00d1A", "Pe\u00d1A"},
+        // Every letter is a letter, not only A to Z.
+        {"PE\u00d1A, JOS\u00c9", "Pe\u00f1a, Jos\u00e9"},
+        {"\u00c9MILE O'\u00d1EZ", "\u00c9mile O'\u00d1ez"},
+        // A case change never leaves the characters the files can hold.
+        {"\u00b5SMITH", "\u00b5smith"},
         {"JOHN  SMITH", "John  Smith"},
     };
     for (const auto& c : cases)
