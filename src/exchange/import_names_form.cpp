@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,26 +18,36 @@
 #include "store/tdm.h"
 
 // Shows the import's progress in the window and lets the window repaint and take "Cancel".
+// Events run every few milliseconds rather than after every line, which would make an import of
+// many thousand names spend most of its time repainting.
 class ImportWindowSink : public NameImport::Sink {
 public:
-    explicit ImportWindowSink(TImportNamesForm& form) : form_(form) {}
+    explicit ImportWindowSink(TImportNamesForm& form) : form_(form) { clock_.start(); }
+    ~ImportWindowSink() override { form_.lstLog_->scrollToBottom(); }
     void log(const QString& line) override {
         form_.lstLog_->addItem(line);
-        form_.lstLog_->scrollToBottom();
-        QCoreApplication::processEvents();
+        letEventsRun();
     }
     void status(const QString& text) override { form_.lblStatus_->setText(text); }
     void position(int percent) override {
         form_.bar_->setValue(qBound(0, percent, 100));
-        QCoreApplication::processEvents();
+        letEventsRun();
     }
     bool cancelRequested() override {
-        QCoreApplication::processEvents();
+        letEventsRun();
         return form_.cancelRequested_;
     }
 
 private:
+    void letEventsRun() {
+        if (clock_.elapsed() < 40) return;
+        form_.lstLog_->scrollToBottom();
+        QCoreApplication::processEvents();
+        clock_.restart();
+    }
+
     TImportNamesForm& form_;
+    QElapsedTimer clock_;
 };
 
 TImportNamesForm::TImportNamesForm(Tdm& dm, std::function<bool()> backup, QWidget* parent)
@@ -58,6 +69,7 @@ TImportNamesForm::TImportNamesForm(Tdm& dm, std::function<bool()> backup, QWidge
     bar_->setValue(0);
     lstLog_ = new QListWidget(this);
     lstLog_->setMinimumHeight(220);
+    lstLog_->setUniformItemSizes(true);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(edtFile_, 1);

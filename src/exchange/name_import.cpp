@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <array>
+#include <memory>
 
 #include "exchange/text_file.h"
 #include "ledger/open_lists.h"
@@ -111,17 +113,35 @@ class Importer {
     // Processes the records; throws DbError when the database refuses a statement.
     void process() {
         const int count = static_cast<int>(records_.size());
-        for (int i = 0; i < count; ++i) {
-            if (sink_.cancelRequested()) {
-                r_.outcome = Result::Outcome::Cancelled;
-                break;
+        bool stopped = false;
+        try {
+            for (int i = 0; i < count; ++i) {
+                if (sink_.cancelRequested()) {
+                    r_.outcome = Result::Outcome::Cancelled;
+                    break;
+                }
+                const int number = i + 1;
+                r_.records = number;
+                sink_.status(StatusLine(number, r_));
+                sink_.position(static_cast<int>(qint64(number) * 100 / count));
+                if (!processRecord(records_[i], number)) {  // cancelled at a question
+                    stopped = true;
+                    break;
+                }
+                if (++written_ >= kBatch) commit();
             }
-            const int number = i + 1;
-            r_.records = number;
-            sink_.status(StatusLine(number, r_));
-            sink_.position(static_cast<int>(qint64(number) * 100 / count));
-            if (!processRecord(records_[i], number)) return;  // cancelled at a question
+            commit();
+        } catch (const DbError&) {
+            // What was written before the failure stays.
+            try {
+                commit();
+            } catch (const DbError&) {
+                dm_.db().rollback();
+            }
+            inTransaction_ = false;
+            throw;
         }
+        if (stopped) return;
         if (r_.outcome != Result::Outcome::Cancelled) r_.outcome = Result::Outcome::Complete;
         log(QString());
         log(QStringLiteral("Records processed: %1").arg(r_.records));
@@ -132,6 +152,41 @@ class Importer {
     }
 
   private:
+    // Names are written in batches of this many records, each batch committed at once: one
+    // commit per name would make a large import crawl.
+    static constexpr int kBatch = 250;
+
+    void begin() {
+        if (inTransaction_) return;
+        if (!dm_.db().transaction()) throw DbError::fromSql(dm_.db().lastError());
+        inTransaction_ = true;
+        written_ = 0;
+    }
+    void commit() {
+        if (!inTransaction_) return;
+        // The driver ties a prepared statement to the transaction it was prepared in.
+        find_.reset();
+        insert_.reset();
+        update_.reset();
+        updateWithPacId_.reset();
+        inTransaction_ = false;
+        written_ = 0;
+        if (!dm_.db().commit()) throw DbError::fromSql(dm_.db().lastError());
+    }
+
+    // A statement prepared once for the whole import.
+    QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& q, const QString& sql) {
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(dm_.db());
+            if (!q->prepare(sql)) {
+                const DbError e = DbError::fromSql(q->lastError());
+                q.reset();
+                throw e;
+            }
+        }
+        return *q;
+    }
+
     void readHeadings(const QString& line) {
         const QStringList headings = line.isEmpty() ? QStringList() : line.split(QLatin1Char('\t'));
         headingCount_ = static_cast<int>(headings.size());
@@ -222,24 +277,27 @@ class Importer {
             return true;
         }
 
-        QSqlQuery find(dm_.db());
-        find.setForwardOnly(true);
-        find.prepare(QStringLiteral(
-            "SELECT NAMEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP FROM NAMELIST\n"
-            "WHERE FILERID = :FILERID AND NAMETYPEID = :NAMETYPEID AND NAME = :NAME"));
+        begin();
+        QSqlQuery& find = prepared(find_, QStringLiteral("SELECT NAMEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP "
+                                                         "FROM NAMELIST\n"
+                                                         "WHERE FILERID = :FILERID AND NAMETYPEID = :NAMETYPEID "
+                                                         "AND NAME = :NAME"));
         find.bindValue(QStringLiteral(":FILERID"), filerId_);
         find.bindValue(QStringLiteral(":NAMETYPEID"), type);
         find.bindValue(QStringLiteral(":NAME"), rec[cName]);
         if (!find.exec()) throw DbError::fromSql(find.lastError());
         if (find.next()) {
             const int nameId = find.value(0).toInt();
+            const QStringList existing = {
+                find.value(1).toString(),
+                find.value(2).toString(),
+                find.value(3).toString(),
+                cityLine(find.value(4).toString(), find.value(5).toString(), find.value(6).toString()),
+            };
+            find.finish();
             bool replace = replace_ == Replace::All;
             if (replace_ == Replace::Ask) {
-                const QStringList lines = {
-                    find.value(1).toString(),
-                    find.value(2).toString(),
-                    find.value(3).toString(),
-                    cityLine(find.value(4).toString(), find.value(5).toString(), find.value(6).toString()),
+                const QStringList lines = existing + QStringList{
                     QStringLiteral(" already exists in names table."),
                     QString(),
                     QStringLiteral("Replace with imported name?"),
@@ -248,7 +306,9 @@ class Importer {
                     rec[cAddress2],
                     cityLine(rec[cCity], rec[cState], rec[cZip]),
                 };
-                find.finish();
+                // Nothing waits on the person's answer: what was written so far is committed
+                // (which also ends the prepared statements, `find` among them).
+                commit();
                 const int answer = dm_.prompter().question(
                     lines.join(QLatin1Char('\r')),
                     Prompter::QbYes | Prompter::QbNo | Prompter::QbYesToAll | Prompter::QbNoToAll);
@@ -263,8 +323,8 @@ class Importer {
                         return false;
                 }
             }
-            find.finish();
             if (replace) {
+                begin();
                 update(rec, nameId);
                 log(QStringLiteral("Updated name ") + rec[cName]);
                 ++r_.updated;
@@ -282,11 +342,11 @@ class Importer {
         QStringList assignments;
         for (Col c : kReplaced) assignments << columnName(c) + QStringLiteral(" = :") + columnName(c);
         if (!rec[cPacId].isEmpty()) assignments << QStringLiteral("PACID = :PACID");
-        QSqlQuery q(dm_.db());
-        if (!q.prepare(QStringLiteral("UPDATE NAMELIST SET MODIFIED_DATE = :MODIFIED_DATE, MODIFIED_USER = 'USER', %1\n"
-                                      "WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
-                           .arg(assignments.join(QStringLiteral(", ")))))
-            throw DbError::fromSql(q.lastError());
+        QSqlQuery& q = prepared(rec[cPacId].isEmpty() ? update_ : updateWithPacId_,
+                                QStringLiteral("UPDATE NAMELIST SET MODIFIED_DATE = :MODIFIED_DATE, "
+                                               "MODIFIED_USER = 'USER', %1\n"
+                                               "WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
+                                    .arg(assignments.join(QStringLiteral(", "))));
         q.bindValue(QStringLiteral(":MODIFIED_DATE"), Clock::now());
         for (Col c : kReplaced) q.bindValue(QLatin1Char(':') + columnName(c), orNull(rec[c]));
         if (!rec[cPacId].isEmpty()) q.bindValue(QStringLiteral(":PACID"), rec[cPacId]);
@@ -305,14 +365,17 @@ class Importer {
             names << columnName(c);
             params << QLatin1Char(':') + columnName(c);
         }
-        const int nameId = NextID(dm_, QStringLiteral("NameList"), QStringLiteral("NameID"));
+        // The committee's highest number is read at the start of each batch; within a batch the
+        // names this import writes are the only new ones it could see.
+        if (written_ == 0 || nextId_ == 0)
+            nextId_ = std::max(nextId_, NextID(dm_, QStringLiteral("NameList"), QStringLiteral("NameID")));
+        const int nameId = nextId_++;
         const QDateTime now = Clock::now();
-        QSqlQuery q(dm_.db());
-        if (!q.prepare(QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, DELETED, "
-                                      "MODIFIED_DATE, MODIFIED_USER, %1)\n"
-                                      "VALUES (:FILERID, :NAMEID, :NAMETYPEID, :NAMETS, 'F', :MODIFIED_DATE, 'USER', %2)")
-                           .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")))))
-            throw DbError::fromSql(q.lastError());
+        QSqlQuery& q = prepared(insert_, QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, "
+                                                        "DELETED, MODIFIED_DATE, MODIFIED_USER, %1)\n"
+                                                        "VALUES (:FILERID, :NAMEID, :NAMETYPEID, :NAMETS, 'F', "
+                                                        ":MODIFIED_DATE, 'USER', %2)")
+                                             .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
         q.bindValue(QStringLiteral(":FILERID"), filerId_);
         q.bindValue(QStringLiteral(":NAMEID"), nameId);
         q.bindValue(QStringLiteral(":NAMETYPEID"), type);
@@ -330,6 +393,10 @@ class Importer {
     int headingCount_ = 0;
     QList<int> target_;  // the work column of each heading, -1 when ignored
     QList<WorkRecord> records_;
+    bool inTransaction_ = false;
+    int written_ = 0;  // records processed in the open batch
+    int nextId_ = 0;
+    std::unique_ptr<QSqlQuery> find_, insert_, update_, updateWithPacId_;
 };
 
 // Saves the log beside the imported file, or in the temporary folder when that fails.
