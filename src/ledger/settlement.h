@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/prompter.h"
@@ -138,3 +140,11 @@ struct SettledRow {
 // name, then date; `unpaidOnly` keeps those whose PAID is not 'T'. Throws DbError.
 QList<SettledRow> ReadSettledRows(Tdm& dm, int fromAccount, int toAccount,
                                   const QList<std::pair<int, int>>& childPairs, bool unpaidOnly);
+
+// A menu entry that opens a settlement window, and the window's logic.
+struct SettlementCommand {
+    QString menuId;
+    std::function<std::unique_ptr<Settlement>(Tdm&)> make;
+};
+// Every menu entry of a settlement list window (the surplus window has no list and is not here).
+const QList<SettlementCommand>& SettlementCommands();

@@ -308,12 +308,12 @@ TEST_F(SettlementTest, RefundsCountTheContributorsLimitWindow) {
     EXPECT_EQ(itemOf(family.readItems(), 6).balance, money("50"));
 }
 
-TEST_F(SettlementTest, RefundCommandsMatchTheMenu) {
+TEST_F(SettlementTest, EveryWindowHasItsMenuEntryAndMessage) {
     ASSERT_EQ(RefundCommands().size(), 11);
-    for (const RefundCommand& c : RefundCommands()) {
+    for (const SettlementCommand& c : SettlementCommands()) {
         const MenuEntry* e = MenuCatalogue::find(c.menuId);
         ASSERT_TRUE(e) << c.menuId.toStdString();
-        EXPECT_EQ(e->emptyMessage, c.emptyMessage) << c.menuId.toStdString();
+        EXPECT_EQ(e->emptyMessage, c.make(*dm)->layout().emptyMessage) << c.menuId.toStdString();
     }
     // Refunds From committees return money the committee gave: listed 100 -> 81x, written back.
     EXPECT_EQ(RefundCommands()[9].listedFrom, 100);
