@@ -397,14 +397,17 @@ private:
             y = scheduleHeader(s);
             y += columnHeader(y, cols);
         };
-        for (const QStringList& line : cells) {
+        const double totalRowHeight = lineHeight(kBodyBold) + 2 * kPad;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QStringList& line = cells.at(i);
             const double h = rowHeight(cols, line);
-            ensure(h);
+            // The last row goes with the totals, so no page holds the totals alone.
+            ensure(i + 1 < cells.size() ? h : h + totals.size() * totalRowHeight);
             row(y, h, cols, line);
             y += h;
         }
         for (const QStringList& t : totals) {
-            const double h = lineHeight(kBodyBold) + 2 * kPad;
+            const double h = totalRowHeight;
             ensure(h);
             double x = b_.left();
             for (int i = 0; i < cols.size(); ++i) {
