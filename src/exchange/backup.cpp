@@ -14,7 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
 #include "store/tdm.h"

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "names/add_name_from_list.h"
+#include "names/add_name_from_list_ui.h"
 #include "platform/prompter.h"
 #include "shell/main_form.h"
 #include "shell/menu_catalogue.h"

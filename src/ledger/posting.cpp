@@ -9,11 +9,11 @@
 #include <type_traits>
 
 #include "ledger/kinds.h"
-#include "ledger/open_lists.h"
+#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "platform/sounds.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/tdm.h"
@@ -279,7 +279,7 @@ void afterDelete(Tdm& dm) {
     // A deleted row leaves no modification stamp behind, so from now on every row counts as changed.
     dm.resetChangeCutoff();
     Sounds::deleted(dm.opt().Sounds);
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
 }
 
 // Deletes a payment or credit (the pair given) and sets the master's PAID from what is left.
@@ -325,7 +325,7 @@ InsertResult insertPayment(Tdm& dm, bool bill, int masterId, int nameId, const Q
         }
         return {kInsertFailed, 0};
     }
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 
@@ -405,7 +405,7 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     pending.acceptChanges();
     row = pending;
     Sounds::success(dm.opt().Sounds);
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return true;
 }
 
@@ -421,7 +421,7 @@ InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccou
         dm.prompter().error(QStringLiteral("Error adding transaction.\n") + e.message());
         return {kInsertFailed, 0};
     }
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QtMath>
 
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/sql_text.h"

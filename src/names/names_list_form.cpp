@@ -1,5 +1,6 @@
 #include "names/names_list_form.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,11 +15,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ledger/open_lists.h"
-#include "names/add_name_from_list.h"
+#include "names/add_name_from_list_ui.h"
 #include "names/name_entry_form.h"
-#include "shell/db_error_browser_form.h"
+#include "ui/db_error_browser_form.h"
 #include "shell/main_form.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
@@ -134,7 +135,11 @@ TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(btnDelete_, &QPushButton::clicked, this, &TNamesListForm::btnDeleteClick);
     connect(btnClose_, &QPushButton::clicked, this, &TNamesListForm::btnCloseClick);
 
-    OpenLists::add(this, [this] { reread(); });
+    connect(&dm.events(), &DataEvents::committeeDataChanged, this, [this] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        reread();
+        QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 TNamesListForm* TNamesListForm::open(TMainForm& frame, Tdm& dm) {

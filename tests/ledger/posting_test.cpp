@@ -8,12 +8,12 @@
 #include <ostream>
 
 #include "entry_fixture.h"
-#include "ledger/open_lists.h"
-#include "ledger/periods.h"
+#include "store/data_events.h"
+#include "store/periods.h"
 #include "ledger/posting.h"
 #include "platform/clock.h"
 #include "platform/sounds.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
 #include "support/test_env.h"
@@ -41,16 +41,15 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("Smith for Mayor"));
         env.addCommittee(kOther, QStringLiteral("Jones for Council"));
         dm = &env.openTdm();
-        dm->opt().LastOrg = kFiler;
+        dm->setCurrentFilerId(kFiler);
         dm->opt().Sounds = false;
         Clock::setFixed(kNow);
         Sounds::setPlayer(&player);
-        OpenLists::add(&listWindow, [this] { ++rereads; });
+        QObject::connect(&dm->events(), &DataEvents::committeeDataChanged, &listWindow, [this] { ++rereads; });
     }
     void TearDown() override {
         Sounds::setPlayer(nullptr);
         SetEngineErrorHandler({});
-        OpenLists::remove(&listWindow);
     }
 
     void addName(int nameId, const QString& name, const QString& filer = kFiler) {

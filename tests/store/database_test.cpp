@@ -6,7 +6,7 @@
 #include <QSqlRecord>
 
 #include "platform/clock.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
 #include "store/revisions.h"
@@ -314,10 +314,10 @@ TEST(Database, ChangedSinceCutoffCountsRowsOfTheOpenCommittee) {
                             "MODIFIED_DATE, MODIFIED_USER) VALUES ('222-2222', 1, CURRENT_TIMESTAMP, 1, 'N', 'A', 'C', 'AZ', "
                             "'85701', '12/11/2026 10:00:00', 'USER')"));
     Tdm& dm = env.openTdm();
-    dm.opt().LastOrg = QStringLiteral("111-1111");
+    dm.setCurrentFilerId(QStringLiteral("111-1111"));
     dm.setChangeCutoff(QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
     EXPECT_FALSE(dm.changedSinceCutoff());  // the changed name belongs to the other committee
-    dm.opt().LastOrg = QStringLiteral("222-2222");
+    dm.setCurrentFilerId(QStringLiteral("222-2222"));
     EXPECT_TRUE(dm.changedSinceCutoff());
     dm.setChangeCutoff(QDateTime(QDate(2026, 12, 11), QTime(10, 0, 1)));
     EXPECT_FALSE(dm.changedSinceCutoff());

@@ -1,9 +1,9 @@
-#include "platform/message_box_prompter.h"
+#include "ui/message_box_prompter.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "shell/question_form.h"
+#include "ui/question_form.h"
 
 namespace {
 QString defaultTitle(Prompter::Kind kind) {

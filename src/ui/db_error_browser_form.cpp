@@ -1,4 +1,4 @@
-#include "shell/db_error_browser_form.h"
+#include "ui/db_error_browser_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "ledger/periods.h"
+#include "store/periods.h"
 
 #include <QSqlQuery>
 
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "store/tdm.h"
 
