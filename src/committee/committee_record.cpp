@@ -401,3 +401,12 @@ CommitteeTable& Orgs(Tdm& dm) {
     }
     return static_cast<CommitteeTable&>(*slot);
 }
+
+QList<CommitteeListRow> ReadCommitteeList(Tdm& dm) {
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT FILERID,NAME FROM ORGS"))) throw DbError::fromSql(q.lastError());
+    QList<CommitteeListRow> rows;
+    while (q.next()) rows.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    return rows;
+}

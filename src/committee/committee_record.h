@@ -125,3 +125,11 @@ QList<int> electionYears();
 // Every committee (ORGS) of the data module, read on first use; the open committee's fields are
 // read from it. The first read throws DbError when it fails.
 CommitteeTable& Orgs(Tdm& dm);
+
+// A committee as the committee selection lists it.
+struct CommitteeListRow {
+    QString filerId;  // trimmed
+    QString name;
+};
+// Every committee ("SELECT FILERID,NAME FROM ORGS"); a failing read throws DbError.
+QList<CommitteeListRow> ReadCommitteeList(Tdm& dm);

@@ -22,7 +22,7 @@
 
 #include "names/add_name_from_list_ui.h"
 #include "platform/prompter.h"
-#include "shell/main_form.h"
+#include "ui/child_window_host.h"
 #include "shell/menu_catalogue.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -585,10 +585,10 @@ void TMTypeTransactionForm::focusFirstField() {
     inLookup_ = false;
 }
 
-void RegisterTransactionEntry(TMainForm& frame, Tdm& dm) {
+void RegisterTransactionEntry(ChildWindowHost& frame, Tdm& dm) {
     for (const MenuEntry& e : MenuCatalogue::entries()) {
         if (e.kind < 0) continue;
         const int kind = e.kind;
-        frame.setCommandHandler(e.id, [&frame, &dm, kind] { TMTypeTransactionForm::openNew(dm, kind, &frame); });
+        frame.setCommandHandler(e.id, [&frame, &dm, kind] { TMTypeTransactionForm::openNew(dm, kind, frame.frameWidget()); });
     }
 }

@@ -288,6 +288,17 @@ void TMainForm::enterNoCommitteeState() {
     resetCaption();
 }
 
+void TMainForm::activateChildWindow(QMdiSubWindow* window) {
+    if (window->isMinimized()) window->showNormal();
+    mdiArea_->setActiveSubWindow(window);
+}
+
+void TMainForm::requestProgramEnd() {
+    endRequested_ = true;
+    // Before the event loop runs this does nothing; main() asks endRequested() then.
+    QCoreApplication::exit(1);
+}
+
 bool TMainForm::committeeOpen() const { return !dm_.currentFilerId().isEmpty(); }
 
 void TMainForm::resetCaption() {

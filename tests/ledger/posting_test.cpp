@@ -49,7 +49,6 @@ protected:
     }
     void TearDown() override {
         Sounds::setPlayer(nullptr);
-        SetEngineErrorHandler({});
     }
 
     void addName(int nameId, const QString& name, const QString& filer = kFiler) {
@@ -321,9 +320,6 @@ TEST_F(PostingTest, SavesANewRowAndEditsIt) {
 }
 
 TEST_F(PostingTest, FailedPostLeavesThePendingRowForARetry) {
-    QList<QString> browsed;
-    SetEngineErrorHandler([&](const DbError& e) { browsed << e.message(); });
-
     TransactionRow row = TransactionRow::newRow();
     row.nameId = 12345;  // a name that does not exist is accepted
     row.transDate = QDate(2025, 3, 9);
@@ -338,6 +334,7 @@ TEST_F(PostingTest, FailedPostLeavesThePendingRowForARetry) {
     EXPECT_EQ(rereads, 0);
     ASSERT_EQ(errors().size(), 1);
     EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Error posting transaction !\n")));
+    const QStringList browsed = env.prompter().engineErrors();
     ASSERT_EQ(browsed.size(), 1);
     EXPECT_EQ(errors().first(), QStringLiteral("Error posting transaction !\n") + browsed.first());
 

@@ -496,11 +496,11 @@ TEST_F(NamesTest, ListThatCannotBeReadIsNotOpened) {
     FixedPrinterList printers;
     NoOpener opener;
     TMainForm frame(*dm, printers, opener);
-    QString failure;
-    TNamesListForm::setOpenFailureHandler([&](const DbError& e) { failure = e.message(); });
     dm->db().close();
     EXPECT_EQ(TNamesListForm::open(frame, *dm), nullptr);
-    TNamesListForm::setOpenFailureHandler(nullptr);
-    EXPECT_FALSE(failure.isEmpty());
+    const QStringList failures = env.prompter().engineErrors();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_FALSE(failures.first().isEmpty());
+    EXPECT_TRUE(frame.endRequested());
     EXPECT_TRUE(frame.childWindows().isEmpty());
 }
