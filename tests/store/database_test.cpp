@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,6 +12,7 @@
 #include "store/ini_file.h"
 #include "store/revisions.h"
 #include "store/sql_text.h"
+#include "store/unit_of_work.h"
 #include "store/version_info.h"
 #include "support/test_env.h"
 
@@ -372,4 +374,63 @@ TEST(Database, StartUpRecordsVersionAndUpdateAddressInTheSettingsFile) {
     env.openTdm();
     IniFile again(env.dm().settingsFilePath());
     EXPECT_EQ(again.readString(QStringLiteral("UPDATER"), QStringLiteral("UpdateURL"), QString()), QStringLiteral("http://mirror.test/u.ini"));
+}
+
+TEST(Database, UnitOfWorkWritesAllOrNothingAndInnerUnitsJoin) {
+    const QString rename = QStringLiteral("UPDATE ORGS SET NAME = 'RENAMED' WHERE FILERID = '111-1111'");
+    const QString stored = QStringLiteral("SELECT NAME FROM ORGS WHERE FILERID = '111-1111'");
+    struct Case {
+        const char* what;
+        std::function<void(Tdm&)> work;
+        bool throws;
+        const char* name;  // as another connection reads it afterwards
+    };
+    const Case cases[] = {
+        {"committed", [&](Tdm& dm) { UnitOfWork w(dm); dm.execSql(rename); w.commit(); }, false, "RENAMED"},
+        {"left without commit", [&](Tdm& dm) { UnitOfWork w(dm); dm.execSql(rename); }, false, "A"},
+        {"inner committed, outer not",
+         [&](Tdm& dm) {
+             UnitOfWork outer(dm);
+             UnitOfWork inner(dm);
+             dm.execSql(rename);
+             inner.commit();
+         },
+         false, "A"},
+        {"inner failed, outer commits",
+         [&](Tdm& dm) {
+             UnitOfWork outer(dm);
+             try {
+                 UnitOfWork inner(dm);
+                 dm.execSql(rename);
+                 dm.execSql(QStringLiteral("UPDATE NO_SUCH_TABLE SET X = 1"));
+                 inner.commit();
+             } catch (const DbError&) {
+             }
+             outer.commit();
+         },
+         true, "A"},
+        {"begin on a closed connection",
+         [&](Tdm& dm) {
+             dm.db().close();
+             UnitOfWork w(dm);
+         },
+         true, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        env.addCommittee(QStringLiteral("111-1111"), QStringLiteral("A"));
+        Tdm& dm = env.openTdm();
+        bool threw = false;
+        try {
+            c.work(dm);
+        } catch (const DbError&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws);
+        EXPECT_EQ(env.value(stored).toString().trimmed(), QString::fromLatin1(c.name));
+        if (dm.db().isOpen()) {
+            EXPECT_FALSE(UnitOfWork::active(dm.db()));
+        }
+    }
 }
