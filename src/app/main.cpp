@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "ledger/mtype_transaction_form.h"
+#include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
 #include "limits/checkup_results_form.h"
 #include "names/names_list_form.h"
@@ -27,6 +28,9 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterCommitteeCommands(form, dm);
     RegisterNamesWindows(form, dm);
     RegisterTransactionEntry(form, dm);
+    RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
+        form.setCommandHandler(id, std::move(command));
+    });
 }
 }  // namespace
 
