@@ -8,7 +8,7 @@
 #include "exchange/name_import.h"
 #include "names/filtered_export.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/tdm.h"
@@ -68,7 +68,7 @@ bool openCommittee(Tdm& dm, const QString& filerId) {
         dm.prompter().error(e.message());
         return false;
     }
-    dm.opt().LastOrg = filerId;
+    dm.setCurrentFilerId(filerId);
     return true;
 }
 

@@ -9,13 +9,15 @@
 #include <QSqlRecord>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 #include "store/version_info.h"
 
 namespace BackupFormat {
@@ -585,16 +587,12 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
 
     // One transaction from the clearing to the last follow-up statement: a restore that stops
     // anywhere leaves the database as it was.
-    QSqlDatabase& db = dm.db();
-    if (!db.transaction()) {
-        prompter.error(QStringLiteral("Error clearing database: ") +
-                       DbError::fromSql(db.lastError()).message());
-        return false;
-    }
+    std::optional<UnitOfWork> work;
     try {
+        work.emplace(dm);
         dm.execSql(QStringLiteral("Execute Procedure DeleteAll;"));
     } catch (const DbError& e) {
-        db.rollback();
+        work.reset();
         prompter.error(QStringLiteral("Error clearing database: ") + e.message());
         return false;
     }
@@ -617,7 +615,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
             "update namelist set user4 = 'PAC' where nametypeid = 2 and user4 is null"));
         dm.execSql(QStringLiteral(
             "update namelist set user4 = 'IND' where nametypeid = 1 and user4 is null"));
-        if (!db.commit()) throw DbError::fromSql(db.lastError());
+        work->commit();
         failed = false;
     } catch (const InvalidFile& e) {
         invalid = true;
@@ -630,7 +628,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     sink.finish();
     dm.opt().BackupFile = path;
     if (failed) {
-        db.rollback();
+        work.reset();  // rolls back
         dm.log().write(QStringLiteral("Restore of ") + path + QStringLiteral(" undone: ") +
                        failure);
         if (invalid)

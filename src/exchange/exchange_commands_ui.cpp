@@ -4,43 +4,45 @@
 #include "exchange/import_names_form.h"
 #include "exchange/name_export.h"
 #include "exchange/progress_window_ui.h"
-#include "shell/file_dialogs.h"
-#include "shell/main_form.h"
-#include "shell/opt_data.h"
+#include "ui/file_dialogs.h"
+#include "store/opt_data.h"
 #include "store/tdm.h"
+#include "ui/child_window_host.h"
 
 namespace {
 
 // The file of an export, asked for with the dialog both exports share; empty when cancelled.
 // An existing file is replaced without a question.
-QString exportFile(TMainForm& form, Tdm& dm, const QString& defaultName) {
+QString exportFile(QWidget* parent, Tdm& dm, const QString& defaultName) {
     const QString start = dm.opt().ExportFile.isEmpty() ? defaultName : dm.opt().ExportFile;
-    return FileDialogs::getSaveFileName(&form, NameExport::kDialogTitle, start, NameExport::kFileFilter);
+    return FileDialogs::getSaveFileName(parent, NameExport::kDialogTitle, start, NameExport::kFileFilter);
 }
 
 }  // namespace
 
-void RegisterExchangeCommands(TMainForm& form, Tdm& dm) {
-    TMainForm* f = &form;
+void RegisterExchangeCommands(ChildWindowHost& host, Tdm& dm, std::function<bool()> runBackup) {
+    QWidget* f = host.frameWidget();
     Tdm* d = &dm;
-    form.setCommandHandler(QStringLiteral("file.actions.export.names"), [f, d] {
-        if (!f->committeeOpen()) return;
-        const QString path = exportFile(*f, *d, NameExport::kDefaultNamesFile);
+    // The commands act on the open committee only.
+    auto committeeOpen = [d] { return !d->currentFilerId().isEmpty(); };
+    host.setCommandHandler(QStringLiteral("file.actions.export.names"), [f, d, committeeOpen] {
+        if (!committeeOpen()) return;
+        const QString path = exportFile(f, *d, NameExport::kDefaultNamesFile);
         if (path.isEmpty()) return;
         ExportProgressWindow progress(f);
         NameExport::ExportNames(*d, path, &progress);
     });
-    form.setCommandHandler(QStringLiteral("file.actions.export.contributorsWithTotals"), [f, d] {
-        if (!f->committeeOpen()) return;
-        const QString path = exportFile(*f, *d, NameExport::kDefaultContributorsFile);
+    host.setCommandHandler(QStringLiteral("file.actions.export.contributorsWithTotals"), [f, d, committeeOpen] {
+        if (!committeeOpen()) return;
+        const QString path = exportFile(f, *d, NameExport::kDefaultContributorsFile);
         if (path.isEmpty()) return;
         ExportProgressWindow progress(f);
         NameExport::ExportContributors(*d, path, &progress);
     });
-    form.setCommandHandler(QStringLiteral("file.actions.export.filtered"), [f, d] {
-        if (f->committeeOpen()) TFilteredExportForm::run(*d, f);
+    host.setCommandHandler(QStringLiteral("file.actions.export.filtered"), [f, d, committeeOpen] {
+        if (committeeOpen()) TFilteredExportForm::run(*d, f);
     });
-    form.setCommandHandler(QStringLiteral("file.actions.import.names"), [f, d] {
-        if (f->committeeOpen()) TImportNamesForm::run(*d, [f] { return f->runBackup(); }, f);
+    host.setCommandHandler(QStringLiteral("file.actions.import.names"), [f, d, committeeOpen, runBackup] {
+        if (committeeOpen()) TImportNamesForm::run(*d, runBackup, f);
     });
 }

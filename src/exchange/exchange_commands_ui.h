@@ -1,7 +1,10 @@
 #pragma once
 
-class TMainForm;
+#include <functional>
+
+class ChildWindowHost;
 class Tdm;
 
 // Attaches the import of names and the three exports to the main window's menu entries.
-void RegisterExchangeCommands(TMainForm& form, Tdm& dm);
+// `runBackup` offers the backup before an import (true when the import may go on).
+void RegisterExchangeCommands(ChildWindowHost& host, Tdm& dm, std::function<bool()> runBackup);

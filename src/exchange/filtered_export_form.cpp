@@ -18,8 +18,8 @@
 #include "exchange/progress_window_ui.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "shell/file_dialogs.h"
-#include "shell/opt_data.h"
+#include "ui/file_dialogs.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

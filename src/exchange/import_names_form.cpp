@@ -14,7 +14,7 @@
 
 #include "exchange/name_import.h"
 #include "platform/prompter.h"
-#include "shell/file_dialogs.h"
+#include "ui/file_dialogs.h"
 #include "store/tdm.h"
 
 // Shows the import's progress in the window and lets the window repaint and take "Cancel".

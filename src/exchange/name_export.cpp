@@ -8,7 +8,7 @@
 #include "exchange/text_file.h"
 #include "limits/limits.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/currency.h"
 #include "store/db_error.h"
 #include "store/helpers.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "exchange/text_file.h"
-#include "ledger/open_lists.h"
+#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -448,7 +448,7 @@ Result Import(Tdm& dm, const QString& path, Sink& sink, Replace replace) {
         r.outcome = Result::Outcome::Failed;
         r.error = e.message();
     }
-    if (r.added > 0 || r.updated > 0) RefreshOpenLists(dm);
+    if (r.added > 0 || r.updated > 0) emit dm.events().committeeDataChanged();
     switch (r.outcome) {
         case Result::Outcome::Complete: sink.status(QStringLiteral("Import Complete.")); break;
         case Result::Outcome::Cancelled: sink.status(QStringLiteral("Import Cancelled.")); break;

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "exchange/backup.h"
-#include "shell/progress_form.h"
+#include "ui/progress_form.h"
 
 // The "Status" window for the length of one export: the caption as its title, the step as its
 // message line. Shown on first use, modal to the application, gone once the work is over.

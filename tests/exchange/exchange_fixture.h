@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "platform/clock.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "support/test_env.h"
 
@@ -38,7 +38,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("SMITH FOR MAYOR"));
         env.addCommittee(kOtherFiler, QStringLiteral("OTHER COMMITTEE"));
         dm = &env.openTdm();
-        dm->opt().LastOrg = kFiler;
+        dm->setCurrentFilerId(kFiler);
         dm->opt().CurrentCycle = 2026;
         Clock::setFixed(kNow);
     }

@@ -65,7 +65,7 @@ TEST_F(NameExportTest, NamesFileHoldsEveryNameInNameOrder) {
     EXPECT_EQ(dm->opt().ExportFile, path);
 
     // A committee without names: the column line alone.
-    dm->opt().LastOrg = QStringLiteral("300-0003");
+    dm->setCurrentFilerId(QStringLiteral("300-0003"));
     env.addCommittee(QStringLiteral("300-0003"), QStringLiteral("EMPTY"));
     ASSERT_TRUE(ExportNames(*dm, path));
     EXPECT_EQ(ReadBytes(path), fileOf({line(NamesColumns())}));
@@ -155,7 +155,7 @@ TEST_F(NameExportTest, ImportingTheNamesExportIntoAnotherCommitteeGivesTheSameNa
     const QString path = file(QStringLiteral("names.txt"));
     ASSERT_TRUE(ExportNames(*dm, path));
 
-    dm->opt().LastOrg = kOtherFiler;
+    dm->setCurrentFilerId(kOtherFiler);
     NameImport::Sink sink;
     const NameImport::Result r = NameImport::Import(*dm, path, sink);
     EXPECT_EQ(r.added, 4);

@@ -1,4 +1,4 @@
-#include "shell/progress_form.h"
+#include "ui/progress_form.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/entry_fields_ui.h"
+#include "ui/entry_fields_ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>

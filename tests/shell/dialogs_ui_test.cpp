@@ -8,13 +8,13 @@
 #include <QTimer>
 
 #include "frame_fixture.h"
-#include "shell/db_error_browser_form.h"
+#include "ui/db_error_browser_form.h"
 #include "shell/frame_logic.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "shell/preferences_form.h"
-#include "shell/progress_form.h"
-#include "shell/question_form.h"
-#include "shell/status_form.h"
+#include "ui/progress_form.h"
+#include "ui/question_form.h"
+#include "ui/status_form.h"
 
 // --- Question box ----------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QString>
 #include <utility>
 
 class Tdm;
@@ -27,3 +29,14 @@ bool DateInPeriod(Tdm& dm, int cycle, int periodId, const QDate& date);
 // preference DisablePeriodCheck is on.
 bool DateInCurrentPeriod(Tdm& dm, const QDateTime& at);
 bool DateInCurrentPeriod(Tdm& dm, const QDate& date);
+
+// One row of PERIODS as the period selection shows it; a missing date is invalid.
+struct PeriodRow {
+    int cycle = 0;
+    int periodId = 0;
+    QString name;
+    QDate beginDate;
+    QDate endDate;
+};
+// Every period of every cycle, by cycle and period; a failing read throws DbError.
+QList<PeriodRow> ReadPeriods(Tdm& dm);

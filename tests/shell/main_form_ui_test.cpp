@@ -10,9 +10,9 @@
 
 #include "frame_fixture.h"
 #include "committee/committee_record.h"
-#include "shell/ledra_application.h"
+#include "shell/ledra_application_ui.h"
 #include "shell/notice_form.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "shell/splash_form.h"
 #include "store/db_error.h"
 #include "store/version_info.h"

@@ -4,7 +4,7 @@
 #include "frame_fixture.h"
 #include "committee/committee_record.h"
 #include "shell/menu_catalogue.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 
 namespace {
 const QString kFilerId = QStringLiteral("123-4567");

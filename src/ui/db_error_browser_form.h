@@ -15,7 +15,7 @@ struct DbErrorEntry {
     QString nativeCode;
 };
 
-// Steps through the entries of an engine error. The program ends once it is closed.
+// Steps through the entries of an engine error.
 class TDbErrorBrowserForm : public QDialog {
     Q_OBJECT
 public:
@@ -27,9 +27,6 @@ public:
     QString codeText() const;
     void btnPrevClick();
     void btnNextClick();
-
-    // Shows the browser modally, then ends the program at once.
-    [[noreturn]] static void showAndEnd(const QList<DbErrorEntry>& entries, QWidget* parent = nullptr);
 
 private:
     void showEntry();

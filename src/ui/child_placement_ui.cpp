@@ -1,9 +1,9 @@
-#include "shell/child_placement.h"
+#include "ui/child_placement.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
 
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/ini_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system_printer_list.h"
+#include "ui/system_printer_list.h"
 
 #include <QPrinterInfo>
 

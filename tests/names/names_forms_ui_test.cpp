@@ -10,12 +10,13 @@
 #include <QTableView>
 #include <QTest>
 
-#include "ledger/open_lists.h"
-#include "names/add_name_from_list.h"
+#include "store/data_events.h"
+#include "names/add_name_from_list_ui.h"
 #include "names/name_entry_form.h"
 #include "names/names_list_form.h"
 #include "names/select_name_type_form.h"
 #include "names_fixture.h"
+#include "support/modal_windows.h"
 #include "platform/document_opener.h"
 #include "platform/printer_list.h"
 #include "shell/main_form.h"
@@ -269,7 +270,7 @@ TEST_F(NamesTest, ListTabsShowTheirTypesAndTheCount) {
     EXPECT_EQ(f.lblCount()->text(), QStringLiteral("1"));
     // Re-reading after a change keeps to the tab's types.
     addName(6, 7, QStringLiteral("ANOTHER CANDIDATE COMMITTEE"));
-    RefreshOpenLists(*dm);
+    emit dm->events().committeeDataChanged();
     EXPECT_EQ(shownNames(f), QStringList{"DESERT PAC"});
 
     f.tabs()->setCurrentIndex(4);
@@ -306,7 +307,7 @@ TEST_F(NamesTest, ListKeepsTheSelectedNameThroughRereads) {
 
     // When the name is gone the first row is selected.
     env.exec("DELETE FROM NAMELIST WHERE NAMEID = 2");
-    RefreshOpenLists(*dm);
+    emit dm->events().committeeDataChanged();
     EXPECT_EQ(shownNames(f), (QStringList{"DAVIS", "BAKER", "ADAMS"}));
     EXPECT_EQ(f.currentNameId(), 3);
 }
@@ -495,11 +496,11 @@ TEST_F(NamesTest, ListThatCannotBeReadIsNotOpened) {
     FixedPrinterList printers;
     NoOpener opener;
     TMainForm frame(*dm, printers, opener);
-    QString failure;
-    TNamesListForm::setOpenFailureHandler([&](const DbError& e) { failure = e.message(); });
     dm->db().close();
     EXPECT_EQ(TNamesListForm::open(frame, *dm), nullptr);
-    TNamesListForm::setOpenFailureHandler(nullptr);
-    EXPECT_FALSE(failure.isEmpty());
+    const QStringList failures = env.prompter().engineErrors();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_FALSE(failures.first().isEmpty());
+    EXPECT_TRUE(frame.endRequested());
     EXPECT_TRUE(frame.childWindows().isEmpty());
 }

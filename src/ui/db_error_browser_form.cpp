@@ -1,10 +1,9 @@
-#include "shell/db_error_browser_form.h"
+#include "ui/db_error_browser_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdlib>
 
 TDbErrorBrowserForm::TDbErrorBrowserForm(const QList<DbErrorEntry>& entries, QWidget* parent)
     : QDialog(parent), entries_(entries) {
@@ -71,13 +70,4 @@ void TDbErrorBrowserForm::showEntry() {
     lblMessage_->setText(e.message);
     lblCode_->setText(QStringLiteral("Code( ") + e.category + QStringLiteral("; ") + e.code + QStringLiteral("; ") +
                       e.subCode + QStringLiteral("; ") + e.nativeCode + QStringLiteral(")"));
-}
-
-void TDbErrorBrowserForm::showAndEnd(const QList<DbErrorEntry>& entries, QWidget* parent) {
-    {
-        TDbErrorBrowserForm form(entries, parent);
-        form.exec();
-    }
-    // The engine's state is unknown after such an error: nothing more is written.
-    std::_Exit(1);
 }

@@ -9,4 +9,6 @@ class MessageBoxPrompter : public Prompter {
 public:
     Answer show(Kind kind, const QString& text, Buttons buttons, const QString& title) override;
     int question(const QString& text, int buttons) override;
+    // Shows the error's lines in the Database Error Browser.
+    void engineError(const QString& message, const QString& nativeCode) override;
 };

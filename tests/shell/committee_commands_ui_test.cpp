@@ -16,13 +16,13 @@
 #include "committee/committee_record.h"
 #include "exchange/backup.h"
 #include "frame_fixture.h"
-#include "ledger/open_lists.h"
+#include "store/data_events.h"
 #include "shell/committee_commands_ui.h"
 #include "shell/committee_select_form.h"
 #include "shell/correct_filer_id_form.h"
-#include "shell/file_dialogs.h"
+#include "ui/file_dialogs.h"
 #include "shell/frame_logic.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "shell/period_select_form.h"
 #include "store/sql_text.h"
 
@@ -506,7 +506,7 @@ TEST_F(CommitteeCommandsTest, ClearingRemovesOnlyTheOpenCommitteesData) {
         RegisterCommitteeCommands(form, caseDm);
         int refreshed = 0;
         QObject list;
-        OpenLists::add(&list, [&refreshed] { ++refreshed; });
+        QObject::connect(&caseDm.events(), &DataEvents::committeeDataChanged, &list, [&refreshed] { ++refreshed; });
 
         // Asked twice: Yes to the clearing, No to the backup.
         caseEnv.prompter().queueAnswer(Prompter::Answer::Yes);
@@ -621,7 +621,7 @@ TEST_F(CommitteeCommandsTest, RestoreOpensTheSingleRestoredCommittee) {
     env.exec(QStringLiteral("DELETE FROM ORGS"));
     env.addCommittee(kOther, QStringLiteral("SECOND"));
     env.addCommittee(QStringLiteral("333-4444"), QStringLiteral("THIRD"));
-    dm().orgs().reload();
+    Orgs(dm()).reload();
     dm().opt().BackupFile.clear();
     env.prompter().clear();
     setGeneral(QStringLiteral("LastOrg"), kOther);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "entry_fixture.h"
+#include "support/modal_windows.h"
 #include "ledger/bills.h"
 #include "ledger/general_transaction_form.h"
 #include "ledger/loans.h"

@@ -1,4 +1,4 @@
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 
 #include "platform/clock.h"
 #include "store/ini_file.h"

@@ -1,4 +1,4 @@
-#include "shell/status_form.h"
+#include "ui/status_form.h"
 
 #include <QGuiApplication>
 #include <QLabel>

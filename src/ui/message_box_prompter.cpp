@@ -1,9 +1,10 @@
-#include "platform/message_box_prompter.h"
+#include "ui/message_box_prompter.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "shell/question_form.h"
+#include "ui/db_error_browser_form.h"
+#include "ui/question_form.h"
 
 namespace {
 QString defaultTitle(Prompter::Kind kind) {
@@ -59,4 +60,12 @@ Prompter::Answer MessageBoxPrompter::show(Kind kind, const QString& text, Button
 
 int MessageBoxPrompter::question(const QString& text, int buttons) {
     return TQuestionForm::ask(displayText(text), buttons, QApplication::activeWindow());
+}
+
+void MessageBoxPrompter::engineError(const QString& message, const QString& nativeCode) {
+    QList<DbErrorEntry> entries;
+    for (const QString& line : message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        entries.append({line.trimmed(), QStringLiteral("Engine"), nativeCode, QString(), nativeCode});
+    TDbErrorBrowserForm browser(entries, QApplication::activeWindow());
+    browser.exec();
 }

@@ -1,4 +1,4 @@
-#include "shell/question_form.h"
+#include "ui/question_form.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include "exchange/filtered_export_form.h"
 #include "exchange/import_names_form.h"
 #include "exchange_fixture.h"
-#include "shell/file_dialogs.h"
+#include "ui/file_dialogs.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
-#include "ledger/periods.h"
+#include "store/periods.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
 
-#include "shell/opt_data.h"
+#include "store/db_error.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "store/tdm.h"
 
@@ -60,4 +64,21 @@ bool DateInCurrentPeriod(Tdm& dm, const QDateTime& at) {
 
 bool DateInCurrentPeriod(Tdm& dm, const QDate& date) {
     return DateInCurrentPeriod(dm, QDateTime(date, QTime(0, 0)));
+}
+
+QList<PeriodRow> ReadPeriods(Tdm& dm) {
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM PERIODS ORDER BY CYCLE, PERIODID"))) throw DbError::fromSql(q.lastError());
+    const QSqlRecord columns = q.record();
+    const int cCycle = columns.indexOf(QStringLiteral("CYCLE"));
+    const int cPeriod = columns.indexOf(QStringLiteral("PERIODID"));
+    const int cName = columns.indexOf(QStringLiteral("PERIODNAME"));
+    const int cBegin = columns.indexOf(QStringLiteral("BEGINDATE"));
+    const int cEnd = columns.indexOf(QStringLiteral("ENDDATE"));
+    QList<PeriodRow> rows;
+    while (q.next())
+        rows.append({q.value(cCycle).toInt(), q.value(cPeriod).toInt(), q.value(cName).toString().trimmed(),
+                     q.value(cBegin).toDate(), q.value(cEnd).toDate()});
+    return rows;
 }
