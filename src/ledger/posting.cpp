@@ -16,6 +16,7 @@
 #include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/next_id_retry.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
 
@@ -150,6 +151,13 @@ void insertRow(Tdm& dm, const TransactionFields& row) {
     run(q);
 }
 
+// Writes a new row under the committee's next transaction number, the next but one when another
+// workstation took that number meanwhile; `rowFor` makes the row for a number. Returns the number.
+int insertNewRow(Tdm& dm, const std::function<TransactionFields(int)>& rowFor) {
+    return InsertWithNextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"), 0,
+                            [&](int id) { insertRow(dm, rowFor(id)); });
+}
+
 // Writes the columns that differ from the values read; the row is found by the TRANSID it was
 // read with, within the open committee. The committee of a row is never changed here.
 void updateRow(Tdm& dm, const TransactionFields& row, const TransactionFields& original) {
@@ -281,9 +289,10 @@ InsertResult insertPayment(Tdm& dm, bool bill, int masterId, int nameId, const Q
         const Currency balance = bill ? BillBalance(dm, masterId) : DebtBalance(dm, masterId);
         if (amount > balance) return {kInsertRefused, 0};
         UnitOfWork work(dm);
-        transId = NextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"));
-        insertRow(dm, settlingRow(dm, transId, masterId, nameId, Account::kCash,
-                                  bill ? Account::kBills : Account::kPreviousDebts, checkNumber, memo, amount, date));
+        transId = insertNewRow(dm, [&](int id) {
+            return settlingRow(dm, id, masterId, nameId, Account::kCash,
+                               bill ? Account::kBills : Account::kPreviousDebts, checkNumber, memo, amount, date);
+        });
         const bool paid = amount == balance;
         if (bill) SetBillPaid(dm, masterId, paid);
         else SetDebtPaid(dm, masterId, paid);
@@ -359,7 +368,13 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     try {
         if (pending.isNew()) {
             pending.filerId = dm.currentFilerId();
-            insertRow(dm, pending);
+            // A row that is its own master follows its number when the number has to change.
+            const bool ownMaster = pending.masterTransId == pending.transId;
+            InsertWithNextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"), pending.transId, [&](int id) {
+                pending.transId = id;
+                if (ownMaster) pending.masterTransId = id;
+                insertRow(dm, pending);
+            });
         } else {
             updateRow(dm, pending, pending.original());
         }
@@ -383,9 +398,9 @@ InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccou
     int transId = 0;
     try {
         UnitOfWork work(dm);
-        transId = NextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"));
-        insertRow(dm, settlingRow(dm, transId, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount,
-                                  date));
+        transId = insertNewRow(dm, [&](int id) {
+            return settlingRow(dm, id, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount, date);
+        });
         work.commit();
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("Error adding transaction.\n") + e.message());
