@@ -80,7 +80,7 @@ void DatabaseFile::prepareEmbeddedEngine(const QString& folder) {
 
 bool DatabaseFile::isLocalPath(const QString& databaseName) {
     // "host:/folder/file" or "host/port:C:\folder\file" name a server; "/folder/file" does not.
-    static const QRegularExpression remote(QStringLiteral("^[^/\\\\:]{2,}:"));
+    static const QRegularExpression remote(QStringLiteral("^[^/\\\\:]{2,}(/[^/\\\\:]+)?:"));
     return !remote.match(databaseName).hasMatch();
 }
 

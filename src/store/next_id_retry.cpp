@@ -6,9 +6,11 @@
 namespace {
 // The engine's SQL code for a duplicate value in a primary or unique key.
 const QString kDuplicateKeySqlCode = QStringLiteral("-803");
-// Each refusal costs one round trip to the engine and means the other workstation wrote a row in
-// between; a key still refused after this many is not a collision but a fault worth showing.
-constexpr int kAttempts = 25;
+// Each refusal costs one round trip to the engine and means another workstation wrote a row in
+// between. A person posting meets one or two; a long run of them only happens while another
+// workstation posts without pause (an import, a script), each try then being a toss-up with
+// it. A key still refused after this many is not a collision but a fault worth showing.
+constexpr int kAttempts = 100;
 }  // namespace
 
 bool IsDuplicateKey(const DbError& e) { return e.nativeCode() == kDuplicateKeySqlCode; }

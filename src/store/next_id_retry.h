@@ -12,7 +12,7 @@ bool IsDuplicateKey(const DbError& e);
 // Writes a new row of the open committee under the next free number of `column` in `table`.
 // `insert` writes the row with the number it is given. The number is taken as the highest plus
 // one, so a second workstation posting to the same committee at the same moment may take it
-// first; the engine then refuses the key, and the following number is tried, a few times.
+// first; the engine then refuses the key, and the following number is tried, up to a limit.
 // `first` is a number already taken for the row (0: take one now). Returns the number written;
 // any other failure, or a key still taken after the last try, is thrown as DbError. Within a
 // unit of work a refused insert leaves nothing behind, so the unit goes on.

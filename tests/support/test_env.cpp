@@ -12,6 +12,8 @@
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "store/database_file.h"
+#include "store/ini_file.h"
+#include "support/firebird_server.h"
 #include "store/sql_text.h"
 
 namespace {
@@ -23,6 +25,27 @@ struct Templates {
     QString current;
 };
 
+FirebirdServer* server() { return FirebirdServer::instance(); }
+
+struct ServerLogin {
+    QString user, password;
+};
+ServerLogin serverLogin() {
+    if (FirebirdServer* s = server()) return {s->user(), s->password()};
+    return {QStringLiteral("sysdba"), QStringLiteral("plumtrees")};
+}
+
+// On a server run the settings of a folder holding a database name that folder through the
+// server, with the test user's login, as a workstation of an office would.
+void pointSettingsAtServer(const QString& folder) {
+    FirebirdServer* s = server();
+    if (!s) return;
+    IniFile ini(QDir(folder).filePath(Tdm::kSettingsFileName));
+    ini.writeString(QStringLiteral("db"), QStringLiteral("path"), s->folderName(folder));
+    ini.writeString(QStringLiteral("db"), QStringLiteral("username"), s->user());
+    ini.writeString(QStringLiteral("db"), QStringLiteral("password"), s->password());
+}
+
 QString engineFolder() { return QDir::tempPath() + QStringLiteral("/ledra-firebird-") + QString::number(getuid()); }
 
 Templates& templates() {
@@ -31,7 +54,10 @@ Templates& templates() {
         DatabaseFile::prepareEmbeddedEngine(engineFolder());
         tpl->revision22 = tpl->dir.filePath(QStringLiteral("rev22.gdb"));
         QString error;
-        if (!DatabaseFile::createWithSchema(tpl->revision22, QStringLiteral("sysdba"), QStringLiteral("plumtrees"), &error))
+        // On a server the templates are made through it by the test user, who then owns them.
+        const ServerLogin login = serverLogin();
+        const QString name = server() ? server()->databaseName(tpl->revision22) : tpl->revision22;
+        if (!DatabaseFile::createWithSchema(name, login.user, login.password, &error))
             qFatal("cannot create the template database: %s", qPrintable(error));
         // The current template: the data module opened once on a copy.
         const QString folder = tpl->dir.filePath(QStringLiteral("current"));
@@ -39,10 +65,12 @@ Templates& templates() {
         QFile::copy(tpl->revision22, folder + QStringLiteral("/ledradb.gdb"));
         AppPaths::setApplicationFolderOverride(folder);
         AppPaths::setTemporaryFolderOverride(folder + QStringLiteral("/temp"));
+        pointSettingsAtServer(folder);
         {
             RecordingPrompter p;
             Tdm dm(p);
-            if (!dm.open() || !p.messages().isEmpty()) qFatal("cannot bring the template database up to date");
+            if (!dm.open() || !p.messages().isEmpty())
+                qFatal("cannot bring the template database up to date: %s", qPrintable(p.texts().join(QLatin1Char('|'))));
         }
         tpl->current = folder + QStringLiteral("/ledradb.gdb");
         return tpl;
@@ -53,10 +81,11 @@ Templates& templates() {
 void withConnection(const QString& path, const std::function<void(QSqlDatabase&)>& fn) {
     const QString name = QUuid::createUuid().toString();
     {
+        const ServerLogin login = serverLogin();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-        db.setDatabaseName(path);
-        db.setUserName(QStringLiteral("sysdba"));
-        db.setPassword(QStringLiteral("plumtrees"));
+        db.setDatabaseName(server() ? server()->databaseName(path) : path);
+        db.setUserName(login.user);
+        db.setPassword(login.password);
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!db.open()) ADD_FAILURE() << db.lastError().text().toStdString();
         else fn(db);
@@ -78,6 +107,7 @@ TestEnv::TestEnv(Database database) {
     if (!source.isEmpty()) {
         QFile::copy(source, databasePath());
         QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+        pointSettingsAtServer(appFolder());
     }
 }
 
@@ -87,6 +117,8 @@ TestEnv::~TestEnv() {
     AppPaths::setApplicationFolderOverride({});
     AppPaths::setTemporaryFolderOverride({});
 }
+
+bool TestEnv::onServer() { return server() != nullptr; }
 
 QString TestEnv::appFolder() const { return dir_.filePath(QStringLiteral("app")) + QLatin1Char('/'); }
 QString TestEnv::databasePath() const { return appFolder() + QStringLiteral("ledradb.gdb"); }

@@ -19,6 +19,11 @@ public:
     explicit TestEnv(Database database = Database::Current);
     ~TestEnv();
 
+    // Whether this run puts the databases on the tests' own Firebird server (LEDRA_TEST_SERVER):
+    // the files stay in the test's folder, every connection goes through the server, and the
+    // settings file's [db] section says so. A test without a database (None) stays local.
+    static bool onServer();
+
     QString appFolder() const;
     QString databasePath() const;
     QString path(const QString& name) const { return dir_.filePath(name); }
