@@ -157,8 +157,15 @@ bool DatabaseFile::runScript(QSqlDatabase& db, const QString& script, QString* e
 
 bool DatabaseFile::createWithSchema(const QString& path, const QString& user,
                                     const QString& password, QString* error) {
-    initStoreResources();
     if (!create(path, user, password, error)) return false;
+    if (fillWithSchema(path, user, password, error)) return true;
+    QFile::remove(path);  // a half-made file would be taken for a database next time
+    return false;
+}
+
+bool DatabaseFile::fillWithSchema(const QString& path, const QString& user, const QString& password,
+                                  QString* error) {
+    initStoreResources();
     bool ok = true;
     const QString connectionName = QStringLiteral("ledra-create-") + QUuid::createUuid().toString();
     {
@@ -184,6 +191,5 @@ bool DatabaseFile::createWithSchema(const QString& path, const QString& user,
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    if (!ok) QFile::remove(path);  // a half-made file would be taken for a database next time
     return ok;
 }

@@ -27,6 +27,10 @@ QStringList splitScript(const QString& script);
 // False with the failing statement's error.
 bool runScript(QSqlDatabase& db, const QString& script, QString* error);
 
+// Fills a new, empty database from the schema and reference-row scripts (revision 22).
+bool fillWithSchema(const QString& path, const QString& user, const QString& password,
+                    QString* error);
+
 // Creates the file and fills it from the schema and reference-row scripts (revision 22).
 bool createWithSchema(const QString& path, const QString& user, const QString& password,
                       QString* error);

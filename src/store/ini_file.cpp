@@ -174,5 +174,5 @@ void IniFile::save() {
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly)) return;
     f.write(out.toUtf8());
-    f.commit();
+    if (f.commit()) QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // holds a password
 }

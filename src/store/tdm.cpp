@@ -18,6 +18,7 @@
 #include "store/opt_data.h"
 #include "store/periods.h"
 #include "store/revisions.h"
+#include "store/server_database.h"
 #include "store/sql_text.h"
 #include "store/unit_of_work.h"
 #include "store/version_info.h"
@@ -102,11 +103,12 @@ bool Tdm::open() {
     db_.setUserName(user);
     db_.setPassword(password);
     db_.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db_.open()) {
+    if (!db_.open() && !openNewServerDatabase(user, password)) {
         QString message = db_.lastError().databaseText().trimmed();
         if (message.isEmpty()) message = db_.lastError().text();
         if (looksLikeFileInUse(message))
             message += QStringLiteral("\r\nThe database is in use by another program. Close that program and try again.");
+        if (!serverMessage_.isEmpty()) message = serverMessage_;
         prompter_.error(QStringLiteral("Error opening database \r\n") + message);
         return false;
     }
@@ -123,6 +125,13 @@ bool Tdm::open() {
     // 13.
     closingForUpdate_ = false;
     return true;
+}
+
+bool Tdm::openNewServerDatabase(const QString& user, const QString& password) {
+    if (DatabaseFile::isLocalPath(databaseFile_)) return false;
+    serverMessage_.clear();
+    return ServerDatabase::offerToCreate(prompter_, log_, databaseFile_, user, password, &serverMessage_) &&
+           db_.open();
 }
 
 void Tdm::execSql(const QString& sql) {

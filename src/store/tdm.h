@@ -97,6 +97,10 @@ public:
     void reportAppException(const QString& message);
 
 private:
+    // A database on a server that the server does not have: created after asking. True when it is
+    // open now; otherwise serverMessage_ says why, or is empty when the server was not asked.
+    bool openNewServerDatabase(const QString& user, const QString& password);
+
     Prompter& prompter_;
     std::unique_ptr<TOptData> opt_;
     std::unique_ptr<DataEvents> events_;
@@ -108,6 +112,7 @@ private:
     QString settingsPath_;
     QString tempFolder_;
     QString databaseFile_;
+    QString serverMessage_;
     int revision_ = 0;
     QDate statuteChangeDate_;
     QDateTime changeCutoff_;

@@ -70,6 +70,8 @@ FirebirdServer* FirebirdServer::instance() {
 
 FirebirdServer::~FirebirdServer() { stop(); }
 
+QString FirebirdServer::allowedFolder() { return QDir::tempPath(); }
+
 QString FirebirdServer::folderName(const QString& localFolder) const {
     QString folder = QDir(localFolder).absolutePath();
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -106,9 +108,9 @@ QString FirebirdServer::start() {
                                            "RemoteBindAddress = 127.0.0.1\n"
                                            "ServerMode = Super\n"
                                            "SecurityDatabase = %2\n"
-                                           "DatabaseAccess = Full\n")
+                                           "DatabaseAccess = Restrict %3\n")
                                 .arg(port_)
-                                .arg(security)
+                                .arg(security, allowedFolder())
                                 .toUtf8();
     const QByteArray aliases = QStringLiteral("%1 = %1\n{\n  RemoteAccess = false\n}\n").arg(security).toUtf8();
     if (!writeFile(root + QStringLiteral("/firebird.conf"), conf) ||

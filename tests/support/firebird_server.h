@@ -24,6 +24,8 @@ public:
     QString databaseName(const QString& localPath) const;
     QString user() const { return QStringLiteral("LEDRA_TEST"); }
     QString password() const { return QStringLiteral("t3st-Pw"); }
+    // The only folder (with its subfolders) where the server keeps databases: its DatabaseAccess.
+    static QString allowedFolder();
     // The engine files of the installation (plugins, messages ...), empty when none is found.
     static QString engineRoot();
     // The server program, empty when the server package is not installed.
