@@ -151,7 +151,7 @@ QString FirebirdServer::start() {
     const pid_t child = ::fork();
     if (child < 0) return QStringLiteral("cannot start %1").arg(program);
     if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(1);
         const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out >= 0) {
@@ -181,7 +181,8 @@ QString FirebirdServer::start() {
 
 void FirebirdServer::stop() {
     if (pid_ <= 0) return;
-    ::kill(pid_t(pid_), SIGTERM);
+    // Started without its guardian, the server ends on SIGINT but not on SIGTERM (seen here).
+    ::kill(pid_t(pid_), SIGINT);
     for (int i = 0; i < 200; ++i) {
         if (::waitpid(pid_t(pid_), nullptr, WNOHANG) == pid_t(pid_)) break;
         QThread::msleep(50);

@@ -7,7 +7,7 @@
 // (LEDRA_TEST_SERVER set): the installed engine with a configuration root of its own (a free
 // loopback port, Super mode, a copy of the packaged security database holding a user made for
 // the tests). It never touches the system's service. Started on first use, stopped by its
-// process id when the test process ends; the kernel ends it too if the test process dies.
+// process id when the test process ends; the kernel kills it too if the test process dies.
 class FirebirdServer {
 public:
     // The server of this test process, started on the first call; nullptr when the run does not
