@@ -17,6 +17,7 @@
 #include "shell/main_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "update/update_commands_ui.h"
 
 namespace {
 // The work of the menu entries and the child windows of the other parts of the program is
@@ -38,6 +39,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterCommitteeCommands(form, dm);
     RegisterNamesWindows(form, dm);
     RegisterTransactionEntry(form, dm);
+    RegisterUpdateCommands(form, dm);
 }
 }  // namespace
 
