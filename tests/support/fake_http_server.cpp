@@ -110,18 +110,18 @@ void FakeHttpServer::onNewConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         ++connections_;
         socket->setParent(this);
-        connections_state_.insert(socket, Connection{});
+        state_.insert(socket, Connection{});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            connections_state_.remove(socket);
+            state_.remove(socket);
             socket->deleteLater();
         });
     }
 }
 
 void FakeHttpServer::onReadyRead(QTcpSocket* socket) {
-    auto it = connections_state_.find(socket);
-    if (it == connections_state_.end()) return;
+    auto it = state_.find(socket);
+    if (it == state_.end()) return;
     it->buffer += socket->readAll();
     while (!it->busy) {
         Request request;
@@ -133,8 +133,8 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket) {
             script_.pop_front();
         }
         answer(socket, reply);
-        it = connections_state_.find(socket);
-        if (it == connections_state_.end()) return;
+        it = state_.find(socket);
+        if (it == state_.end()) return;
     }
 }
 
@@ -181,7 +181,7 @@ QByteArray FakeHttpServer::statusLine(const Reply& reply, qint64 contentLength, 
 }
 
 void FakeHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
-    Connection& state = connections_state_[socket];
+    Connection& state = state_[socket];
     switch (reply.kind) {
         case Reply::Kind::Normal:
             socket->write(statusLine(reply, reply.body.size(), true) + reply.body);

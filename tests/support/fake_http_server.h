@@ -113,7 +113,7 @@ private:
     std::deque<Reply> script_;
     Reply defaultReply_;
     QList<Request> requests_;
-    QHash<QTcpSocket*, Connection> connections_state_;
+    QHash<QTcpSocket*, Connection> state_;
     QList<QPointer<QTimer>> timers_;
     int connections_ = 0;
 };

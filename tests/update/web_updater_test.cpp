@@ -273,21 +273,30 @@ TEST_F(UpdateCheckTest, StatusFailuresAreShownWithTheirCode) {
 }
 
 TEST_F(UpdateCheckTest, ConnectionFailuresEndWithinTheirLimitsAndSaySo) {
+    // Each case is given one short limit that is to end it and generous others, so that a busy
+    // machine cannot end it through another limit.
+    auto limits = [](int readMs, int overallMs) {
+        UpdateRequestLimits l;
+        l.connectMs = 10000;
+        l.readMs = readMs;
+        l.overallMs = overallMs;
+        return l;
+    };
     struct Case {
         const char* name;
         Reply reply;
+        UpdateRequestLimits limits;
         QString reason;  // part of the message; empty: the network layer's own text
     } cases[] = {
-        {"stalled", Reply::stall(), QStringLiteral("stopped answering")},
-        {"trickled past the overall limit", Reply::trickle(filesSection({entry("99.0.0.0")}), 1, 100),
+        {"stalled", Reply::stall(), limits(300, 20000), QStringLiteral("stopped answering")},
+        {"trickled past the overall limit", Reply::trickle(filesSection({entry("99.0.0.0")}), 1, 20), limits(10000, 600),
          QStringLiteral("did not complete its answer")},
-        {"oversized, announced", Reply::oversized(2 * 1024 * 1024, true), QStringLiteral("larger than 1048576 bytes")},
-        {"oversized, not announced", Reply::oversized(2 * 1024 * 1024, false), QStringLiteral("larger than 1048576 bytes")},
-        {"dropped mid-answer", Reply::dropMidAnswer(filesSection({entry("99.0.0.0")}), 10), QString()},
+        {"oversized, announced", Reply::oversized(2 * 1024 * 1024, true), limits(10000, 20000),
+         QStringLiteral("larger than 1048576 bytes")},
+        {"oversized, not announced", Reply::oversized(2 * 1024 * 1024, false), limits(10000, 20000),
+         QStringLiteral("larger than 1048576 bytes")},
+        {"dropped mid-answer", Reply::dropMidAnswer(filesSection({entry("99.0.0.0")}), 10), limits(10000, 20000), QString()},
     };
-    UpdateRequestLimits limits = shortLimits();
-    limits.readMs = 400;
-    limits.overallMs = 1000;
     for (const Case& c : cases) {
         env.prompter().clear();
         // A stale file of an earlier check must not be read as this check's answer.
@@ -296,14 +305,16 @@ TEST_F(UpdateCheckTest, ConnectionFailuresEndWithinTheirLimitsAndSaySo) {
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write(filesSection({entry("99.0.0.0")}));
         stale.close();
-        server.enqueue(c.reply);
-        EXPECT_EQ(runCheck(false, limits), -1) << c.name;
+        // The network layer may send a GET again on a fresh connection after a drop; it meets the
+        // same answer.
+        server.setDefaultReply(c.reply);
+        EXPECT_EQ(runCheck(false, c.limits), -1) << c.name;
         const auto* m = onlyMessage();
         ASSERT_TRUE(m) << c.name;
         EXPECT_EQ(m->title, QStringLiteral("HTTP Error")) << c.name;
         EXPECT_TRUE(m->text.startsWith(kFailedToDownload + server.url(QStringLiteral("/software/ledra7updatepima.ini")) +
                                        QLatin1Char('\r')))
-            << c.name;
+            << c.name << ": " << m->text.toStdString();
         if (!c.reason.isEmpty()) {
             EXPECT_TRUE(m->text.contains(c.reason)) << c.name << ": " << m->text.toStdString();
         }
