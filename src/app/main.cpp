@@ -3,6 +3,7 @@
 
 #include "ledger/posting.h"
 #include "ledger/mtype_transaction_form.h"
+#include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
 #include "limits/checkup_results_form.h"
 #include "names/names_list_form.h"
@@ -39,6 +40,9 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterCommitteeCommands(form, dm);
     RegisterNamesWindows(form, dm);
     RegisterTransactionEntry(form, dm);
+    RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
+        form.setCommandHandler(id, std::move(command));
+    });
     RegisterUpdateCommands(form, dm);
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/cli_commands.h"
 
+#include "cli/report_command.h"
 #include "exchange/backup.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -73,8 +74,8 @@ QString Cli::usage() {
         "  restore FILE --yes\n"
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
-        "              it nothing is restored\n"
-        "  --help      show this text\n");
+        "              it nothing is restored\n") +
+           reportUsage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -87,6 +88,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("info")) return info(out, prompter);
     if (command == QLatin1String("backup")) return backup(args, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
+    if (command == QLatin1String("report")) return report(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

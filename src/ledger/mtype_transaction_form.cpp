@@ -104,6 +104,7 @@ bool TMTypeTransactionForm::startEdit(int transId) {
     btnNext_->hide();
     btnNext_->setDefault(false);
     btnOk_->setDefault(true);
+    if (name_.box && IsSettlingKind(entry_.kind().number)) name_.box->setEnabled(false);
     loadFields(false);
     focusFirstField();
     return true;
@@ -579,7 +580,7 @@ void TMTypeTransactionForm::focusField(EntryField field) {
 }
 
 void TMTypeTransactionForm::focusFirstField() {
-    QWidget* w = name_.box ? static_cast<QWidget*>(name_.box) : edtDate_;
+    QWidget* w = name_.box && name_.box->isEnabled() ? static_cast<QWidget*>(name_.box) : edtDate_;
     inLookup_ = true;
     w->setFocus(Qt::OtherFocusReason);
     inLookup_ = false;

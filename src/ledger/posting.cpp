@@ -303,7 +303,8 @@ bool deleteSettlingRow(Tdm& dm, int transId, int fromAccount, int toAccount, boo
 // Writes a payment of a bill or debt, not 0 and not more than its balance, and sets its PAID.
 InsertResult insertPayment(Tdm& dm, bool bill, int masterId, int nameId, const QString& checkNumber,
                            const QString& memo, Currency amount, const QDate& date) {
-    if (amount.isZero()) return {kInsertRefused, 0};
+    // A payment below zero would raise the balance it is meant to lower.
+    if (amount <= Currency()) return {kInsertRefused, 0};
     int transId = 0;
     try {
         const Currency balance = bill ? BillBalance(dm, masterId) : DebtBalance(dm, masterId);
@@ -515,6 +516,18 @@ void SetDebtPaid(Tdm& dm, int transId, bool paid) {
 InsertResult InsertDebtPayment(Tdm& dm, int debtId, int nameId, const QString& checkNumber, const QString& memo,
                                Currency amount, const QDate& date) {
     return insertPayment(dm, false, debtId, nameId, checkNumber, memo, amount, date);
+}
+
+void RefreshDebtPaid(Tdm& dm, int transId) {
+    const std::optional<TransactionRow> row = ReadTransaction(dm, transId);
+    if (!row) return;
+    int debt = 0;
+    if (row->debitAccountId == Account::kPreviousDebts && row->creditAccountId == Account::kPreviousDebtCounterpart)
+        debt = row->transId;
+    else if (row->debitAccountId == Account::kCash && row->creditAccountId == Account::kPreviousDebts)
+        debt = row->masterTransId;
+    else return;
+    SetDebtPaid(dm, debt, DebtBalance(dm, debt).isZero());
 }
 
 bool DeleteDebtPayment(Tdm& dm, int transId) {

@@ -146,7 +146,7 @@ Currency BillBalance(Tdm& dm, int transId);
 void SetBillPaid(Tdm& dm, int transId, bool paid);
 // Sets PAID of the bill the row is, or that the payment or credit settles, from its balance.
 void RefreshBillPaid(Tdm& dm, int transId);
-// Writes a payment of the bill (not 0, not more than its balance, else kInsertRefused) and sets
+// Writes a payment of the bill (above 0, not more than its balance, else kInsertRefused) and sets
 // the bill's PAID. A store error is logged ("Error adding bill payment transaction. " + error)
 // and shown ("Error adding bill paymenent transaction.\n" + error); nothing is written then.
 InsertResult InsertBillPayment(Tdm& dm, int billId, int nameId, const QString& checkNumber, const QString& memo,
@@ -159,6 +159,8 @@ bool DeleteVendorCredit(Tdm& dm, int transId);
 // Debts transferred from a previous committee (From 630 To 1) and their payments (100 -> 630).
 Currency DebtBalance(Tdm& dm, int transId);
 void SetDebtPaid(Tdm& dm, int transId, bool paid);
+// Sets PAID of the debt the row is, or that the payment settles, from its balance.
+void RefreshDebtPaid(Tdm& dm, int transId);
 // As InsertBillPayment; a store error shows "Error adding transaction.\n" + the error.
 InsertResult InsertDebtPayment(Tdm& dm, int debtId, int nameId, const QString& checkNumber, const QString& memo,
                                Currency amount, const QDate& date);

@@ -24,6 +24,8 @@ const QString kPACPrefix = QStringLiteral("Over limit contribution for PAC Contr
 
 bool hasName(const std::optional<int>& id) { return id && *id > 0; }
 
+constexpr int kSurplusKind = 19;
+
 }  // namespace
 
 QString EntryNamesStatement(const QString& filerId, const QList<int>& types) {
@@ -126,7 +128,8 @@ EntryField TransactionEntry::firstFailedCheck() {
     const auto fails = [&](int step) -> bool {
         switch (step) {
         case 0: return !kind_.nameHidden && !hasName(row_.nameId);
-        case 1: return row_.amount <= Currency();
+        // A surplus may be negative (a deficit carried over); only nothing is refused.
+        case 1: return kind_.number == kSurplusKind ? row_.amount.isZero() : row_.amount <= Currency();
         case 2: return noDate;
         case 3: return date < dm_.statuteChangeDate();
         case 4: return !DateInCurrentPeriod(dm_, date);
@@ -192,6 +195,33 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
     return false;
 }
 
+void TransactionEntry::refreshPaidFlags(int transId) {
+    // A changed bill, debt, payment or credit changes what is still owed.
+    try {
+        RefreshBillPaid(dm_, transId);
+        RefreshDebtPaid(dm_, transId);
+    } catch (const DbError& e) {
+        dm_.prompter().error(QStringLiteral("The transaction was saved, but the paid mark of the bill or debt it "
+                                            "belongs to could not be updated:\n") +
+                             e.message());
+    }
+}
+
+bool IsSettlingKind(int kind) {
+    switch (kind) {
+    case 6:   // in-kind expenditure
+    case 9:   // interest of a campaign expense loan
+    case 10:  // repayment of a campaign expense loan
+    case 12:  // interest of a non-campaign expense loan
+    case 13:  // repayment of a non-campaign expense loan
+    case 15:  // payment of a transferred debt
+    case 22:  // bill payment
+    case 23:  // vendor credit
+        return true;
+    default: return false;
+    }
+}
+
 TransactionEntry::SaveOutcome TransactionEntry::save(const QString& shownName) {
     SaveOutcome out;
     if (!isModified()) {
@@ -204,6 +234,8 @@ TransactionEntry::SaveOutcome TransactionEntry::save(const QString& shownName) {
     const Currency toCheck = amountToCheck();
     // Kinds without a name field store no name.
     if (kind_.nameHidden) row_.nameId = 0;
+    // A payment, credit or repayment stays with the name of what it settles.
+    if (mode_ == Mode::Edit && IsSettlingKind(kind_.number)) row_.nameId = row_.original().nameId;
 
     out.status = SaveStatus::Refused;
     out.focus = firstFailedCheck();
@@ -228,6 +260,7 @@ TransactionEntry::SaveOutcome TransactionEntry::save(const QString& shownName) {
     out.status = SaveStatus::Saved;
     out.transId = saved.transId;
     resetBaseline();
+    if (!wasNew) refreshPaidFlags(saved.transId);
     if (kind_.number == 5 && wasNew && expendImmediately_) {
         // The goods or services were used at once: the contribution is expended in the same breath.
         const InsertResult spent =

@@ -44,6 +44,10 @@ enum class EntryField { None, Name, Date, Amount, Memo, Candidate };
 // Contributor SMITH, JOHN by $0.01".
 QString OverLimitMessage(const QString& prefix, const QString& shownName, Currency excess);
 
+// Kinds whose rows settle another row (a payment, credit, repayment, interest or in-kind
+// expenditure): the name belongs to the row settled, so an edit keeps it.
+bool IsSettlingKind(int kind);
+
 class TransactionEntry {
 public:
     enum class Mode { New, Edit };
@@ -101,6 +105,7 @@ private:
     // Whether the contributor stays within the cap; the message is shown when not.
     bool withinLimits(const QString& shownName, Currency toCheck);
     void resetBaseline() { baseline_ = row_.fields(); }
+    void refreshPaidFlags(int transId);
 
     Tdm& dm_;
     const TransactionKind& kind_;

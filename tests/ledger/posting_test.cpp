@@ -93,8 +93,8 @@ TEST_F(PostingTest, BillPaymentsAndCreditsKeepBalanceAndPaidFlag) {
     ASSERT_EQ(paid(1), QStringLiteral("<null>"));
     EXPECT_EQ(BillBalance(*dm, 1), dollars("100.30"));
 
-    // Nothing and too much are refused without a word or a row.
-    for (const char* amount : {"0", "100.31"}) {
+    // Nothing, less than nothing and too much are refused without a word or a row.
+    for (const char* amount : {"0", "-0.01", "100.31"}) {
         const InsertResult r = InsertBillPayment(*dm, 1, 7, QStringLiteral("1001"), QStringLiteral("Printing"),
                                                  dollars(amount), QDate(2025, 3, 5));
         EXPECT_EQ(r.code, kInsertRefused) << amount;
@@ -207,7 +207,7 @@ TEST_F(PostingTest, DebtPaymentsKeepBalanceAndPaidFlag) {
     addRow(1, 630, 1, QStringLiteral("500"));
     EXPECT_EQ(DebtBalance(*dm, 1), dollars("500"));
 
-    for (const char* amount : {"0", "500.01"})
+    for (const char* amount : {"0", "-25", "500.01"})
         EXPECT_EQ(InsertDebtPayment(*dm, 1, 3, {}, {}, dollars(amount), QDate(2025, 4, 1)).code, kInsertRefused);
     EXPECT_EQ(rowCount(), 1);
 

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "platform/prompter.h"
+#include "store/currency.h"
+
+class Tdm;
+
+// What the settlement windows share: a list of open items (bills, debts, loans, contributors,
+// in-kind contributions), a date, an amount and a memo or check number, and a button that writes
+// a row against the chosen item. Each family of windows (bills.h, loans.h, refunds.h) lists its
+// items and checks and writes its rows here, without widgets; TSettlementForm shows them.
+
+// One line of a settlement list.
+struct SettlementItem {
+    int key = 0;     // what the line stands for: the settled row's TRANSID (the NAMEID for refunds)
+    int nameId = 0;
+    QDate date;      // the settled row's date; invalid for a line that sums several rows
+    QString name;
+    QString memo;    // the settled row's own memo
+    Currency amount;
+    QList<Currency> sums;  // the money columns between the amount and the balance, in column order
+    Currency balance;
+    QStringList cells;     // the line as shown, one text per column
+};
+
+// The field a refusal puts the cursor in.
+enum class SettlementField { None, Date, Amount, Memo, CheckNumber };
+
+// The third field of a settlement window, beside date and amount.
+enum class SettlementExtra { None, Memo, CheckNumber };
+
+// How a settlement window looks and behaves between writes.
+struct SettlementLayout {
+    QString caption;          // window title
+    QString title;            // above the list
+    QStringList columns;      // list headings
+    QList<int> moneyColumns;  // the columns shown right-aligned
+    QString dateCaption = QStringLiteral("&Date");
+    bool amountShown = true;
+    SettlementExtra extra = SettlementExtra::Memo;
+    QString processCaption = QStringLiteral("&Process");
+    QString emptyMessage;     // shown instead of the window when nothing is listed
+    QString closingMessage;   // shown before closing when "Next" leaves nothing listed; empty: stay open
+    bool amountIsBalance = false;  // choosing a line puts its balance into the amount
+    bool nextDateIsToday = false;  // after "Next" the date goes back to today, not the date just used
+    bool statusWhileReading = false;  // "Please wait ..." while the list is re-read after "Next"
+};
+
+// What the person entered. The date is invalid when none was entered; the amount is the text of
+// its field (text that is no number counts as no amount).
+struct SettlementInput {
+    QDate date;
+    QString amountText;
+    QString memo;
+    QString checkNumber;
+};
+
+struct SettlementOutcome {
+    enum Status {
+        Written,  // the row is stored
+        Refused,  // a check failed, its message was shown; nothing written
+        Failed,   // the store refused; its error was shown; nothing written
+    };
+    Status status = Refused;
+    SettlementField focus = SettlementField::None;
+    int transId = 0;  // the row written
+};
+
+// One settlement window's logic.
+class Settlement {
+public:
+    explicit Settlement(Tdm& dm) : dm_(dm) {}
+    virtual ~Settlement() = default;
+    Settlement(const Settlement&) = delete;
+    Settlement& operator=(const Settlement&) = delete;
+
+    virtual const SettlementLayout& layout() const = 0;
+    // The open committee's items, in list order. Throws DbError.
+    virtual QList<SettlementItem> readItems() = 0;
+    // Checks the entry against the item and writes its row.
+    virtual SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) = 0;
+
+    Tdm& dm() { return dm_; }
+
+protected:
+    // Shows the refusal and returns it.
+    SettlementOutcome refuse(const QString& text, SettlementField focus,
+                             Prompter::Kind kind = Prompter::Kind::Information);
+    // "Date must be entered" when there is no date.
+    bool dateMissing(const SettlementInput& input, SettlementOutcome* out);
+    // The amount as entered, or the refusal "Amount must be entered and must be positive" for
+    // one that is empty, no number, zero or below.
+    bool positiveAmount(const SettlementInput& input, Currency* amount, SettlementOutcome* out,
+                        Prompter::Kind kind = Prompter::Kind::Information);
+    // `message` when the date comes before `earliest`.
+    bool dateBefore(const SettlementInput& input, const QDate& earliest, const QString& message,
+                    SettlementOutcome* out);
+    // `message` when the amount is above `balance`.
+    bool amountAbove(Currency amount, Currency balance, const QString& message, SettlementOutcome* out);
+    // The outcome of an insert routine (0 written, 1 store error, 2 refused).
+    static SettlementOutcome inserted(int code, int transId);
+
+private:
+    Tdm& dm_;
+};
+
+// Memos are TRANSMEMO, 70 characters at most.
+inline constexpr int kMemoWidth = 70;
+// Check numbers are REFNO, 10 characters at most.
+inline constexpr int kCheckNumberWidth = 10;
+
+// The list date format.
+QString SettlementDateText(const QDate& date);
+
+// SQL pieces the list statements share. `ChildSum` is the exact sum (in ten-thousandths) of the
+// rows of the pair that settle the row T, within T's committee; 0 when there are none.
+QString ExactAmount(const QString& alias);
+QString ChildSum(int fromAccount, int toAccount);
+
+// A row that child rows settle (a bill, a debt, a loan, an in-kind contribution) with the sums of
+// its children of each pair asked for.
+struct SettledRow {
+    int transId = 0;
+    int nameId = 0;
+    QDate date;
+    QString name;
+    QString memo;
+    Currency amount;
+    QList<Currency> childSums;  // one per child pair, in the order asked
+};
+// The open committee's rows From `fromAccount` To `toAccount` with their child sums, ordered by
+// name, then date; `unpaidOnly` keeps those whose PAID is not 'T'. Throws DbError.
+QList<SettledRow> ReadSettledRows(Tdm& dm, int fromAccount, int toAccount,
+                                  const QList<std::pair<int, int>>& childPairs, bool unpaidOnly);
+
+// A menu entry that opens a settlement window, and the window's logic.
+struct SettlementCommand {
+    QString menuId;
+    std::function<std::unique_ptr<Settlement>(Tdm&)> make;
+};
+// Every menu entry of a settlement list window (the surplus window has no list and is not here).
+const QList<SettlementCommand>& SettlementCommands();
