@@ -2,64 +2,63 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include "platform/app_paths.h"
 #include "platform/program_launcher.h"
-#include "shell/main_form.h"
-#include "shell/menu_catalogue.h"
 #include "store/tdm.h"
-#include "update/update_offer.h"
+#include "ui/child_window_host.h"
 #include "update/web_updater.h"
 
 namespace {
-UpdateHandOver handOverFor(TMainForm& form) {
-    static SystemProgramLauncher launcher;
-    UpdateHandOver h;
-    h.launcher = &launcher;
-    h.programFolder = AppPaths::programFolder();
-    h.programPath = QCoreApplication::applicationFilePath();
-    QPointer<TMainForm> frame(&form);
-    h.backup = [frame] { return frame ? frame->runBackup() : false; };
-    h.closeProgram = [frame] {
-        if (frame) frame->close();
-    };
-    return h;
-}
-
-// One check at a time; a menu request during the start-up check takes over its result.
+// One check at a time.
 struct CheckState {
     QPointer<TWebUpdater> running;
     bool fromMenu = false;
 };
 
-void startCheck(TMainForm& form, Tdm& dm, const std::shared_ptr<CheckState>& state, bool fromMenu) {
+void startCheck(QWidget* frame, Tdm& dm, const UpdateHandOver& handOver, const std::shared_ptr<CheckState>& state,
+                bool fromMenu) {
     if (state->running) {
         state->fromMenu = state->fromMenu || fromMenu;
         return;
     }
     state->fromMenu = fromMenu;
-    auto* updater = new TWebUpdater(dm, &form);
+    // A child of the main window: closing the program abandons a check still waiting.
+    auto* updater = new TWebUpdater(dm, frame);
     updater->setReportBadAddress(fromMenu);
     state->running = updater;
-    QPointer<TMainForm> frame(&form);
-    QObject::connect(updater, &TWebUpdater::finished, &form, [frame, &dm, state, updater](int result) {
+    QObject::connect(updater, &TWebUpdater::finished, updater, [&dm, handOver, state, updater](int result) {
         state->running = nullptr;
         updater->deleteLater();
-        if (frame) OfferUpdate(dm, result, state->fromMenu, handOverFor(*frame));
+        OfferUpdate(dm, result, state->fromMenu, handOver);
     });
     updater->start();
 }
 }  // namespace
 
-void RegisterUpdateCommands(TMainForm& form, Tdm& dm) {
-    auto state = std::make_shared<CheckState>();
-    form.setStartupUpdateCheck([&form, &dm, state] { startCheck(form, dm, state, false); });
-    form.setCommandHandler(MenuId::kCheckForUpdate, [&form, &dm, state] { startCheck(form, dm, state, true); });
+UpdateHandOver ProgramHandOver(std::function<bool()> runBackup, std::function<void()> closeProgram) {
+    static SystemProgramLauncher launcher;
+    UpdateHandOver h;
+    h.launcher = &launcher;
+    h.programFolder = AppPaths::programFolder();
+    h.programPath = QCoreApplication::applicationFilePath();
+    h.backup = std::move(runBackup);
+    h.closeProgram = std::move(closeProgram);
+    return h;
 }
 
-bool OfferUpdateBeforeReportCommand(TMainForm& form, Tdm& dm) {
+std::function<void()> RegisterUpdateCommands(ChildWindowHost& host, Tdm& dm, UpdateHandOver handOver) {
+    auto state = std::make_shared<CheckState>();
+    QWidget* frame = host.frameWidget();
+    host.setCommandHandler(QStringLiteral("online.checkForUpdate"),
+                           [frame, &dm, handOver, state] { startCheck(frame, dm, handOver, state, true); });
+    return [frame, &dm, handOver, state] { startCheck(frame, dm, handOver, state, false); };
+}
+
+bool OfferUpdateBeforeReportCommand(Tdm& dm, const UpdateHandOver& handOver) {
     TWebUpdater updater(dm);
     const int result = updater.check();
-    return OfferUpdateBeforeReport(dm, result, handOverFor(form));
+    return OfferUpdateBeforeReport(dm, result, handOver);
 }

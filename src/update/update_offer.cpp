@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "platform/program_launcher.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/tdm.h"
 #include "update/web_updater.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/program_launcher.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "support/test_env.h"
 #include "update/update_offer.h"
 #include "update/web_updater.h"
