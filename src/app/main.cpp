@@ -11,6 +11,7 @@
 #include "platform/message_box_prompter.h"
 #include "platform/sounds.h"
 #include "platform/system_printer_list.h"
+#include "reports/report_commands_ui.h"
 #include "shell/committee_commands_ui.h"
 #include "shell/db_error_browser_form.h"
 #include "shell/frame_logic.h"
@@ -40,6 +41,9 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterNamesWindows(form, dm);
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
+        form.setCommandHandler(id, std::move(command));
+    });
+    RegisterReportCommands(form, dm, form.printers(), [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
     });
 }
