@@ -482,13 +482,13 @@ public:
         double y = kMargin;
         const QRectF box = b_.idBox(c.filerId, y);
         const double reserved = box.width() + kGap;
-        const double titleW = b_.width() - 2 * reserved;
-        y += b_.text(b_.left() + reserved, y, titleW, o_.jurisdictionName, kTitle, Qt::AlignHCenter);
-        y += b_.text(b_.left() + reserved, y, titleW,
+        const double titleW = b_.width() - reserved;
+        y += b_.text(b_.left(), y, titleW, o_.jurisdictionName, kTitle, Qt::AlignHCenter);
+        y += b_.text(b_.left(), y, titleW,
                      registration ? QStringLiteral("Corporation, Limited Liability Company or Labor Organization")
                                   : QStringLiteral("POLITICAL COMMITTEE"),
-                     kLarge, Qt::AlignHCenter);
-        y += b_.text(b_.left() + reserved, y, titleW,
+                     registration ? kBodyBold : kLarge, Qt::AlignHCenter);
+        y += b_.text(b_.left(), y, titleW,
                      registration ? QStringLiteral("REGISTRATION") : QStringLiteral("STATEMENT OF ORGANIZATION"),
                      kLarge, Qt::AlignHCenter);
         y = std::max(y, box.bottom()) + kGap;
