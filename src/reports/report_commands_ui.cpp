@@ -18,8 +18,8 @@
 #include "reports/report_painter.h"
 #include "reports/report_preview_form.h"
 #include "reports/report_selection_form.h"
-#include "shell/file_dialogs.h"
-#include "shell/status_form.h"
+#include "ui/file_dialogs.h"
+#include "ui/status_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

@@ -1,7 +1,7 @@
 #include "reports/report_for_filing.h"
 
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-#include "ledger/periods.h"
+#include "store/periods.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

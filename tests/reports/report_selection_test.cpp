@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "ledger/periods.h"
+#include "store/periods.h"
 #include "platform/clock.h"
 #include "reports/report_dates.h"
 #include "reports/report_fixture.h"
