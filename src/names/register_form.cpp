@@ -53,7 +53,7 @@ TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const auto width = [this](int chars) { return grid_->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))); };
     header->resizeSection(RegisterModel::ColDate, width(11));
-    header->resizeSection(RegisterModel::ColName, width(24));
+    header->resizeSection(RegisterModel::ColName, width(30));
     header->setSectionResizeMode(RegisterModel::ColMemo, QHeaderView::Stretch);
     for (int c : {RegisterModel::ColIn, RegisterModel::ColOut, RegisterModel::ColBalance}) header->resizeSection(c, width(13));
     grid_->installEventFilter(this);
