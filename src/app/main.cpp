@@ -1,7 +1,7 @@
 #include <exception>
 #include <memory>
 
-#include "ledger/posting.h"
+#include "exchange/exchange_commands_ui.h"
 #include "ledger/mtype_transaction_form.h"
 #include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
@@ -9,13 +9,12 @@
 #include "names/accounts_list_form.h"
 #include "names/names_list_form.h"
 #include "platform/document_opener.h"
-#include "platform/message_box_prompter.h"
+#include "ui/message_box_prompter.h"
 #include "platform/sounds.h"
-#include "platform/system_printer_list.h"
+#include "ui/system_printer_list.h"
 #include "shell/committee_commands_ui.h"
-#include "shell/db_error_browser_form.h"
 #include "shell/frame_logic.h"
-#include "shell/ledra_application.h"
+#include "shell/ledra_application_ui.h"
 #include "shell/main_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -24,15 +23,6 @@ namespace {
 // The work of the menu entries and the child windows of the other parts of the program is
 // attached here, once the main window exists.
 void wireFrame(TMainForm& form, Tdm& dm) {
-    // A refused post shows the engine's entries, then the poster's own message; the program goes
-    // on so that the person can correct the row instead of losing it.
-    SetEngineErrorHandler([&form](const DbError& e) {
-        QList<DbErrorEntry> entries;
-        for (const QString& line : e.message().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            entries.append({line.trimmed(), QStringLiteral("Engine"), e.nativeCode(), QString(), e.nativeCode()});
-        TDbErrorBrowserForm browser(entries, &form);
-        browser.exec();
-    });
     form.setCommandHandler(QStringLiteral("file.actions.limitCheck"),
                            [&form, &dm] { TCheckupResultsForm::run(dm, false, &form); });
     form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
@@ -44,6 +34,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
     });
+    RegisterExchangeCommands(form, dm, [&form] { return form.runBackup(); });
 }
 }  // namespace
 
@@ -72,9 +63,11 @@ int main(int argc, char** argv) {
             dm->reportAppException(QString::fromUtf8(e.what()));
             return 1;
         }
-        if (form->startupFailed()) return 1;
+        if (form->startupFailed() || form->endRequested()) return 1;
         wireFrame(*form, *dm);
         form->show();
+        // A window that found the program cannot go on ends the event loop with 1; the main
+        // window's closing steps do not run then (nothing more is written after such an error).
         result = app.exec();
     }
     // The data module goes last: the main window's closing steps still use it.

@@ -1,8 +1,7 @@
 #include "cli/accounts_command.h"
 
-#include "names/account_register.h"
+#include "ledger/account_register.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/tdm.h"
@@ -21,7 +20,7 @@ bool openCommittee(Tdm& dm, const QString& filerId, Prompter& prompter) {
         prompter.error(QStringLiteral("The committees could not be read: ") + e.message());
         return false;
     }
-    dm.opt().LastOrg = filerId;
+    dm.setCurrentFilerId(filerId);
     return true;
 }
 

@@ -15,8 +15,8 @@
 
 #include "committee/committee_record.h"
 #include "platform/prompter.h"
-#include "shell/entry_fields_ui.h"
-#include "shell/opt_data.h"
+#include "ui/entry_fields_ui.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/entry_rules.h"
 #include "store/tdm.h"

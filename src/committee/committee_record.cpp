@@ -391,3 +391,22 @@ QList<Item> committeeTypes(Tdm& dm) {
 QList<int> electionYears() { return {2010, 2012, 2014, 2016, 2018, 2020, 2022, 2024}; }
 
 }  // namespace CommitteeLists
+
+CommitteeTable& Orgs(Tdm& dm) {
+    std::unique_ptr<OwnedSlot>& slot = dm.committeeSlot();
+    if (!slot) {
+        auto table = std::make_unique<CommitteeTable>(dm);
+        table->reload();
+        slot = std::move(table);
+    }
+    return static_cast<CommitteeTable&>(*slot);
+}
+
+QList<CommitteeListRow> ReadCommitteeList(Tdm& dm) {
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT FILERID,NAME FROM ORGS"))) throw DbError::fromSql(q.lastError());
+    QList<CommitteeListRow> rows;
+    while (q.next()) rows.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    return rows;
+}

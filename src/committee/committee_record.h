@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class Tdm;
+#include "store/tdm.h"
 
 // The committee record set: every ORGS row, read at once, positioned on one row (the open
 // committee), with one pending new or changed record at a time. Other windows read the open
@@ -17,7 +17,7 @@ class Tdm;
 // padding of fixed-width columns; an empty text is written as null. Besides the columns, the
 // derived fields Address3, MailAddress3, ChAddress3, TrAddress3, CandAddress3, Address,
 // MailAddress, ChAddress, TrAddress and CommitteeType can be read; they cannot be set.
-class CommitteeTable {
+class CommitteeTable : public OwnedSlot {
 public:
     enum class State { Browse, Insert, Edit };
 
@@ -121,3 +121,15 @@ QList<Item> committeeTypes(Tdm& dm);
 // The election years offered; another year can be typed.
 QList<int> electionYears();
 }  // namespace CommitteeLists
+
+// Every committee (ORGS) of the data module, read on first use; the open committee's fields are
+// read from it. The first read throws DbError when it fails.
+CommitteeTable& Orgs(Tdm& dm);
+
+// A committee as the committee selection lists it.
+struct CommitteeListRow {
+    QString filerId;  // trimmed
+    QString name;
+};
+// Every committee ("SELECT FILERID,NAME FROM ORGS"); a failing read throws DbError.
+QList<CommitteeListRow> ReadCommitteeList(Tdm& dm);

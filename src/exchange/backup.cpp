@@ -1,29 +1,28 @@
 #include "exchange/backup.h"
 
-#include <QFile>
+#include "exchange/text_file.h"
+
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 #include "store/version_info.h"
 
 namespace BackupFormat {
 
 namespace {
-const char* const kCodePage = "windows-1252";
 const QDate kZeroDate(1899, 12, 30);
 
 QString quotedIdentifier(const QString& name) {
@@ -266,30 +265,16 @@ bool ParseValue(const QString& text, const Column& column, QVariant* value, QStr
 }
 
 bool CodePageAvailable() {
-    return QStringEncoder(kCodePage).isValid() && QStringDecoder(kCodePage).isValid();
+    // The text-file module carries its own table where the platform has no converter.
+    return true;
 }
 
 QByteArray Encode(const QString& text) {
-    QStringEncoder encoder(kCodePage);
-    QByteArray out = encoder.encode(text);
-    if (!encoder.hasError()) return out;
-    // Characters the code page lacks become "?", one by one.
-    out.clear();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            length = 2;
-        QStringEncoder single(kCodePage);
-        const QByteArray bytes = single.encode(QStringView(text).mid(i, length));
-        out += single.hasError() ? QByteArray("?") : bytes;
-        i += length - 1;
-    }
-    return out;
+    return TextFile::Encode(text);
 }
 
 QString Decode(const QByteArray& bytes) {
-    QStringDecoder decoder(kCodePage);
-    return decoder.decode(bytes);
+    return TextFile::Decode(bytes);
 }
 
 }  // namespace BackupFormat
@@ -308,7 +293,6 @@ const QString kRestoreCaption = QStringLiteral("Restoring data");
 const QString kRestoreStep = QStringLiteral("File Processing Progress");
 const QString kInvalidFile = QStringLiteral("Error: invalid backup file");
 const QString kReadFailed = QStringLiteral("Error reading backup file.");
-const QString kNoCodePage = QStringLiteral("The Windows-1252 code page is not available.");
 
 QString sectionStep(const QString& table) {
     if (table == QLatin1String("ORGS")) return QStringLiteral("Writing Organization Data");
@@ -329,7 +313,7 @@ struct FileError {
 
 class BackupWriter {
   public:
-    BackupWriter(Tdm& dm, QSaveFile& file, ProgressSink& progress)
+    BackupWriter(Tdm& dm, TextFile::Writer& file, ProgressSink& progress)
         : dm_(dm), file_(file), progress_(progress) {}
 
     void writeHeader() {
@@ -375,12 +359,12 @@ class BackupWriter {
 
   private:
     void writeLine(const QStringList& fields) {
-        const QByteArray bytes = Encode(fields.join(QLatin1Char('\t'))) + QByteArrayLiteral("\r\n");
-        if (file_.write(bytes) != bytes.size()) throw FileError{file_.errorString()};
+        QString error;
+        if (!file_.writeFields(fields, &error)) throw FileError{error};
     }
 
     Tdm& dm_;
-    QSaveFile& file_;
+    TextFile::Writer& file_;
     ProgressSink& progress_;
 };
 
@@ -393,31 +377,9 @@ struct ReadFailure {
     QString text;
 };
 
-// The lines of the file in order, with the byte position reached for the progress.
-class LineReader {
-  public:
-    explicit LineReader(const QByteArray& data) : data_(data) {}
-
-    bool next(QString* line) {
-        if (pos_ >= data_.size()) return false;
-        qsizetype end = data_.indexOf('\n', pos_);
-        const qsizetype after = end < 0 ? data_.size() : end + 1;
-        if (end < 0) end = data_.size();
-        if (end > pos_ && data_.at(end - 1) == '\r') --end;
-        *line = Decode(data_.mid(pos_, end - pos_));
-        pos_ = after;
-        return true;
-    }
-    int percent() const { return data_.isEmpty() ? 100 : int(pos_ * 100 / data_.size()); }
-
-  private:
-    const QByteArray& data_;
-    qsizetype pos_ = 0;
-};
-
 class SectionReader {
   public:
-    SectionReader(Tdm& dm, LineReader& lines, ProgressSink& progress)
+    SectionReader(Tdm& dm, TextFile::Reader& lines, ProgressSink& progress)
         : dm_(dm), lines_(lines), progress_(progress) {}
 
     void readSection(const QString& table) {
@@ -534,7 +496,7 @@ class SectionReader {
     }
 
     Tdm& dm_;
-    LineReader& lines_;
+    TextFile::Reader& lines_;
     ProgressSink& progress_;
     QString pending_;
     bool hasPending_ = false;
@@ -555,20 +517,20 @@ bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
     QString error;
     {
         // Written beside the target and renamed over it only when complete.
-        QSaveFile file(path);
+        TextFile::Writer file(path, &dm.log());
         try {
-            if (!CodePageAvailable()) throw FileError{kNoCodePage};
-            if (!file.open(QIODevice::WriteOnly)) throw FileError{file.errorString()};
+            QString fileError;
+            if (!file.open(&fileError)) throw FileError{fileError};
             BackupWriter writer(dm, file, sink);
             writer.writeHeader();
             for (const QString& table : kTables) writer.writeSection(table);
-            if (!file.commit()) throw FileError{file.errorString()};
+            if (!file.commit(&fileError)) throw FileError{fileError};
         } catch (const FileError& e) {
             error = e.text.isEmpty() ? QStringLiteral("Unknown error") : e.text;
         } catch (const DbError& e) {
             error = e.message();
         }
-        if (!error.isEmpty()) file.cancelWriting();
+        if (!error.isEmpty()) file.cancel();
     }
     sink.finish();
     dm.opt().BackupFile = path;
@@ -587,24 +549,14 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     ProgressSink& sink = progress ? *progress : none;
     Prompter& prompter = dm.prompter();
 
-    if (!CodePageAvailable()) {
-        prompter.error(QStringLiteral("File error: ") + kNoCodePage);
+    TextFile::Reader lines(path);
+    QString openError;
+    if (!lines.open(&openError)) {
+        prompter.error(QStringLiteral("File error: ") + openError);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompter.error(QStringLiteral("File error: ") + file.errorString());
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        prompter.error(QStringLiteral("File error: ") + file.errorString());
-        return false;
-    }
-    file.close();
 
     // The header, before anything changes.
-    LineReader lines(data);
     QString line1;
     QString line2;
     const bool hasLine1 = lines.next(&line1);
@@ -635,16 +587,12 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
 
     // One transaction from the clearing to the last follow-up statement: a restore that stops
     // anywhere leaves the database as it was.
-    QSqlDatabase& db = dm.db();
-    if (!db.transaction()) {
-        prompter.error(QStringLiteral("Error clearing database: ") +
-                       DbError::fromSql(db.lastError()).message());
-        return false;
-    }
+    std::optional<UnitOfWork> work;
     try {
+        work.emplace(dm);
         dm.execSql(QStringLiteral("Execute Procedure DeleteAll;"));
     } catch (const DbError& e) {
-        db.rollback();
+        work.reset();
         prompter.error(QStringLiteral("Error clearing database: ") + e.message());
         return false;
     }
@@ -658,6 +606,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     try {
         SectionReader reader(dm, lines, sink);
         for (const QString& table : kTables) reader.readSection(table);
+        if (!lines.error().isEmpty()) throw ReadFailure{lines.error()};
         dm.execSql(QStringLiteral("Execute Procedure ClearAllTriggers;"));
         dm.execSql(
             QStringLiteral("update Transact set MasterTransID = Transid where MasterTransid is "
@@ -666,7 +615,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
             "update namelist set user4 = 'PAC' where nametypeid = 2 and user4 is null"));
         dm.execSql(QStringLiteral(
             "update namelist set user4 = 'IND' where nametypeid = 1 and user4 is null"));
-        if (!db.commit()) throw DbError::fromSql(db.lastError());
+        work->commit();
         failed = false;
     } catch (const InvalidFile& e) {
         invalid = true;
@@ -679,7 +628,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     sink.finish();
     dm.opt().BackupFile = path;
     if (failed) {
-        db.rollback();
+        work.reset();  // rolls back
         dm.log().write(QStringLiteral("Restore of ") + path + QStringLiteral(" undone: ") +
                        failure);
         if (invalid)

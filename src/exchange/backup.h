@@ -84,8 +84,7 @@ bool ParseValue(const QString& text, const Column& column, QVariant* value, QStr
 // A NULL of the column's kind, for binding.
 QVariant NullValue(ColumnKind kind);
 
-// The file's code page. Available when Qt was built with ICU; without it no file is written or
-// read.
+// The file's code page; always available (the text-file module has a table of its own).
 bool CodePageAvailable();
 QByteArray Encode(const QString& text);  // characters outside the code page become "?"
 QString Decode(const QByteArray& bytes);

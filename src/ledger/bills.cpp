@@ -3,7 +3,7 @@
 #include "ledger/kinds.h"
 #include "ledger/posting.h"
 #include "platform/sounds.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

@@ -17,7 +17,7 @@
 
 #include "ledger/settlement.h"
 #include "ledger/transaction_entry.h"
-#include "names/add_name_from_list.h"
+#include "names/add_name_from_list_ui.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/tdm.h"

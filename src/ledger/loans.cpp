@@ -1,7 +1,7 @@
 #include "ledger/loans.h"
 
 #include "ledger/kinds.h"
-#include "ledger/periods.h"
+#include "store/periods.h"
 #include "ledger/posting.h"
 #include "store/tdm.h"
 

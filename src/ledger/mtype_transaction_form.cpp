@@ -20,9 +20,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "names/add_name_from_list.h"
+#include "names/add_name_from_list_ui.h"
 #include "platform/prompter.h"
-#include "shell/main_form.h"
+#include "ui/child_window_host.h"
+#include "ui/entry_fields_ui.h"
 #include "shell/menu_catalogue.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -32,17 +33,8 @@ namespace {
 const QString kQuitQuestion = QStringLiteral("Data has been modified.  Do you want to quit without saving your changes?");
 const QString kRowGone = QStringLiteral("The transaction is no longer in the database.");
 
-// Wide enough for `chars` typical characters of the field's font.
-void fitWidth(QWidget* w, int chars) {
-    const QFontMetrics fm = w->fontMetrics();
-    w->setFixedWidth(fm.averageCharWidth() * chars + fm.horizontalAdvance(QLatin1Char('M')) + 12);
-}
-
-QLabel* labelFor(const QString& caption, QWidget* field) {
-    auto* l = new QLabel(caption);
-    l->setBuddy(field);
-    return l;
-}
+// A sample of `chars` characters of average width, for FixWidthFor.
+QString typicalText(int chars) { return QString(chars, QLatin1Char('n')); }
 
 std::optional<QString> textOrNull(const QString& text) {
     const QString t = text.trimmed();
@@ -137,8 +129,8 @@ void TMTypeTransactionForm::build() {
     if (!kind.nameHidden) {
         QComboBox* box = makeLookup(name_);
         box->setObjectName(QStringLiteral("cbxName"));
-        fitWidth(box, 44);
-        fields->addWidget(labelFor(kind.nameCaption, box), row, 0);
+        FixWidthFor(box, typicalText(44));
+        fields->addWidget(BuddyLabel(kind.nameCaption, box), row, 0);
         fields->addWidget(box, row++, 1, 1, 3, Qt::AlignLeft);
     }
 
@@ -149,7 +141,7 @@ void TMTypeTransactionForm::build() {
     edtAmount_->setAlignment(Qt::AlignRight);
     edtAmount_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}(\\.[0-9]{0,2})?")), edtAmount_));
-    fitWidth(edtAmount_, 13);
+    FixWidthFor(edtAmount_, typicalText(13));
     connect(edtAmount_, &QLineEdit::textEdited, this, [this](const QString& text) {
         Currency amount;
         if (!Currency::parse(text, &amount)) amount = Currency();
@@ -163,24 +155,24 @@ void TMTypeTransactionForm::build() {
     auto* dateLine = new QHBoxLayout;
     dateLine->addWidget(edtDate_);
     dateLine->addSpacing(16);
-    dateLine->addWidget(labelFor(QStringLiteral("&Amount"), edtAmount_));
+    dateLine->addWidget(BuddyLabel(QStringLiteral("&Amount"), edtAmount_));
     dateLine->addWidget(edtAmount_);
     dateLine->addStretch(1);
-    fields->addWidget(labelFor(kind.dateCaption, edtDate_), row, 0);
+    fields->addWidget(BuddyLabel(kind.dateCaption, edtDate_), row, 0);
     fields->addLayout(dateLine, row++, 1, 1, 3);
 
     if (kind.hasGroup(FieldGroup::CheckNumber)) {
         edtCheckNo_ = makeTextField(10, &TransactionFields::refNo);
         edtCheckNo_->setObjectName(QStringLiteral("edtCheckNo"));
-        fields->addWidget(labelFor(QStringLiteral("Check #"), edtCheckNo_), row, 0);
+        fields->addWidget(BuddyLabel(QStringLiteral("Check #"), edtCheckNo_), row, 0);
         fields->addWidget(edtCheckNo_, row++, 1, Qt::AlignLeft);
     }
 
     edtMemo_ = makeTextField(70, &TransactionFields::transMemo);
     edtMemo_->setObjectName(QStringLiteral("edtMemo"));
-    fitWidth(edtMemo_, 56);
+    FixWidthFor(edtMemo_, typicalText(56));
     edtMemo_->setEnabled(!kind.memoDisabled);
-    fields->addWidget(labelFor(QStringLiteral("&Memo"), edtMemo_), row, 0);
+    fields->addWidget(BuddyLabel(QStringLiteral("&Memo"), edtMemo_), row, 0);
     fields->addWidget(edtMemo_, row++, 1, 1, 3, Qt::AlignLeft);
     layout->addLayout(fields);
 
@@ -204,7 +196,7 @@ void TMTypeTransactionForm::build() {
         line->addWidget(rbBenefitted_);
         line->addWidget(rbOpposed_);
         line->addStretch(1);
-        grid->addWidget(labelFor(QStringLiteral("&Advocacy"), rbBenefitted_), r, 0);
+        grid->addWidget(BuddyLabel(QStringLiteral("&Advocacy"), rbBenefitted_), r, 0);
         grid->addLayout(line, r, 1, 1, 5);
     };
 
@@ -214,9 +206,9 @@ void TMTypeTransactionForm::build() {
         edtReceiptNo_->setObjectName(QStringLiteral("edtReceiptNo"));
         edtBatchNo_ = makeTextField(10, &TransactionFields::depositBatch);
         edtBatchNo_->setObjectName(QStringLiteral("edtBatchNo"));
-        grid->addWidget(labelFor(QStringLiteral("Receipt #"), edtReceiptNo_), 0, 0);
+        grid->addWidget(BuddyLabel(QStringLiteral("Receipt #"), edtReceiptNo_), 0, 0);
         grid->addWidget(edtReceiptNo_, 0, 1);
-        grid->addWidget(labelFor(QStringLiteral("Batch #"), edtBatchNo_), 0, 2);
+        grid->addWidget(BuddyLabel(QStringLiteral("Batch #"), edtBatchNo_), 0, 2);
         grid->addWidget(edtBatchNo_, 0, 3);
     }
     if (kind.hasGroup(FieldGroup::EventInfo)) {
@@ -227,9 +219,9 @@ void TMTypeTransactionForm::build() {
             r.eventDate = d.isValid() ? std::optional<QDate>(d) : std::nullopt;
         });
         edtEventDate_->setObjectName(QStringLiteral("edtEventDate"));
-        grid->addWidget(labelFor(QStringLiteral("&Event"), edtEvent_), 0, 0);
+        grid->addWidget(BuddyLabel(QStringLiteral("&Event"), edtEvent_), 0, 0);
         grid->addWidget(edtEvent_, 0, 1);
-        grid->addWidget(labelFor(QStringLiteral("Event Date"), edtEventDate_), 0, 2);
+        grid->addWidget(BuddyLabel(QStringLiteral("Event Date"), edtEventDate_), 0, 2);
         grid->addWidget(edtEventDate_, 0, 3);
     }
     if (kind.hasGroup(FieldGroup::InKindInfo)) {
@@ -245,8 +237,8 @@ void TMTypeTransactionForm::build() {
         advocacy(grid, 0);
         QComboBox* box = makeLookup(candidate_);
         box->setObjectName(QStringLiteral("cbxCandidate"));
-        fitWidth(box, 40);
-        grid->addWidget(labelFor(QStringLiteral("Candidate"), box), 1, 0);
+        FixWidthFor(box, typicalText(40));
+        grid->addWidget(BuddyLabel(QStringLiteral("Candidate"), box), 1, 0);
         grid->addWidget(box, 1, 1, 1, 5, Qt::AlignLeft);
     }
     if (kind.hasGroup(FieldGroup::BallotMeasureInfo)) {
@@ -254,7 +246,7 @@ void TMTypeTransactionForm::build() {
         advocacy(grid, 0);
         edtBallotMeasureId_ = makeTextField(20, &TransactionFields::entityId);
         edtBallotMeasureId_->setObjectName(QStringLiteral("edtBallotMeasureId"));
-        grid->addWidget(labelFor(QStringLiteral("Ballot Measure ID"), edtBallotMeasureId_), 1, 0);
+        grid->addWidget(BuddyLabel(QStringLiteral("Ballot Measure ID"), edtBallotMeasureId_), 1, 0);
         grid->addWidget(edtBallotMeasureId_, 1, 1, 1, 5, Qt::AlignLeft);
     }
     if (kind.hasGroup(FieldGroup::AdvertisingInfo)) {
@@ -269,11 +261,11 @@ void TMTypeTransactionForm::build() {
         edtEndDate_->setObjectName(QStringLiteral("edtEndDate"));
         edtMediaType_ = makeTextField(30, &TransactionFields::mediaType);
         edtMediaType_->setObjectName(QStringLiteral("edtMediaType"));
-        grid->addWidget(labelFor(QStringLiteral("Start Date"), edtStartDate_), 0, 0);
+        grid->addWidget(BuddyLabel(QStringLiteral("Start Date"), edtStartDate_), 0, 0);
         grid->addWidget(edtStartDate_, 0, 1);
-        grid->addWidget(labelFor(QStringLiteral("End Date"), edtEndDate_), 0, 2);
+        grid->addWidget(BuddyLabel(QStringLiteral("End Date"), edtEndDate_), 0, 2);
         grid->addWidget(edtEndDate_, 0, 3);
-        grid->addWidget(labelFor(QStringLiteral("Media Type"), edtMediaType_), 1, 0);
+        grid->addWidget(BuddyLabel(QStringLiteral("Media Type"), edtMediaType_), 1, 0);
         grid->addWidget(edtMediaType_, 1, 1, 1, 5, Qt::AlignLeft);
     }
 
@@ -450,7 +442,7 @@ void TMTypeTransactionForm::runLookup(Lookup& lookup) {
 QLineEdit* TMTypeTransactionForm::makeDateField(std::function<void(TransactionRow&, const QDate&)> store) {
     auto* e = new QLineEdit;
     e->setInputMask(QStringLiteral("99/99/9999;_"));
-    fitWidth(e, 10);
+    FixWidthFor(e, typicalText(10));
     connect(e, &QLineEdit::textEdited, this, [this, e, store] {
         QDate date;
         ParseEntryDate(e->displayText(), &date);
@@ -463,7 +455,7 @@ QLineEdit* TMTypeTransactionForm::makeDateField(std::function<void(TransactionRo
 QLineEdit* TMTypeTransactionForm::makeTextField(int maxLength, std::optional<QString> TransactionFields::*field) {
     auto* e = new QLineEdit;
     e->setMaxLength(maxLength);
-    fitWidth(e, std::min(maxLength, 20));
+    FixWidthFor(e, typicalText(std::min(maxLength, 20)));
     connect(e, &QLineEdit::textEdited, this, [this, field](const QString& text) {
         // A value read with trailing blanks is not changed by showing it.
         std::optional<QString>& value = entry_.row().*field;
@@ -586,10 +578,10 @@ void TMTypeTransactionForm::focusFirstField() {
     inLookup_ = false;
 }
 
-void RegisterTransactionEntry(TMainForm& frame, Tdm& dm) {
+void RegisterTransactionEntry(ChildWindowHost& frame, Tdm& dm) {
     for (const MenuEntry& e : MenuCatalogue::entries()) {
         if (e.kind < 0) continue;
         const int kind = e.kind;
-        frame.setCommandHandler(e.id, [&frame, &dm, kind] { TMTypeTransactionForm::openNew(dm, kind, &frame); });
+        frame.setCommandHandler(e.id, [&frame, &dm, kind] { TMTypeTransactionForm::openNew(dm, kind, frame.frameWidget()); });
     }
 }

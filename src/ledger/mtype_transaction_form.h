@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
-class TMainForm;
+class ChildWindowHost;
 class Tdm;
 
 // The generic entry window: one design configured per transaction kind (0 to 48). In new mode
@@ -142,4 +142,4 @@ private:
 };
 
 // Attaches every Transactions menu entry that opens a kind in new mode to the entry window.
-void RegisterTransactionEntry(TMainForm& frame, Tdm& dm);
+void RegisterTransactionEntry(ChildWindowHost& frame, Tdm& dm);

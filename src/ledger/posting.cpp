@@ -9,25 +9,21 @@
 #include <type_traits>
 
 #include "ledger/kinds.h"
-#include "ledger/open_lists.h"
+#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "platform/sounds.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
 const QString kUser = QStringLiteral("USER");
 const QString kFalseFlag = QStringLiteral("F");
 const QString kTrueFlag = QStringLiteral("T");
-
-std::function<void(const DbError&)>& engineErrorHandler() {
-    static std::function<void(const DbError&)> handler;
-    return handler;
-}
 
 // A write the engine accepted but that touched no row: the row is gone from the store.
 struct RowNotWritten {
@@ -140,31 +136,6 @@ QSqlQuery prepared(Tdm& dm, const QString& sql) {
 void run(QSqlQuery& q) {
     if (!q.exec()) throw DbError::fromSql(q.lastError());
 }
-
-// Several statements that stand or fall together. When the caller already has a transaction
-// open, the statements join it and the caller decides.
-class UnitOfWork {
-public:
-    explicit UnitOfWork(Tdm& dm) : dm_(dm), own_(dm.db().transaction()) {}
-    ~UnitOfWork() {
-        if (own_ && !done_) dm_.db().rollback();
-    }
-    UnitOfWork(const UnitOfWork&) = delete;
-    UnitOfWork& operator=(const UnitOfWork&) = delete;
-    void commit() {
-        done_ = true;
-        if (own_ && !dm_.db().commit()) {
-            const DbError e = DbError::fromSql(dm_.db().lastError());
-            dm_.db().rollback();
-            throw e;
-        }
-    }
-
-private:
-    Tdm& dm_;
-    bool own_;
-    bool done_ = false;
-};
 
 void insertRow(Tdm& dm, const TransactionFields& row) {
     QStringList names;
@@ -279,7 +250,7 @@ void afterDelete(Tdm& dm) {
     // A deleted row leaves no modification stamp behind, so from now on every row counts as changed.
     dm.resetChangeCutoff();
     Sounds::deleted(dm.opt().Sounds);
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
 }
 
 // Deletes a payment or credit (the pair given) and sets the master's PAID from what is left.
@@ -326,7 +297,7 @@ InsertResult insertPayment(Tdm& dm, bool bill, int masterId, int nameId, const Q
         }
         return {kInsertFailed, 0};
     }
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 
@@ -335,7 +306,7 @@ void postFailed(Tdm& dm, const QString& message) {
 }
 
 void engineFailure(Tdm& dm, const DbError& e) {
-    if (const auto& handler = engineErrorHandler()) handler(e);
+    dm.prompter().engineError(e.message(), e.nativeCode());
     postFailed(dm, e.message());
 }
 
@@ -354,10 +325,6 @@ std::optional<TransactionRow> ReadTransaction(Tdm& dm, int transId) {
         if (i >= 0) c.set(fields, q.value(i));
     }
     return TransactionRow::fromStored(fields);
-}
-
-void SetEngineErrorHandler(std::function<void(const DbError&)> handler) {
-    engineErrorHandler() = std::move(handler);
 }
 
 SaveResult SaveTransaction(Tdm& dm, TransactionRow& row, int fromAccount, int toAccount) {
@@ -406,7 +373,7 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     pending.acceptChanges();
     row = pending;
     Sounds::success(dm.opt().Sounds);
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return true;
 }
 
@@ -415,14 +382,16 @@ InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccou
     if (amount.isZero()) return {kInsertRefused, 0};
     int transId = 0;
     try {
+        UnitOfWork work(dm);
         transId = NextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"));
         insertRow(dm, settlingRow(dm, transId, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount,
                                   date));
+        work.commit();
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("Error adding transaction.\n") + e.message());
         return {kInsertFailed, 0};
     }
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 

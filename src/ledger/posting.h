@@ -87,11 +87,6 @@ private:
 // AND TRANSID=:TRANSID"); empty when there is none. Throws DbError when the read fails.
 std::optional<TransactionRow> ReadTransaction(Tdm& dm, int transId);
 
-// Engine errors met while posting a row are handed to this handler before the error message is
-// shown. The program installs one that shows the database error browser (which ends the
-// program); by default nothing happens. An empty function restores the default.
-void SetEngineErrorHandler(std::function<void(const DbError&)> handler);
-
 struct SaveResult {
     bool saved = false;
     int transId = 0;  // the TRANSID of the row (of a new row: the one it was given)
@@ -106,7 +101,7 @@ SaveResult SaveTransaction(Tdm& dm, TransactionRow& row, int fromAccount, int to
 // Stamps and writes the pending row when it has unsaved changes (an unchanged row gives true at
 // once): MODIFIED_DATE now, MODIFIED_USER "USER", DELETED 'F', MASTERTRANSID its own TRANSID
 // when 0. Then the success tones (preference "Sounds") and the re-read of the open lists.
-// A store error: the engine-error handler, then "Error posting transaction !\n" + the error;
+// A store error: the engine error through the prompter, then "Error posting transaction !\n" + the error;
 // false, and the row is left as it was.
 bool PostTransaction(Tdm& dm, TransactionRow& row);
 

@@ -6,10 +6,10 @@
 #include <QVariant>
 
 #include "ledger/kinds.h"
-#include "ledger/periods.h"
+#include "store/periods.h"
 #include "limits/limits.h"
 #include "platform/clock.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

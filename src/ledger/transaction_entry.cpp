@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <iterator>
 
-#include "ledger/periods.h"
+#include "store/periods.h"
 #include "limits/limits.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"

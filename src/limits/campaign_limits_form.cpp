@@ -3,13 +3,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "limits/limits.h"
 #include "store/currency.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -18,7 +16,7 @@ namespace {
 
 enum Column { colDescription, colLocal, colLegislative, colStatewide, colCount };
 
-QString amountText(const QVariant& v) { return v.isNull() ? QString() : Currency::fromVariant(v).formatted(); }
+QString amountText(const std::optional<Currency>& v) { return v ? v->formatted() : QString(); }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment, const QColor& background) {
     auto* item = new QTableWidgetItem(text);
@@ -72,31 +70,21 @@ TCampaignLimitsForm::TCampaignLimitsForm(Tdm& dm, QWidget* parent) : QDialog(par
 }
 
 void TCampaignLimitsForm::FormCreate() {
-    QSqlQuery q(dm_.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from Limits order by Cycle desc, ContributionType")))
-        throw DbError::fromSql(q.lastError());
-
+    const QList<LimitRow> limits = ReadLimits(dm_);
     grdLimits_->setRowCount(0);
     const QColor shades[] = {grdLimits_->palette().color(QPalette::Base),
                              grdLimits_->palette().color(QPalette::AlternateBase)};
     int record = 0;
-    while (q.next()) {
-        const QSqlRecord r = q.record();
+    for (const LimitRow& r : limits) {
         const QColor& shade = shades[record % 2];
         const int row = record * 2;
         grdLimits_->setRowCount(row + 2);
-        grdLimits_->setItem(row, colDescription, cell(r.value(QStringLiteral("DESCRIPTION")).toString().trimmed(),
-                                                      Qt::AlignLeft, shade));
-        grdLimits_->setItem(row, colLocal, cell(amountText(r.value(QStringLiteral("LOCALLIMIT"))), Qt::AlignRight, shade));
-        grdLimits_->setItem(row, colLegislative,
-                            cell(amountText(r.value(QStringLiteral("LEGLIMIT"))), Qt::AlignRight, shade));
-        grdLimits_->setItem(row, colStatewide,
-                            cell(amountText(r.value(QStringLiteral("STATEWIDELIMIT"))), Qt::AlignRight, shade));
-        grdLimits_->setItem(row + 1, colDescription,
-                            cell(r.value(QStringLiteral("CYCLE")).toString(), Qt::AlignLeft, shade));
-        grdLimits_->setItem(row + 1, colLocal,
-                            cell(r.value(QStringLiteral("STATUTES")).toString().trimmed(), Qt::AlignLeft, shade));
+        grdLimits_->setItem(row, colDescription, cell(r.description, Qt::AlignLeft, shade));
+        grdLimits_->setItem(row, colLocal, cell(amountText(r.localLimit), Qt::AlignRight, shade));
+        grdLimits_->setItem(row, colLegislative, cell(amountText(r.legislativeLimit), Qt::AlignRight, shade));
+        grdLimits_->setItem(row, colStatewide, cell(amountText(r.statewideLimit), Qt::AlignRight, shade));
+        grdLimits_->setItem(row + 1, colDescription, cell(QString::number(r.cycle), Qt::AlignLeft, shade));
+        grdLimits_->setItem(row + 1, colLocal, cell(r.statutes, Qt::AlignLeft, shade));
         grdLimits_->setSpan(row + 1, colLocal, 1, colCount - colLocal);
         ++record;
     }

@@ -25,7 +25,7 @@
 #include "limits/limits.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

@@ -2,10 +2,11 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QtMath>
 
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/sql_text.h"
@@ -277,4 +278,24 @@ bool CheckLimitViolations(Tdm& dm, const LimitReport& report) {
                           "special circumstances of the contributions.  It is the committee's treasurer who must make "
                           "the final determination if a limit is exceeded."));
     return found;
+}
+
+QList<LimitRow> ReadLimits(Tdm& dm) {
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select * from Limits order by Cycle desc, ContributionType")))
+        throw DbError::fromSql(q.lastError());
+    auto amount = [](const QVariant& v) -> std::optional<Currency> {
+        if (v.isNull()) return std::nullopt;
+        return Currency::fromVariant(v);
+    };
+    QList<LimitRow> rows;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        rows.append({r.value(QStringLiteral("DESCRIPTION")).toString().trimmed(),
+                     amount(r.value(QStringLiteral("LOCALLIMIT"))), amount(r.value(QStringLiteral("LEGLIMIT"))),
+                     amount(r.value(QStringLiteral("STATEWIDELIMIT"))), r.value(QStringLiteral("CYCLE")).toInt(),
+                     r.value(QStringLiteral("STATUTES")).toString().trimmed()});
+    }
+    return rows;
 }

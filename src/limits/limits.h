@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <optional>
 #include <functional>
 
 #include "store/currency.h"
@@ -73,3 +75,16 @@ using LimitReport = std::function<void(int kind, const QColor& colour, const QSt
 // Checks every individual, PAC and super PAC with a transaction in the limit window; true when
 // any of them is over the cap.
 bool CheckLimitViolations(Tdm& dm, const LimitReport& report);
+
+// One row of LIMITS as the Campaign Limits window shows it; an empty cap is not set.
+struct LimitRow {
+    QString description;
+    std::optional<Currency> localLimit;
+    std::optional<Currency> legislativeLimit;
+    std::optional<Currency> statewideLimit;
+    int cycle = 0;
+    QString statutes;
+};
+// Every cap of every cycle, the latest cycle first ("select * from Limits order by Cycle desc,
+// ContributionType"); a failing read throws DbError.
+QList<LimitRow> ReadLimits(Tdm& dm);

@@ -13,12 +13,12 @@
 #include <exception>
 
 #include "ledger/kinds.h"
-#include "ledger/open_lists.h"
 #include "platform/prompter.h"
-#include "shell/main_form.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "ui/child_window_host.h"
 
 TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
     setObjectName(QStringLiteral("AccountsListForm"));
@@ -76,7 +76,11 @@ TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent)
     connect(btnPrint_, &QPushButton::clicked, this, &TAccountsListForm::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &TAccountsListForm::btnCloseClick);
 
-    OpenLists::add(this, [this] { reread(); });
+    connect(&dm_.events(), &DataEvents::committeeDataChanged, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        reread();
+        QApplication::restoreOverrideCursor();
+    });
 }
 
 QSize TAccountsListForm::sizeHint() const { return {560, 460}; }
@@ -181,16 +185,9 @@ bool TAccountsListForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- In the frame -------------------------------------------------------------------------------
 
-namespace {
-void activate(TMainForm& frame, QMdiSubWindow* w) {
-    if (w->isMinimized()) w->showNormal();
-    frame.mdiArea()->setActiveSubWindow(w);
-}
-}  // namespace
-
-TAccountsListForm* OpenAccountsList(TMainForm& frame, Tdm& dm, const AccountPrinting& printing) {
-    if (QMdiSubWindow* w = frame.findChildWindow(TMainForm::kAccountsListForm)) {
-        activate(frame, w);
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, Tdm& dm, const AccountPrinting& printing) {
+    if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kAccountsListForm)) {
+        frame.activateChildWindow(w);
         return qobject_cast<TAccountsListForm*>(w->widget());
     }
     TAccountsListForm* form = nullptr;
@@ -202,14 +199,14 @@ TAccountsListForm* OpenAccountsList(TMainForm& frame, Tdm& dm, const AccountPrin
     }
     form->setPrinter(printing.accountsList);
     form->setRegisterOpener([&frame, &dm, printing](int accountId) { OpenRegister(frame, dm, accountId, printing); });
-    frame.addChildWindow(form, -1, TMainForm::kAccountsListForm);
+    frame.addChildWindow(form, -1, ChildWindowHost::kAccountsListForm);
     form->grid()->setFocus();
     return form;
 }
 
-TRegisterForm* OpenRegister(TMainForm& frame, Tdm& dm, int accountId, const AccountPrinting& printing) {
-    if (QMdiSubWindow* w = frame.findChildWindow(TMainForm::kRegisterForm, accountId)) {
-        activate(frame, w);
+TRegisterForm* OpenRegister(ChildWindowHost& frame, Tdm& dm, int accountId, const AccountPrinting& printing) {
+    if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kRegisterForm, accountId)) {
+        frame.activateChildWindow(w);
         return qobject_cast<TRegisterForm*>(w->widget());
     }
     TRegisterForm* form = nullptr;
@@ -220,15 +217,15 @@ TRegisterForm* OpenRegister(TMainForm& frame, Tdm& dm, int accountId, const Acco
         return nullptr;
     }
     form->setPrinter(printing.accountRegister);
-    frame.addChildWindow(form, accountId, TMainForm::kRegisterForm);
+    frame.addChildWindow(form, accountId, ChildWindowHost::kRegisterForm);
     form->grid()->setFocus();
     return form;
 }
 
-void RegisterAccountWindows(TMainForm& frame, Tdm& dm, AccountPrinting printing) {
-    frame.registerChildWindow(TMainForm::kAccountsListForm,
+void RegisterAccountWindows(ChildWindowHost& frame, Tdm& dm, AccountPrinting printing) {
+    frame.registerChildWindow(ChildWindowHost::kAccountsListForm,
                               [&frame, &dm, printing](int) { OpenAccountsList(frame, dm, printing); });
-    frame.registerChildWindow(TMainForm::kRegisterForm, [&frame, &dm, printing](int accountId) {
+    frame.registerChildWindow(ChildWindowHost::kRegisterForm, [&frame, &dm, printing](int accountId) {
         OpenRegister(frame, dm, accountId, printing);
     }, Account::kCash);
     frame.setCommandHandler(QStringLiteral("lists.accounts"),

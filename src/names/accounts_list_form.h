@@ -3,12 +3,12 @@
 #include <QWidget>
 #include <functional>
 
-#include "names/account_models.h"
+#include "ledger/account_models.h"
 #include "names/register_form.h"
 
 class QPushButton;
 class QTableView;
-class TMainForm;
+class ChildWindowHost;
 class Tdm;
 
 // "Accounts": the chart of accounts with each account's balance for the open committee, a child
@@ -76,11 +76,11 @@ struct AccountPrinting {
 
 // Opens the accounts list in the frame or brings it to the front; null when it cannot be read
 // (the error has been shown).
-TAccountsListForm* OpenAccountsList(TMainForm& frame, Tdm& dm, const AccountPrinting& printing = {});
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, Tdm& dm, const AccountPrinting& printing = {});
 // Opens the register of an account in the frame, or brings its open register to the front; null
 // when it cannot be read (the error has been shown).
-TRegisterForm* OpenRegister(TMainForm& frame, Tdm& dm, int accountId, const AccountPrinting& printing = {});
+TRegisterForm* OpenRegister(ChildWindowHost& frame, Tdm& dm, int accountId, const AccountPrinting& printing = {});
 
 // Registers both windows with the frame (reopened from the saved child windows) and attaches
 // the list to Lists / "&Accounts".
-void RegisterAccountWindows(TMainForm& frame, Tdm& dm, AccountPrinting printing = {});
+void RegisterAccountWindows(ChildWindowHost& frame, Tdm& dm, AccountPrinting printing = {});

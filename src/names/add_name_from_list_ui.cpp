@@ -1,4 +1,4 @@
-#include "names/add_name_from_list.h"
+#include "names/add_name_from_list_ui.h"
 #include "names/name_entry_form.h"
 #include "names/select_name_type_form.h"
 #include "platform/prompter.h"

@@ -1,5 +1,6 @@
 #include "names/names_list_form.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,31 +15,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ledger/open_lists.h"
-#include "names/add_name_from_list.h"
+#include "names/add_name_from_list_ui.h"
 #include "names/name_entry_form.h"
-#include "shell/db_error_browser_form.h"
-#include "shell/main_form.h"
+#include "platform/prompter.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "ui/child_window_host.h"
 
-namespace {
-
-std::function<void(const DbError&)>& openFailureHandler() {
-    static std::function<void(const DbError&)> handler;
-    return handler;
-}
-
-// The names list cannot work without its names: the engine's error is shown, then the program
-// ends.
-[[noreturn]] void endAfterEngineError(const DbError& e, QWidget* parent) {
-    QList<DbErrorEntry> entries;
-    for (const QString& line : e.message().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        entries.append({line.trimmed(), QStringLiteral("Engine"), e.nativeCode(), QString(), e.nativeCode()});
-    TDbErrorBrowserForm::showAndEnd(entries, parent);
-}
-
-}  // namespace
 
 TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
     setObjectName(QStringLiteral("NamesListForm"));
@@ -134,32 +118,31 @@ TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(btnDelete_, &QPushButton::clicked, this, &TNamesListForm::btnDeleteClick);
     connect(btnClose_, &QPushButton::clicked, this, &TNamesListForm::btnCloseClick);
 
-    OpenLists::add(this, [this] { reread(); });
+    connect(&dm.events(), &DataEvents::committeeDataChanged, this, [this] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        reread();
+        QGuiApplication::restoreOverrideCursor();
+    });
 }
 
-TNamesListForm* TNamesListForm::open(TMainForm& frame, Tdm& dm) {
-    if (QMdiSubWindow* w = frame.findChildWindow(TMainForm::kNamesListForm)) {
-        if (w->isMinimized()) w->showNormal();
-        frame.mdiArea()->setActiveSubWindow(w);
+TNamesListForm* TNamesListForm::open(ChildWindowHost& frame, Tdm& dm) {
+    if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kNamesListForm)) {
+        frame.activateChildWindow(w);
         return qobject_cast<TNamesListForm*>(w->widget());
     }
     TNamesListForm* form = nullptr;
     try {
         form = new TNamesListForm(dm);
     } catch (const DbError& e) {
-        if (openFailureHandler()) {
-            openFailureHandler()(e);
-            return nullptr;
-        }
-        endAfterEngineError(e, &frame);
+        // The names list cannot work without its names: the engine's error is shown, then the
+        // program ends.
+        dm.prompter().engineError(e.message(), e.nativeCode());
+        frame.requestProgramEnd();
+        return nullptr;
     }
-    frame.addChildWindow(form, -1, TMainForm::kNamesListForm);
+    frame.addChildWindow(form, -1, ChildWindowHost::kNamesListForm);
     form->grid()->setFocus();
     return form;
-}
-
-void TNamesListForm::setOpenFailureHandler(std::function<void(const DbError&)> handler) {
-    openFailureHandler() = std::move(handler);
 }
 
 QSize TNamesListForm::sizeHint() const {
@@ -269,8 +252,8 @@ bool TNamesListForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void RegisterNamesWindows(TMainForm& frame, Tdm& dm) {
-    frame.registerChildWindow(TMainForm::kNamesListForm,
+void RegisterNamesWindows(ChildWindowHost& frame, Tdm& dm) {
+    frame.registerChildWindow(ChildWindowHost::kNamesListForm,
                               [&frame, &dm](int) { TNamesListForm::open(frame, dm); });
     frame.setCommandHandler(QStringLiteral("lists.names"),
                             [&frame, &dm] { TNamesListForm::open(frame, dm); });

@@ -11,7 +11,7 @@ class QMenuBar;
 class QPushButton;
 class QTabBar;
 class QTableView;
-class TMainForm;
+class ChildWindowHost;
 class Tdm;
 
 // "Names List": the open committee's names by type, a child window of the main window (one at
@@ -25,9 +25,7 @@ public:
 
     // Brings the open names list of the frame to the front, or opens one. When the names cannot
     // be read the program ends after the error has been shown in the database error browser.
-    static TNamesListForm* open(TMainForm& frame, Tdm& dm);
-    // Tests: what happens instead of ending the program when opening fails; null restores it.
-    static void setOpenFailureHandler(std::function<void(const DbError&)> handler);
+    static TNamesListForm* open(ChildWindowHost& frame, Tdm& dm);
 
     NamesListModel* model() const { return model_; }
     QTabBar* tabs() const { return tabs_; }
@@ -80,4 +78,4 @@ private:
 
 // Registers the names list with the frame (reopened from the saved child windows) and attaches
 // it to Lists / "&Names".
-void RegisterNamesWindows(TMainForm& frame, Tdm& dm);
+void RegisterNamesWindows(ChildWindowHost& frame, Tdm& dm);

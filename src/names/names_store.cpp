@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "ledger/open_lists.h"
+#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -131,7 +131,7 @@ bool NamesList::deleteName(Tdm& dm, int nameId, const QString& name) {
         p.error(e.message());
         return false;
     }
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return true;
 }
 
@@ -353,7 +353,7 @@ NameSaveOutcome SaveName(Tdm& dm, NameRecord& record) {
         return out;
     }
     out.status = NameSaveOutcome::Status::Saved;
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return out;
 }
 

@@ -15,10 +15,10 @@
 #include "ledger/general_transaction_form.h"
 #include "ledger/kinds.h"
 #include "ledger/mtype_transaction_form.h"
-#include "ledger/open_lists.h"
 #include "names/select_name_form.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
@@ -104,7 +104,11 @@ TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
     connect(btnClearFilter_, &QPushButton::clicked, this, &TRegisterForm::btnClearFilterClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TRegisterForm::btnPrintClick);
 
-    OpenLists::add(this, [this] { reread(); });
+    connect(&dm_.events(), &DataEvents::committeeDataChanged, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        reread();
+        QApplication::restoreOverrideCursor();
+    });
 }
 
 QSize TRegisterForm::sizeHint() const { return {760, 420}; }

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "names/account_models.h"
+#include "ledger/account_models.h"
 
 class QLabel;
 class QMenuBar;

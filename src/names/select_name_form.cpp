@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/entry_fields_ui.h"
+#include "ui/entry_fields_ui.h"
 
 TSelectNameForm::TSelectNameForm(const QString& previous, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SelectNameForm"));

@@ -23,6 +23,13 @@ public:
     // The question box: a message, the wanted buttons (QuestionButton bits) and "Cancel".
     virtual int question(const QString& text, int buttons) = 0;
 
+    // An error of the database engine; `message` may hold several lines, one per entry. The
+    // program shows it in the Database Error Browser; by default it is shown as an error.
+    virtual void engineError(const QString& message, const QString& nativeCode) {
+        (void)nativeCode;
+        error(message);
+    }
+
     void information(const QString& text, const QString& title = QString()) {
         show(Kind::Information, text, Buttons::Ok, title);
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <deque>
 
 #include "platform/prompter.h"
@@ -18,6 +19,10 @@ public:
 
     Answer show(Kind kind, const QString& text, Buttons buttons, const QString& title) override;
     int question(const QString& text, int buttons) override;
+    void engineError(const QString& message, const QString& nativeCode) override {
+        (void)nativeCode;
+        engineErrors_ << message;
+    }
 
     // Answers given in order to the next questions; when none is left the first button is taken
     // (OK or Yes).
@@ -27,10 +32,16 @@ public:
     const QList<Message>& messages() const { return messages_; }
     QStringList texts() const;
     bool saw(const QString& text) const { return texts().contains(text); }
-    void clear() { messages_.clear(); }
+    // The messages of the engine errors, in order.
+    const QStringList& engineErrors() const { return engineErrors_; }
+    void clear() {
+        messages_.clear();
+        engineErrors_.clear();
+    }
 
 private:
     QList<Message> messages_;
+    QStringList engineErrors_;
     std::deque<Answer> answers_;
     std::deque<int> questionResults_;
 };

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 
-#include "ledger/periods.h"
+#include "store/periods.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/tdm.h"

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 #include "committee/committee_record.h"
-#include "ledger/open_lists.h"
+#include "store/data_events.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
@@ -60,7 +60,7 @@ bool ChangeFilerId(Tdm& dm, CommitteeFrame& frame, const QString& newId) {
         }
         dm.log().write(QStringLiteral("Filer ID '") + oldId + QStringLiteral("' changed to '") + newId +
                        QLatin1Char('\''));
-        dm.orgs().reload();
+        Orgs(dm).reload();
         frame.enterNoCommitteeState();
         frame.openCommitteeByFilerId(newId);
         frame.reopenChildWindows();
@@ -120,6 +120,6 @@ bool ClearCommitteeData(Tdm& dm, ClearScope scope, const std::function<bool()>& 
     dm.log().write((scope == ClearScope::Transactions ? QStringLiteral("Cleared the transactions of '")
                                                       : QStringLiteral("Cleared the names and transactions of '")) +
                    filerId + QLatin1Char('\''));
-    RefreshOpenLists(dm);
+    emit dm.events().committeeDataChanged();
     return true;
 }

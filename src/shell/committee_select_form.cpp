@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "committee/committee_record.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
@@ -27,16 +27,13 @@ TCommitteeSelectForm::TCommitteeSelectForm(Tdm& dm, const QString& currentFilerI
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setColumnWidth(ColFilerId, 110);
 
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT FILERID,NAME FROM ORGS"))) throw DbError::fromSql(q.lastError());
-    while (q.next()) {
+    for (const CommitteeListRow& c : ReadCommitteeList(dm)) {
         const int row = grid_->rowCount();
         grid_->insertRow(row);
-        auto* id = new QTableWidgetItem(q.value(0).toString().trimmed());
+        auto* id = new QTableWidgetItem(c.filerId);
         id->setTextAlignment(Qt::AlignCenter);
         grid_->setItem(row, ColFilerId, id);
-        grid_->setItem(row, ColName, new QTableWidgetItem(q.value(1).toString().trimmed()));
+        grid_->setItem(row, ColName, new QTableWidgetItem(c.name));
     }
 
     btnOk_ = new QPushButton(QStringLiteral("OK"), this);

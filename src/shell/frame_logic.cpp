@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/ini_file.h"
 #include "store/tdm.h"
 

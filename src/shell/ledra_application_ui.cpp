@@ -1,4 +1,4 @@
-#include "shell/ledra_application.h"
+#include "shell/ledra_application_ui.h"
 
 #include <exception>
 

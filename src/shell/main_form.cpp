@@ -19,10 +19,10 @@
 #include "platform/document_opener.h"
 #include "platform/printer_list.h"
 #include "platform/prompter.h"
-#include "shell/child_placement.h"
+#include "ui/child_placement.h"
 #include "shell/frame_logic.h"
 #include "shell/notice_form.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "shell/preferences_form.h"
 #include "shell/splash_form.h"
 #include "store/db_error.h"
@@ -71,7 +71,7 @@ QString exceptionMessage(std::exception_ptr e) {
 
 TMainForm* TMainForm::instance() { return g_mainForm; }
 
-CommitteeTable& TMainForm::committees() { return dm_.orgs(); }
+CommitteeTable& TMainForm::committees() { return Orgs(dm_); }
 
 QCursor TMainForm::screenCursor(int number) { return cursors().value(number, QCursor(Qt::ArrowCursor)); }
 
@@ -272,7 +272,8 @@ bool TMainForm::openCommitteeByFilerId(const QString& filerId) {
     if (filerId.isEmpty()) return false;
     if (!committees().locate(filerId)) return false;
     applyMenuRule(MenuRule::CommitteeOpened);
-    dm_.opt().LastOrg = filerId.trimmed();
+    dm_.setCurrentFilerId(filerId);
+    dm_.opt().LastOrg = dm_.currentFilerId();
     resetCaption();
     return true;
 }
@@ -281,9 +282,21 @@ void TMainForm::enterNoCommitteeState() {
     saveChildWindows();
     closeAllChildWindows();
     applyMenuRule(MenuRule::NoCommittee);
+    dm_.setCurrentFilerId(QString());
     dm_.opt().LastOrg.clear();
     committees().setPosition(-1);
     resetCaption();
+}
+
+void TMainForm::activateChildWindow(QMdiSubWindow* window) {
+    if (window->isMinimized()) window->showNormal();
+    mdiArea_->setActiveSubWindow(window);
+}
+
+void TMainForm::requestProgramEnd() {
+    endRequested_ = true;
+    // Before the event loop runs this does nothing; main() asks endRequested() then.
+    QCoreApplication::exit(1);
 }
 
 bool TMainForm::committeeOpen() const { return !dm_.currentFilerId().isEmpty(); }

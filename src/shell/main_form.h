@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "shell/menu_catalogue.h"
+#include "ui/child_window_host.h"
 
 class CommitteeTable;
 class DocumentOpener;
@@ -21,13 +22,9 @@ class Tdm;
 
 // The main window: a multiple-document frame holding the lists and registers, with the menu bar,
 // the status bar, the start-up steps (in the constructor) and the closing steps.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public ChildWindowHost {
     Q_OBJECT
 public:
-    static inline const QString kNamesListForm = QStringLiteral("TNamesListForm");
-    static inline const QString kAccountsListForm = QStringLiteral("TAccountsListForm");
-    static inline const QString kRegisterForm = QStringLiteral("TRegisterForm");
-
     // Runs the start-up steps on an opened data module. When `startupFailed()` is true afterwards
     // the reason has been shown and the program is to end.
     TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opener, QWidget* parent = nullptr);
@@ -43,6 +40,8 @@ public:
     const PrinterList& printers() const { return printers_; }
     bool started() const { return started_; }
     bool startupFailed() const { return startupFailed_; }
+    // Whether a window asked for the program to end (requestProgramEnd).
+    bool endRequested() const { return endRequested_; }
 
     // --- Open committee -------------------------------------------------------------------
     // Positions the committee table on the committee, applies the menu rule and the caption.
@@ -66,20 +65,18 @@ public:
     QMenu* menu(const QString& id) const;
     // Attaches the work of an entry; replaces what was attached before. Entries without work
     // do nothing.
-    void setCommandHandler(const QString& id, std::function<void()> handler);
+    void setCommandHandler(const QString& id, std::function<void()> handler) override;
     void runCommand(const QString& id);
 
     // --- Child windows ----------------------------------------------------------------------
-    using ChildWindowOpener = std::function<void(int number)>;
-    // How a window saved in section "Restore" is opened again: a saved key containing
-    // `className` calls `opener` with the saved number (`defaultNumber` when the value is not a
-    // number).
-    void registerChildWindow(const QString& className, ChildWindowOpener opener, int defaultNumber = 0);
-    // Puts a form into the frame as a child window, with its saved placement; `number` is the
-    // item of windows that exist once per item (a register's account). The class name defaults
-    // to the form's own.
-    QMdiSubWindow* addChildWindow(QWidget* form, int number = -1, const QString& className = QString());
-    QMdiSubWindow* findChildWindow(const QString& className, int number = -1) const;
+    // ChildWindowHost
+    void registerChildWindow(const QString& className, ChildWindowOpener opener, int defaultNumber = 0) override;
+    QMdiSubWindow* addChildWindow(QWidget* form, int number = -1, const QString& className = QString()) override;
+    QMdiSubWindow* findChildWindow(const QString& className, int number = -1) const override;
+    void activateChildWindow(QMdiSubWindow* window) override;
+    QWidget* frameWidget() override { return this; }
+    void requestProgramEnd() override;
+
     QList<QMdiSubWindow*> childWindows() const;
     // Section "Restore" from the open child windows, in the frame's order.
     void saveChildWindows();
@@ -161,6 +158,7 @@ private:
 
     bool started_ = false;
     bool startupFailed_ = false;
+    bool endRequested_ = false;
     bool firstShowDone_ = false;
     bool closed_ = false;
 };

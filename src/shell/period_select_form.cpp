@@ -3,12 +3,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "store/db_error.h"
+#include "store/periods.h"
 #include "store/tdm.h"
 
 namespace {
@@ -18,8 +17,7 @@ QTableWidgetItem* item(const QString& text, Qt::Alignment alignment = Qt::AlignL
     return i;
 }
 
-QString shortDate(const QVariant& v) {
-    const QDate d = v.toDate();
+QString shortDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 }  // namespace
@@ -39,27 +37,16 @@ TPeriodSelectForm::TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* pa
     grid_->setToolTip(QStringLiteral("Double click on period to select."));
     grid_->setStatusTip(grid_->toolTip());
 
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM PERIODS ORDER BY CYCLE, PERIODID"))) throw DbError::fromSql(q.lastError());
-    const QSqlRecord columns = q.record();
-    const int cCycle = columns.indexOf(QStringLiteral("CYCLE"));
-    const int cPeriod = columns.indexOf(QStringLiteral("PERIODID"));
-    const int cName = columns.indexOf(QStringLiteral("PERIODNAME"));
-    const int cBegin = columns.indexOf(QStringLiteral("BEGINDATE"));
-    const int cEnd = columns.indexOf(QStringLiteral("ENDDATE"));
     int found = -1;
-    while (q.next()) {
+    for (const PeriodRow& p : ReadPeriods(dm)) {
         const int row = grid_->rowCount();
         grid_->insertRow(row);
-        const int rowCycle = q.value(cCycle).toInt();
-        const int rowPeriod = q.value(cPeriod).toInt();
-        grid_->setItem(row, ColCycle, item(QString::number(rowCycle), Qt::AlignRight | Qt::AlignVCenter));
-        grid_->setItem(row, ColPeriod, item(QString::number(rowPeriod), Qt::AlignRight | Qt::AlignVCenter));
-        grid_->setItem(row, ColPeriodName, item(q.value(cName).toString().trimmed()));
-        grid_->setItem(row, ColBeginDate, item(shortDate(q.value(cBegin))));
-        grid_->setItem(row, ColEndDate, item(shortDate(q.value(cEnd))));
-        if (rowCycle == cycle && rowPeriod == period) found = row;
+        grid_->setItem(row, ColCycle, item(QString::number(p.cycle), Qt::AlignRight | Qt::AlignVCenter));
+        grid_->setItem(row, ColPeriod, item(QString::number(p.periodId), Qt::AlignRight | Qt::AlignVCenter));
+        grid_->setItem(row, ColPeriodName, item(p.name));
+        grid_->setItem(row, ColBeginDate, item(shortDate(p.beginDate)));
+        grid_->setItem(row, ColEndDate, item(shortDate(p.endDate)));
+        if (p.cycle == cycle && p.periodId == period) found = row;
     }
     grid_->resizeColumnsToContents();
     grid_->horizontalHeader()->setStretchLastSection(true);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/printer_list.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 
 namespace {
 QCheckBox* checkBox(const QString& caption, bool checked, const QString& hint, QWidget* parent) {

@@ -12,8 +12,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <memory>
 
+#include "store/db_error.h"
 #include "store/sql_text.h"
+#include "store/unit_of_work.h"
 
 // Resources of a static library are registered by hand.
 static void initStoreResources() { Q_INIT_RESOURCE(store); }
@@ -130,21 +133,26 @@ QStringList DatabaseFile::splitScript(const QString& script) {
 
 bool DatabaseFile::runScript(QSqlDatabase& db, const QString& script, QString* error) {
     const QStringList statements = splitScript(script);
-    db.transaction();
-    QSqlQuery q(db);
-    for (const QString& s : statements) {
-        if (!q.exec(s)) {
-            if (error) *error = q.lastError().text() + QStringLiteral("\n") + s.left(200);
-            db.rollback();
-            return false;
+    try {
+        auto work = std::make_unique<UnitOfWork>(db);
+        QSqlQuery q(db);
+        for (const QString& s : statements) {
+            if (!q.exec(s)) {
+                if (error) *error = q.lastError().text() + QStringLiteral("\n") + s.left(200);
+                return false;
+            }
+            // Tables must exist, committed, before later statements can use them.
+            if (s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)) {
+                work->commit();
+                work = std::make_unique<UnitOfWork>(db);
+            }
         }
-        // Tables must exist, committed, before later statements can use them.
-        if (s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)) {
-            db.commit();
-            db.transaction();
-        }
+        work->commit();
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
     }
-    return db.commit();
+    return true;
 }
 
 bool DatabaseFile::createWithSchema(const QString& path, const QString& user,

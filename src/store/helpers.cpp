@@ -15,9 +15,16 @@
 
 namespace {
 
-bool isAsciiLetter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+// Name case: every letter counts, so "PEÑA, JOSÉ" becomes "Peña, José".
+bool isNameLetter(QChar c) {
+    return c.isLetter();
+}
+
+// A change of case that stays within the characters the exchanged files can hold (the capital of
+// "µ" is Greek, the capital of "ÿ" is the one exception that has a code of its own there).
+QChar withinCodePage(QChar original, QChar changed) {
+    if (original.unicode() <= 0xFF && changed.unicode() > 0xFF && changed.unicode() != 0x0178) return original;
+    return changed;
 }
 
 const std::array<QString, 11> kNameTypeCodes = {
@@ -185,14 +192,14 @@ QString ProperCaseName(const QString& text) {
                 i += 2;
                 continue;
             }
-            if (isAsciiLetter(c)) {
-                out += c.toUpper();
+            if (isNameLetter(c)) {
+                out += withinCodePage(c, c.toUpper());
                 wordStart = false;
                 ++i;
                 continue;
             }
-        } else if (isAsciiLetter(c)) {
-            out += c.toLower();
+        } else if (isNameLetter(c)) {
+            out += withinCodePage(c, c.toLower());
             ++i;
             continue;
         }

@@ -23,8 +23,8 @@ int NextID(Tdm& dm, const QString& table, const QString& column);
 
 // Capitalises each word by the name rules: "MCDONALD" -> "McDonald", "MACK" -> "MacK",
 // "VAN DYKE" -> "Van Dyke", "SMITH III JR" -> "Smith III Jr". A word starts at the beginning
-// and after any character that is not an ASCII letter; only A-Z and a-z count as letters, so
-// "PEÑA" becomes "PeÑA".
+// and after any character that is not a letter; every letter counts, so "PEÑA, JOSÉ" becomes
+// "Peña, José".
 QString ProperCaseName(const QString& text);
 
 // A person's name as it is stored: "LAST, FIRST MIDDLE, SUFFIX".

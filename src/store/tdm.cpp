@@ -8,17 +8,18 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include "committee/committee_record.h"
-#include "ledger/periods.h"
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "shell/opt_data.h"
+#include "store/data_events.h"
 #include "store/database_file.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
+#include "store/opt_data.h"
+#include "store/periods.h"
 #include "store/revisions.h"
 #include "store/sql_text.h"
+#include "store/unit_of_work.h"
 #include "store/version_info.h"
 
 namespace {
@@ -37,9 +38,12 @@ bool looksLikeFileInUse(const QString& message) {
 }
 }  // namespace
 
-Tdm::Tdm(Prompter& prompter) : prompter_(prompter), opt_(std::make_unique<TOptData>()) {}
+Tdm::Tdm(Prompter& prompter)
+    : prompter_(prompter), opt_(std::make_unique<TOptData>()), events_(std::make_unique<DataEvents>()) {}
 
 Tdm::~Tdm() {
+    // The committee record set goes before the connection it reads through.
+    committeeSlot_.reset();
     if (db_.isValid()) {
         if (db_.isOpen()) db_.close();
         db_ = QSqlDatabase();
@@ -121,17 +125,6 @@ bool Tdm::open() {
     return true;
 }
 
-QString Tdm::currentFilerId() const { return opt_->LastOrg.trimmed(); }
-
-CommitteeTable& Tdm::orgs() {
-    if (!orgs_) {
-        auto table = std::make_unique<CommitteeTable>(*this);
-        table->reload();
-        orgs_ = std::move(table);
-    }
-    return *orgs_;
-}
-
 void Tdm::execSql(const QString& sql) {
     QSqlQuery q(db_);
     if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
@@ -151,28 +144,27 @@ void Tdm::applyRevisions(int revision) {
         for (const Revisions::Step& step : Revisions::steps()) {
             if (step.number <= revision) continue;
             for (const QStringList& transaction : step.transactions) {
-                db_.transaction();
+                UnitOfWork work(*this);
                 for (const QString& sql : transaction) execSql(sql);
-                if (!db_.commit()) throw DbError::fromSql(db_.lastError());
+                work.commit();
             }
         }
-        db_.transaction();
+        UnitOfWork work(*this);
         execSql(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = %1").arg(Revisions::kCurrentRevision));
-        if (!db_.commit()) throw DbError::fromSql(db_.lastError());
+        work.commit();
     } catch (const DbError& e) {
         log_.write(QStringLiteral("Exception during update database. ") + e.message());
-        db_.rollback();
         throw;
     }
 }
 
 void Tdm::refreshOfficeCodes() {
-    db_.transaction();
     try {
+        UnitOfWork work(*this);
         for (const QString& sql : Revisions::officeRefreshStatements()) execSql(sql);
-        if (!db_.commit()) throw DbError::fromSql(db_.lastError());
+        work.commit();
     } catch (const DbError&) {
-        db_.rollback();
+        // Rolled back by the unit of work; the old offices stay.
     }
 }
 

@@ -9,10 +9,17 @@
 
 #include "store/log.h"
 
-class CommitteeTable;
+class DataEvents;
 class IniFile;
 class Prompter;
 class TOptData;
+
+// Storage the data module keeps for a subsystem above the store (the committee record set): made
+// on first use by its owner, freed with the data module.
+class OwnedSlot {
+public:
+    virtual ~OwnedSlot() = default;
+};
 
 // The data module: owns the one database connection and the state that lives for the whole run
 // (preferences, log, folders, revision, statute change date, change cut-off, flags).
@@ -57,11 +64,16 @@ public:
     bool closingForUpdate() const { return closingForUpdate_; }
     void setClosingForUpdate(bool on) { closingForUpdate_ = on; }
 
-    // The open committee's filer ID (trimmed), empty when none is open.
-    QString currentFilerId() const;
-    // Every committee (ORGS), read on first use; the open committee's fields are read from it.
-    // The first read throws DbError when it fails.
-    CommitteeTable& orgs();
+    // The open committee's filer ID (trimmed), empty when none is open. The program saves it
+    // as the preference LastOrg; opening a committee sets it here.
+    const QString& currentFilerId() const { return currentFilerId_; }
+    void setCurrentFilerId(const QString& filerId) { currentFilerId_ = filerId.trimmed(); }
+
+    // Announces changes of the committee's data to whoever shows it.
+    DataEvents& events() { return *events_; }
+
+    // The committee record set's storage (see Orgs in committee/committee_record.h).
+    std::unique_ptr<OwnedSlot>& committeeSlot() { return committeeSlot_; }
 
     // Runs one statement; a failure throws DbError with the engine's message.
     void execSql(const QString& sql);
@@ -87,6 +99,7 @@ public:
 private:
     Prompter& prompter_;
     std::unique_ptr<TOptData> opt_;
+    std::unique_ptr<DataEvents> events_;
     std::unique_ptr<IniFile> settings_;
     Log log_;
     QSqlDatabase db_;
@@ -100,5 +113,6 @@ private:
     QDateTime changeCutoff_;
     bool debugMode_ = false;
     bool closingForUpdate_ = false;
-    std::unique_ptr<CommitteeTable> orgs_;
+    QString currentFilerId_;
+    std::unique_ptr<OwnedSlot> committeeSlot_;
 };

@@ -10,7 +10,7 @@
 #include "committee/committee_info_form.h"
 #include "committee/committee_record.h"
 #include "platform/clock.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "support/test_env.h"
 
 namespace {
@@ -65,8 +65,8 @@ struct ExistingCommittee {
         if (!extraSql.isEmpty()) env.exec(extraSql);
         dm = &env.openTdm();
         dm->opt().Sounds = true;
-        EXPECT_TRUE(dm->orgs().locate("123-4567"));
-        form = std::make_unique<TCommitteeInfoForm>(*dm, dm->orgs());
+        EXPECT_TRUE(Orgs(*dm).locate("123-4567"));
+        form = std::make_unique<TCommitteeInfoForm>(*dm, Orgs(*dm));
         form->setSuccessSound([this] { ++sounds; });
         // Neither accepted nor rejected yet.
         form->setResult(-1);
@@ -83,7 +83,7 @@ TEST(CommitteeInfoForm, NewCommitteeIsTypedAndStored) {
     TestEnv env;
     Tdm& dm = env.openTdm();
     dm.opt().Sounds = false;
-    CommitteeTable& orgs = dm.orgs();
+    CommitteeTable& orgs = Orgs(dm);
     orgs.append();
     TCommitteeInfoForm f(dm, orgs);
     int sounds = 0;
@@ -162,7 +162,7 @@ TEST(CommitteeInfoForm, EditStoresUpperCaseValuesAndSounds) {
     EXPECT_EQ(stored(c.env, "TROCCUPATION"), "ACCOUNTANT");
     EXPECT_EQ(stored(c.env, "SPONSORZIP"), "85004");
     EXPECT_EQ(storedStamp(c.env), QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));
-    EXPECT_EQ(c.dm->orgs().text("MailAddress3"), "PHOENIX, NM  ");
+    EXPECT_EQ(Orgs(*c.dm).text("MailAddress3"), "PHOENIX, NM  ");
 }
 
 TEST(CommitteeInfoForm, CandidateCommitteeNeedsYearThenOffice) {
@@ -209,7 +209,7 @@ TEST(CommitteeInfoForm, FinishWithoutChangesWritesNothing) {
     EXPECT_TRUE(c.env.prompter().messages().isEmpty());
     EXPECT_EQ(c.sounds, 0);
     EXPECT_EQ(storedStamp(c.env), kOldStamp);
-    EXPECT_EQ(c.dm->orgs().state(), CommitteeTable::State::Browse);
+    EXPECT_EQ(Orgs(*c.dm).state(), CommitteeTable::State::Browse);
 }
 
 TEST(CommitteeInfoForm, CancelAsksOnlyWhenSomethingChanged) {
@@ -228,14 +228,14 @@ TEST(CommitteeInfoForm, CancelAsksOnlyWhenSomethingChanged) {
         EXPECT_EQ(c.env.prompter().texts(),
                   QStringList{"Are you sure you want to cancel changes to Organization Data ?"});
         EXPECT_EQ(f.result(), -1);
-        EXPECT_EQ(c.dm->orgs().text("CITY"), "FLAGSTAFF");
+        EXPECT_EQ(Orgs(*c.dm).text("CITY"), "FLAGSTAFF");
 
         // Escape takes the same way; Yes drops the change.
         c.env.prompter().queueAnswer(Prompter::Answer::Yes);
         f.reject();
         EXPECT_EQ(f.result(), QDialog::Rejected);
         EXPECT_EQ(c.env.prompter().messages().size(), 2);
-        EXPECT_EQ(c.dm->orgs().text("CITY"), "TUCSON");
+        EXPECT_EQ(Orgs(*c.dm).text("CITY"), "TUCSON");
         EXPECT_EQ(stored(c.env, "CITY"), "TUCSON");
     }
     {
@@ -243,14 +243,14 @@ TEST(CommitteeInfoForm, CancelAsksOnlyWhenSomethingChanged) {
         TestEnv env;
         env.addCommittee("999-9999", "OPEN BEFORE");
         Tdm& dm = env.openTdm();
-        ASSERT_TRUE(dm.orgs().locate("999-9999"));
-        dm.orgs().append();
-        TCommitteeInfoForm f(dm, dm.orgs());
+        ASSERT_TRUE(Orgs(dm).locate("999-9999"));
+        Orgs(dm).append();
+        TCommitteeInfoForm f(dm, Orgs(dm));
         f.setResult(-1);
         f.btnCancelClick();
         EXPECT_EQ(f.result(), QDialog::Rejected);
         EXPECT_TRUE(env.prompter().messages().isEmpty());
-        EXPECT_EQ(dm.orgs().filerId(), "999-9999");
+        EXPECT_EQ(Orgs(dm).filerId(), "999-9999");
     }
 }
 
@@ -328,8 +328,8 @@ TEST(CommitteeInfoForm, RefusedStoreKeepsTheWizardOpenWithTheTypedValues) {
     env.addCommittee("123-4567", "TAKEN");
     Tdm& dm = env.openTdm();
     dm.opt().Sounds = true;
-    dm.orgs().append();
-    TCommitteeInfoForm f(dm, dm.orgs());
+    Orgs(dm).append();
+    TCommitteeInfoForm f(dm, Orgs(dm));
     int sounds = 0;
     f.setSuccessSound([&] { ++sounds; });
     f.setResult(-1);
@@ -356,7 +356,7 @@ TEST(CommitteeInfoForm, RefusedStoreKeepsTheWizardOpenWithTheTypedValues) {
     EXPECT_TRUE(env.prompter().texts()[0].contains("PK_ORGS")) << env.prompter().texts()[0].toStdString();
     EXPECT_EQ(f.result(), -1);
     EXPECT_EQ(lineEdit(f, "NAME")->text(), "SECOND COMMITTEE");
-    EXPECT_EQ(dm.orgs().text("CITY"), "YUMA");
+    EXPECT_EQ(Orgs(dm).text("CITY"), "YUMA");
     EXPECT_EQ(env.value("SELECT COUNT(*) FROM ORGS").toInt(), 1);
     EXPECT_EQ(stored(env, "NAME"), "TAKEN");
     EXPECT_EQ(sounds, 0);

@@ -35,7 +35,7 @@ TEST(CommitteeRecord, NewRecordStartsWithDefaultsAndIsStoredWithStamps) {
     TestEnv env;
     Tdm& dm = env.openTdm();
     Clock::setFixed(kNow);
-    CommitteeTable& t = dm.orgs();
+    CommitteeTable& t = Orgs(dm);
     ASSERT_EQ(t.count(), 0);
 
     t.append();
@@ -69,7 +69,7 @@ TEST(CommitteeRecord, UpdateStampsAndWritesOnlyTheChangedColumns) {
     env.addCommittee("222-2222", "SECOND");
     env.exec("UPDATE ORGS SET MODIFIED_DATE = '01/02/2020 03:04:05'");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = dm.orgs();
+    CommitteeTable& t = Orgs(dm);
     ASSERT_TRUE(t.locate("111-1111"));
     // Another part of the program changes the row after it was read.
     env.exec("UPDATE ORGS SET GENREPORTFLAG = 'N' WHERE FILERID = '111-1111'");
@@ -107,7 +107,7 @@ TEST(CommitteeRecord, DerivedAddressLines) {
     TestEnv env;
     env.addCommittee("123-4567", "C");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = dm.orgs();
+    CommitteeTable& t = Orgs(dm);
     ASSERT_TRUE(t.locate("123-4567"));
     // Each block reads its own columns.
     const QStringList prefixes = {"", "MAIL", "CH", "TR"};
@@ -139,7 +139,7 @@ TEST(CommitteeRecord, DerivedFieldsAreCutAtTheirWidths) {
     env.exec(QStringLiteral("UPDATE ORGS SET ADDRESS1 = '%1', ADDRESS2 = '%2', CITY = '%3', ZIP = '857011234'")
                  .arg(line1, line2, QString(20, QLatin1Char('C'))));
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = dm.orgs();
+    CommitteeTable& t = Orgs(dm);
     ASSERT_TRUE(t.locate("123-4567"));
     const QString full = line1 + ", " + line2 + ", " + t.text("Address3");
     ASSERT_GT(full.size(), 100);
@@ -158,7 +158,7 @@ TEST(CommitteeRecord, RefusedStoreLeavesTheDatabaseAndKeepsTheTypedValues) {
     env.addCommittee("123-4567", "ORIGINAL");
     env.exec("UPDATE ORGS SET MODIFIED_DATE = '01/02/2020 03:04:05'");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = dm.orgs();
+    CommitteeTable& t = Orgs(dm);
     ASSERT_TRUE(t.locate("123-4567"));
 
     // A required field left empty.
@@ -201,7 +201,7 @@ TEST(CommitteeRecord, LocateIgnoresTrailingBlanksButNotCase) {
     env.addCommittee("123-4567", "DIGITS");
     env.addCommittee("ABC-0001", "LETTERS");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = dm.orgs();
+    CommitteeTable& t = Orgs(dm);
     ASSERT_EQ(t.count(), 2);
     // FILERID comes back blank-filled from the database.
     ASSERT_TRUE(env.value("SELECT FILERID FROM ORGS WHERE NAME = 'DIGITS'").toString().startsWith("123-4567 "));
@@ -222,7 +222,7 @@ TEST(CommitteeRecord, CancelledAppendReturnsToTheCommitteeBefore) {
     TestEnv env;
     env.addCommittee("123-4567", "OPEN ONE");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = dm.orgs();
+    CommitteeTable& t = Orgs(dm);
     ASSERT_TRUE(t.locate("123-4567"));
     t.append();
     t.setValue("NAME", "NEW ONE");

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/clock.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "store/version_info.h"
 #include "support/cli_runner.h"

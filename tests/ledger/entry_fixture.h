@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -16,7 +12,7 @@
 #include "ledger/posting.h"
 #include "platform/clock.h"
 #include "platform/sounds.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "support/test_env.h"
 
@@ -58,7 +54,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("SMITH FOR MAYOR"), 1);
         env.addCommittee(kOtherFiler, QStringLiteral("OTHER COMMITTEE"), 1);
         dm = &env.openTdm();
-        dm->opt().LastOrg = kFiler;
+        dm->setCurrentFilerId(kFiler);
         dm->opt().CurrentCycle = 2026;
         dm->opt().CurrentPeriod = 1;
         dm->opt().DisablePeriodCheck = false;
@@ -97,32 +93,4 @@ protected:
     TestEnv env;
     Tdm* dm = nullptr;
     EntrySoundCounter sounds;
-};
-
-// Acts on each modal window that comes up while it lives (a modal window runs its own event loop,
-// so a test reaches it only from a timer): `act` gets the window and returns true when it has
-// dealt with it. Windows it does not deal with are rejected, so that a wrong window cannot hang
-// the test. `seen` lists the class names of every window met, in order.
-class ModalDriver {
-public:
-    explicit ModalDriver(std::function<bool(QWidget*)> act) : timer_(std::make_unique<QTimer>()) {
-        timer_->setInterval(2);
-        QObject::connect(timer_.get(), &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            for (const QPointer<QWidget>& w : handled_)
-                if (w == modal) return;
-            handled_.append(modal);
-            seen << QString::fromLatin1(modal->metaObject()->className());
-            if (!act(modal)) {
-                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-            }
-        });
-        timer_->start();
-    }
-    QStringList seen;
-
-private:
-    std::unique_ptr<QTimer> timer_;
-    QList<QPointer<QWidget>> handled_;
 };

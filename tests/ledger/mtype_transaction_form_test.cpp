@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "entry_fixture.h"
+#include "support/modal_windows.h"
 #include "ledger/kinds.h"
 #include "ledger/mtype_transaction_form.h"
 #include "names/name_entry_form.h"

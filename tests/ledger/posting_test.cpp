@@ -8,12 +8,12 @@
 #include <ostream>
 
 #include "entry_fixture.h"
-#include "ledger/open_lists.h"
-#include "ledger/periods.h"
+#include "store/data_events.h"
+#include "store/periods.h"
 #include "ledger/posting.h"
 #include "platform/clock.h"
 #include "platform/sounds.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
 #include "support/test_env.h"
@@ -41,16 +41,14 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("Smith for Mayor"));
         env.addCommittee(kOther, QStringLiteral("Jones for Council"));
         dm = &env.openTdm();
-        dm->opt().LastOrg = kFiler;
+        dm->setCurrentFilerId(kFiler);
         dm->opt().Sounds = false;
         Clock::setFixed(kNow);
         Sounds::setPlayer(&player);
-        OpenLists::add(&listWindow, [this] { ++rereads; });
+        QObject::connect(&dm->events(), &DataEvents::committeeDataChanged, &listWindow, [this] { ++rereads; });
     }
     void TearDown() override {
         Sounds::setPlayer(nullptr);
-        SetEngineErrorHandler({});
-        OpenLists::remove(&listWindow);
     }
 
     void addName(int nameId, const QString& name, const QString& filer = kFiler) {
@@ -322,9 +320,6 @@ TEST_F(PostingTest, SavesANewRowAndEditsIt) {
 }
 
 TEST_F(PostingTest, FailedPostLeavesThePendingRowForARetry) {
-    QList<QString> browsed;
-    SetEngineErrorHandler([&](const DbError& e) { browsed << e.message(); });
-
     TransactionRow row = TransactionRow::newRow();
     row.nameId = 12345;  // a name that does not exist is accepted
     row.transDate = QDate(2025, 3, 9);
@@ -339,6 +334,7 @@ TEST_F(PostingTest, FailedPostLeavesThePendingRowForARetry) {
     EXPECT_EQ(rereads, 0);
     ASSERT_EQ(errors().size(), 1);
     EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Error posting transaction !\n")));
+    const QStringList browsed = env.prompter().engineErrors();
     ASSERT_EQ(browsed.size(), 1);
     EXPECT_EQ(errors().first(), QStringLiteral("Error posting transaction !\n") + browsed.first());
 

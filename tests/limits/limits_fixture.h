@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <ostream>
 
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "support/test_env.h"
 
@@ -29,7 +29,7 @@ protected:
     void openCommittee(int committeeType) {
         env.addCommittee(kFiler, QStringLiteral("Smith for Mayor"), committeeType);
         dm = &env.openTdm();
-        dm->opt().LastOrg = kFiler;
+        dm->setCurrentFilerId(kFiler);
         dm->opt().CurrentCycle = 2026;
     }
 

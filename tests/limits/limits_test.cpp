@@ -196,7 +196,7 @@ TEST_F(LimitsTest, OnlyCandidateCommitteesAreWarned) {
     dm->opt().DisableOverlimitWarning = true;
     EXPECT_FALSE(OverlimitWarningApplies(*dm));
     dm->opt().DisableOverlimitWarning = false;
-    dm->opt().LastOrg.clear();  // no committee open
+    dm->setCurrentFilerId(QString());  // no committee open
     EXPECT_FALSE(OverlimitWarningApplies(*dm));
 }
 

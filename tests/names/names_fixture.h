@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDateTime>
-#include <QDialog>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <ostream>
 
 #include "platform/clock.h"
 #include "platform/sounds.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "support/test_env.h"
 
@@ -42,7 +38,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("SMITH FOR MAYOR"));
         env.addCommittee(kOtherFiler, QStringLiteral("OTHER COMMITTEE"));
         dm = &env.openTdm();
-        dm->opt().LastOrg = kFiler;
+        dm->setCurrentFilerId(kFiler);
         Clock::setFixed(kNow);
         Sounds::setPlayer(&sounds);
     }
@@ -81,34 +77,4 @@ protected:
     TestEnv env;
     Tdm* dm = nullptr;
     CountingSoundPlayer sounds;
-};
-
-// Acts on the next modal window of class T once it is shown (a modal window runs its own event
-// loop, so the test can only reach it from a timer). A different modal window that stays up is
-// rejected and reported, so that a wrong window cannot hang the test.
-template <class T>
-class WhenShown {
-public:
-    explicit WhenShown(std::function<void(T*)> act) : timer_(std::make_unique<QTimer>()) {
-        timer_->setInterval(5);
-        QObject::connect(timer_.get(), &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* w = qobject_cast<T*>(modal)) {
-                timer_->stop();
-                done_ = true;
-                act(w);
-            } else if (modal && ++strangers_ > 400) {
-                ADD_FAILURE() << "unexpected modal window " << modal->metaObject()->className();
-                strangers_ = 0;
-                if (auto* d = qobject_cast<QDialog*>(modal)) d->done(QDialog::Rejected);
-            }
-        });
-        timer_->start();
-    }
-    bool done() const { return done_; }
-
-private:
-    std::unique_ptr<QTimer> timer_;
-    bool done_ = false;
-    int strangers_ = 0;
 };

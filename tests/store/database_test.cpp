@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "platform/clock.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
 #include "store/revisions.h"
 #include "store/sql_text.h"
+#include "store/unit_of_work.h"
 #include "store/version_info.h"
 #include "support/test_env.h"
 
@@ -322,10 +324,10 @@ TEST(Database, ChangedSinceCutoffCountsRowsOfTheOpenCommittee) {
                             "MODIFIED_DATE, MODIFIED_USER) VALUES ('222-2222', 1, CURRENT_TIMESTAMP, 1, 'N', 'A', 'C', 'AZ', "
                             "'85701', '12/11/2026 10:00:00', 'USER')"));
     Tdm& dm = env.openTdm();
-    dm.opt().LastOrg = QStringLiteral("111-1111");
+    dm.setCurrentFilerId(QStringLiteral("111-1111"));
     dm.setChangeCutoff(QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
     EXPECT_FALSE(dm.changedSinceCutoff());  // the changed name belongs to the other committee
-    dm.opt().LastOrg = QStringLiteral("222-2222");
+    dm.setCurrentFilerId(QStringLiteral("222-2222"));
     EXPECT_TRUE(dm.changedSinceCutoff());
     dm.setChangeCutoff(QDateTime(QDate(2026, 12, 11), QTime(10, 0, 1)));
     EXPECT_FALSE(dm.changedSinceCutoff());
@@ -380,4 +382,63 @@ TEST(Database, StartUpRecordsVersionAndUpdateAddressInTheSettingsFile) {
     env.openTdm();
     IniFile again(env.dm().settingsFilePath());
     EXPECT_EQ(again.readString(QStringLiteral("UPDATER"), QStringLiteral("UpdateURL"), QString()), QStringLiteral("http://mirror.test/u.ini"));
+}
+
+TEST(Database, UnitOfWorkWritesAllOrNothingAndInnerUnitsJoin) {
+    const QString rename = QStringLiteral("UPDATE ORGS SET NAME = 'RENAMED' WHERE FILERID = '111-1111'");
+    const QString stored = QStringLiteral("SELECT NAME FROM ORGS WHERE FILERID = '111-1111'");
+    struct Case {
+        const char* what;
+        std::function<void(Tdm&)> work;
+        bool throws;
+        const char* name;  // as another connection reads it afterwards
+    };
+    const Case cases[] = {
+        {"committed", [&](Tdm& dm) { UnitOfWork w(dm); dm.execSql(rename); w.commit(); }, false, "RENAMED"},
+        {"left without commit", [&](Tdm& dm) { UnitOfWork w(dm); dm.execSql(rename); }, false, "A"},
+        {"inner committed, outer not",
+         [&](Tdm& dm) {
+             UnitOfWork outer(dm);
+             UnitOfWork inner(dm);
+             dm.execSql(rename);
+             inner.commit();
+         },
+         false, "A"},
+        {"inner failed, outer commits",
+         [&](Tdm& dm) {
+             UnitOfWork outer(dm);
+             try {
+                 UnitOfWork inner(dm);
+                 dm.execSql(rename);
+                 dm.execSql(QStringLiteral("UPDATE NO_SUCH_TABLE SET X = 1"));
+                 inner.commit();
+             } catch (const DbError&) {
+             }
+             outer.commit();
+         },
+         true, "A"},
+        {"begin on a closed connection",
+         [&](Tdm& dm) {
+             dm.db().close();
+             UnitOfWork w(dm);
+         },
+         true, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        env.addCommittee(QStringLiteral("111-1111"), QStringLiteral("A"));
+        Tdm& dm = env.openTdm();
+        bool threw = false;
+        try {
+            c.work(dm);
+        } catch (const DbError&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws);
+        EXPECT_EQ(env.value(stored).toString().trimmed(), QString::fromLatin1(c.name));
+        if (dm.db().isOpen()) {
+            EXPECT_FALSE(UnitOfWork::active(dm.db()));
+        }
+    }
 }

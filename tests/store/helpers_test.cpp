@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/recording_prompter.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/helpers.h"
 #include "support/test_env.h"
 
@@ -29,8 +29,11 @@ TEST(ProperCaseName, FollowsTheNameRules) {
         {"IV", "Iv"},
         {"MC", "Mc"},
         {"", ""},
-        // Only ASCII letters are letters: anything else starts a new word.
-        {"PE\u00d1A", "Pe\u00d1A"},
+        // Every letter is a letter, not only A to Z.
+        {"PE\u00d1A, JOS\u00c9", "Pe\u00f1a, Jos\u00e9"},
+        {"\u00c9MILE O'\u00d1EZ", "\u00c9mile O'\u00d1ez"},
+        // A case change never leaves the characters the files can hold.
+        {"\u00b5SMITH", "\u00b5smith"},
         {"JOHN  SMITH", "John  Smith"},
     };
     for (const auto& c : cases)
@@ -140,7 +143,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("FRIENDS OF SMITH"));
         env.addCommittee(kOther, QStringLiteral("OTHER COMMITTEE"));
         dm = &env.openTdm();
-        dm->opt().LastOrg = kFiler;
+        dm->setCurrentFilerId(kFiler);
     }
 
     void addName(const QString& filerId, int nameId, int type, const QString& name) {
@@ -182,7 +185,7 @@ TEST_F(HelpersDb, NextIdCountsWithinTheOpenCommittee) {
     env.exec(QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = '123-4567' AND TRANSID = 1"));
     EXPECT_EQ(NextID(*dm, transact, transId), 3);
 
-    dm->opt().LastOrg = kOther;
+    dm->setCurrentFilerId(kOther);
     EXPECT_EQ(NextID(*dm, transact, transId), 6);
 
     addName(kOther, 7, 1, QStringLiteral("DOE, JANE"));
@@ -193,7 +196,7 @@ TEST_F(HelpersDb, QuotesInNamesAndFilerIdsReachTheRightRows) {
     const QString quoted = QStringLiteral("12'-4567");
     env.addCommittee(quoted, QStringLiteral("O'BRIEN FOR SHERIFF"));
     addName(quoted, 4, 1, QStringLiteral("O'BRIEN, PAT"));
-    dm->opt().LastOrg = quoted;
+    dm->setCurrentFilerId(quoted);
 
     EXPECT_TRUE(FilerIDExists(*dm, quoted));
     EXPECT_EQ(NextID(*dm, QStringLiteral("NameList"), QStringLiteral("NameID")), 5);

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "platform/clock.h"
-#include "shell/opt_data.h"
+#include "store/opt_data.h"
 #include "store/ini_file.h"
 #include "support/test_env.h"
 

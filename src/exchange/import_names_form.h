@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class Tdm;
+
+// "Import Tab Delimited Names File": a file name, the import with its progress, status line and
+// log, and a Cancel that stops it before the next record.
+class TImportNamesForm : public QDialog {
+    Q_OBJECT
+public:
+    // `backup` runs the backup offered before the import; true when one was written.
+    TImportNamesForm(Tdm& dm, std::function<bool()> backup, QWidget* parent = nullptr);
+
+    static void run(Tdm& dm, std::function<bool()> backup, QWidget* parent);
+
+    QLineEdit* fileEdit() const { return edtFile_; }
+    QPushButton* importButton() const { return btnImport_; }
+    QPushButton* cancelButton() const { return btnCancel_; }
+    QPushButton* closeButton() const { return btnClose_; }
+    QListWidget* logList() const { return lstLog_; }
+    QString statusText() const;
+    int progress() const;
+    bool running() const { return running_; }
+
+    void btnBrowseClick();
+    void btnImportClick();
+    void btnCancelClick() { cancelRequested_ = true; }
+
+protected:
+    void reject() override;
+
+private:
+    friend class ImportWindowSink;
+    void setRunning(bool running);
+
+    Tdm& dm_;
+    std::function<bool()> backup_;
+    QLineEdit* edtFile_ = nullptr;
+    QPushButton* btnBrowse_ = nullptr;
+    QPushButton* btnImport_ = nullptr;
+    QPushButton* btnCancel_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+    QLabel* lblStatus_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QListWidget* lstLog_ = nullptr;
+    bool running_ = false;
+    bool cancelRequested_ = false;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+class Log;
+
+// The text files the program exchanges with other programs and with itself (backup, import,
+// exports): Windows-1252, lines ended by CR LF when written, CR LF or LF accepted when read, a
+// UTF-8 byte-order mark at the start ignored.
+namespace TextFile {
+
+// Which converter turns text into bytes and back. The platform's is used when Qt has one; the
+// table of our own gives the same result where it does not.
+enum class Converter { Platform, Table };
+bool PlatformConverterAvailable();
+
+// The bytes of `text`. A character the code page lacks is written as "?"; when `unwritable` is
+// given, each such character is appended to it.
+QByteArray Encode(const QString& text, QString* unwritable = nullptr,
+                  Converter converter = Converter::Platform);
+QString Decode(const QByteArray& bytes, Converter converter = Converter::Platform);
+
+// Whether the character has a byte in the code page.
+bool Writable(QChar c);
+
+// Upper case without leaving the code page: a letter whose capital the code page lacks (or that
+// has no single capital, such as "ß") stays as it is.
+QString UpperCase(const QString& text);
+
+// Tabs, carriage returns and line feeds replaced by blanks: the files have no quoting, so a value
+// must not break its line.
+QString Field(const QString& value);
+
+// Writes a file through a temporary file that replaces the target only on commit(), so a failed
+// write leaves the previous file as it was. Characters that cannot be written become "?", and
+// each line holding one is noted in the log given.
+class Writer {
+  public:
+    explicit Writer(const QString& path, Log* log = nullptr);
+
+    // False with the reason when the file cannot be created.
+    bool open(QString* error);
+    // One line, ended by CR LF. False with the reason when writing fails; the caller then stops
+    // and the target stays as it was.
+    bool writeLine(const QString& line, QString* error);
+    bool writeFields(const QStringList& fields, QString* error);
+    // Renames the finished file over the target. False with the reason when that fails.
+    bool commit(QString* error);
+    // Drops what was written; the target stays as it was.
+    void cancel();
+
+    int lineCount() const { return lines_; }
+
+  private:
+    QSaveFile file_;
+    Log* log_;
+    int lines_ = 0;
+};
+
+// Reads a file line by line, with the share of the file read so far.
+class Reader {
+  public:
+    explicit Reader(const QString& path);
+
+    // False with the reason when the file cannot be opened.
+    bool open(QString* error);
+    // The next line without its line end; false at the end of the file or when reading fails
+    // (see error()).
+    bool next(QString* line);
+    // Bytes read × 100 / file size.
+    int percent() const;
+    QString error() const { return error_; }
+
+  private:
+    QFile file_;
+    qint64 size_ = 0;
+    qint64 read_ = 0;
+    bool first_ = true;
+    QString error_;
+};
+
+}  // namespace TextFile
