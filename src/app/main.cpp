@@ -6,7 +6,7 @@
 #include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
 #include "limits/checkup_results_form.h"
-#include "names/accounts_list_form.h"
+#include "ledger/accounts_list_form.h"
 #include "names/names_list_form.h"
 #include "platform/document_opener.h"
 #include "ui/message_box_prompter.h"

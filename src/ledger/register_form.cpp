@@ -1,4 +1,4 @@
-#include "names/register_form.h"
+#include "ledger/register_form.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 #include "ledger/general_transaction_form.h"
 #include "ledger/kinds.h"
 #include "ledger/mtype_transaction_form.h"
-#include "names/select_name_form.h"
+#include "ledger/select_name_form.h"
 #include "platform/prompter.h"
 #include "store/opt_data.h"
 #include "store/data_events.h"

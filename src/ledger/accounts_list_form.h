@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "ledger/account_models.h"
-#include "names/register_form.h"
+#include "ledger/register_form.h"
 
 class QPushButton;
 class QTableView;

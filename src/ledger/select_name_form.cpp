@@ -1,4 +1,4 @@
-#include "names/select_name_form.h"
+#include "ledger/select_name_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "names/accounts_list_form.h"
+#include "ledger/accounts_list_form.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
