@@ -18,6 +18,7 @@
 #include "shell/main_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "update/update_commands_ui.h"
 
 namespace {
 // The work of the menu entries and the child windows of the other parts of the program is
@@ -35,6 +36,8 @@ void wireFrame(TMainForm& form, Tdm& dm) {
         form.setCommandHandler(id, std::move(command));
     });
     RegisterExchangeCommands(form, dm, [&form] { return form.runBackup(); });
+    form.setStartupUpdateCheck(RegisterUpdateCommands(
+        form, dm, ProgramHandOver([&form] { return form.runBackup(); }, [&form] { form.close(); })));
 }
 }  // namespace
 
