@@ -6,6 +6,7 @@
 #include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
 #include "limits/checkup_results_form.h"
+#include "ledger/accounts_list_form.h"
 #include "names/names_list_form.h"
 #include "platform/document_opener.h"
 #include "ui/message_box_prompter.h"
@@ -31,6 +32,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
     RegisterCommitteeCommands(form, dm);
     RegisterNamesWindows(form, dm);
+    RegisterAccountWindows(form, dm);
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
