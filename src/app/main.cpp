@@ -32,7 +32,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
     RegisterCommitteeCommands(form, dm);
     RegisterNamesWindows(form, dm);
-    RegisterAccountWindows(form, dm);
+    RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
