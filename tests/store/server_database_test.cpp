@@ -8,6 +8,7 @@
 #include "platform/app_paths.h"
 #include "store/database_file.h"
 #include "store/ini_file.h"
+#include "store/revisions.h"
 #include "store/server_database.h"
 #include "support/cli_runner.h"
 #include "support/firebird_server.h"
@@ -105,7 +106,7 @@ TEST_F(OnServer, MissingDatabaseIsCreatedAfterAskingAndTheAnswerNoCreatesNothing
         EXPECT_EQ(env.prompter().messages().size(), 1);
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ledradb.gdb")));
         EXPECT_EQ(dm.databaseRevision(), 22);
-        EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT DATABASEREVISION FROM GLOBALCONTROL")).toInt(), 55);
+        EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT DATABASEREVISION FROM GLOBALCONTROL")).toInt(), Revisions::kCurrentRevision);
         EXPECT_EQ(dm.queryValue(periods).toString(), expectedPeriods);
         EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT COUNT(*) FROM OFFCODE WHERE OFFICEID >= 5000")).toInt(), 85);
         EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT TRIM(MON$OWNER) FROM MON$DATABASE")).toString(), server->user());
@@ -181,10 +182,10 @@ TEST_F(OnServer, CommandLineCreatesTheDatabaseOnceAndReportsItAfterwards) {
 
     const CliRun first = runCli({QStringLiteral("create-database")}, home.path());
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    EXPECT_EQ(first.out, QStringLiteral("created: %1\ndatabase: %1\nrevision: 55\n").arg(name));
+    EXPECT_EQ(first.out, QStringLiteral("created: %1\ndatabase: %1\nrevision: %2\n").arg(name).arg(Revisions::kCurrentRevision));
     const CliRun again = runCli({QStringLiteral("create-database")}, home.path());
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
-    EXPECT_EQ(again.out, QStringLiteral("database: %1\nrevision: 55\n").arg(name));
+    EXPECT_EQ(again.out, QStringLiteral("database: %1\nrevision: %2\n").arg(name).arg(Revisions::kCurrentRevision));
     const CliRun after = runCli({QStringLiteral("info")}, home.path());
     ASSERT_EQ(after.status, 0) << after.err.toStdString();
     EXPECT_TRUE(after.out.contains(QStringLiteral("committees: 0\n")));
