@@ -19,6 +19,7 @@
 #include "store/periods.h"
 #include "store/revisions.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/unit_of_work.h"
 #include "store/version_info.h"
 
@@ -134,8 +135,13 @@ QVariant Tdm::queryValue(const QString& sql) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
-    if (!q.next()) return {};
+    if (!NextRow(q)) return {};
     return q.value(0);
+}
+
+void Tdm::exec(QSqlQuery& q) {
+    if (!requiredColumns_) requiredColumns_ = std::make_unique<RequiredColumns>(RequiredColumns::read(db_));
+    ExecPrepared(q, *requiredColumns_);
 }
 
 void Tdm::applyRevisions(int revision) {

@@ -137,7 +137,7 @@ TEST(Database, NewDatabaseIsCreatedAndBroughtToTheCurrentRevision) {
     Tdm& dm = env.openTdm();
     EXPECT_TRUE(QFile::exists(env.databasePath()));
     EXPECT_EQ(dm.databaseRevision(), 22);  // as read right after opening
-    EXPECT_EQ(revisionOf(dm), 55);
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
     EXPECT_TRUE(env.prompter().messages().isEmpty());
 
     expectFinalReferenceRows(dm);
@@ -167,7 +167,7 @@ TEST(Database, RevisionStepsRunOnlyAboveTheStoredRevision) {
         // A step run twice would fail on its inserts and show an error.
         EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(dm.databaseRevision(), start);
-        EXPECT_EQ(revisionOf(dm), 55);
+        EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
         expectFinalReferenceRows(dm);
         EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT COUNT(*) FROM PERIODS WHERE CYCLE IN (2019, 2021)")).toInt(), 0);
     }
@@ -182,7 +182,7 @@ TEST(Database, AtRevision36PeriodsOf2019And2021AreGone) {
 }
 
 TEST(Database, CurrentOrLaterRevisionRunsNoStep) {
-    for (int revision : {55, 60}) {
+    for (int revision : {Revisions::kCurrentRevision, 60}) {
         TestEnv env;
         env.exec(QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 99"));
         env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = %1").arg(revision));
@@ -218,7 +218,7 @@ TEST(Database, FailingStepIsRolledBackAndRepeatedAtTheNextStart) {
     env.prompter().clear();
     Tdm& dm = env.openTdm();
     EXPECT_TRUE(env.prompter().messages().isEmpty());
-    EXPECT_EQ(revisionOf(dm), 55);
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
     expectFinalReferenceRows(dm);
     EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT COUNT(*) FROM OFFCODE WHERE OFFICEID >= 5000")).toInt(), 85);
 }
@@ -433,4 +433,25 @@ TEST(Database, UnitOfWorkWritesAllOrNothingAndInnerUnitsJoin) {
             EXPECT_FALSE(UnitOfWork::active(dm.db()));
         }
     }
+}
+
+// Rows stored before the contributor class was given to new names, or padded by a filer-ID change.
+TEST(Database, UpgradeFillsContributorClassesAndTrimsCarriedFilerIds) {
+    TestEnv env;
+    env.addCommittee(QStringLiteral("333-4444"), QStringLiteral("SMITH"));
+    env.addName(QStringLiteral("333-4444"), 1, 1, QStringLiteral("DOE, JANE"));
+    env.addName(QStringLiteral("333-4444"), 2, 2, QStringLiteral("ARIZONA PAC"));
+    env.addName(QStringLiteral("333-4444"), 3, 1, QStringLiteral("DOE, JOHN"), QStringLiteral("FAM"));
+    env.addName(QStringLiteral("333-4444"), 4, 4, QStringLiteral("PRINT SHOP"));
+    env.addTransaction(QStringLiteral("333-4444"), 1, 1, 210, 100, 25.0, QDate(2024, 3, 1));
+    env.exec(QStringLiteral("UPDATE NAMELIST SET FILERID = '333-4444            '"));
+    env.exec(QStringLiteral("UPDATE TRANSACT SET FILERID = '333-4444            '"));
+    env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = 55"));
+    Tdm& dm = env.openTdm();
+    EXPECT_TRUE(env.prompter().messages().isEmpty());
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
+    EXPECT_EQ(rows(dm, QStringLiteral("SELECT NAMEID, COALESCE(USER4, '-'), '[' || FILERID || ']' FROM NAMELIST ORDER BY 1")),
+              QStringList({"1|IND|[333-4444]", "2|PAC|[333-4444]", "3|FAM|[333-4444]", "4|-|[333-4444]"}));
+    EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT '[' || FILERID || ']' FROM TRANSACT")).toString(),
+              QStringLiteral("[333-4444]"));
 }
