@@ -617,6 +617,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     }
 
     if (beforeClearing) beforeClearing();
+    dm.log().write(QStringLiteral("Restoring from ") + path);
 
     // One transaction from the clearing to the last follow-up statement: a restore that stops
     // anywhere leaves the database as it was.

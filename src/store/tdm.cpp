@@ -11,6 +11,7 @@
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/data_events.h"
 #include "store/database_file.h"
 #include "store/db_error.h"
@@ -111,6 +112,8 @@ bool Tdm::open() {
         prompter_.error(QStringLiteral("Error opening database \r\n") + message);
         return false;
     }
+    // The engine is loaded now and has put in its own INT and TERM handlers: ours replace them.
+    SignalWatcher::engineLoaded();
     // 10.
     revision_ = queryValue(QStringLiteral("SELECT DATABASEREVISION FROM GLOBALCONTROL")).toInt();
     // 11-12.
