@@ -28,11 +28,6 @@ namespace {
 const QString kUpdater = QStringLiteral("UPDATER");
 const QString kDb = QStringLiteral("db");
 
-// Where the embedded engine's own configuration lives: one place for every process of this
-// user, so that the program and ledra-cli run the engine the same way.
-QString engineConfigFolder() {
-    return QDir::tempPath() + QStringLiteral("/ledra-firebird-") + QString::number(getuid());
-}
 
 bool looksLikeFileInUse(const QString& message) {
     return message.contains(QLatin1String("lock"), Qt::CaseInsensitive) &&
@@ -89,7 +84,14 @@ bool Tdm::open() {
     const QString password = settings_->readString(kDb, QStringLiteral("password"), QStringLiteral("plumtrees"));
 
     // 9.
-    DatabaseFile::prepareEmbeddedEngine(engineConfigFolder());
+    // The engine's own configuration, where only this user can write: the program and ledra-cli
+    // run the engine the same way.
+    QString engineProblem;
+    if (!DatabaseFile::prepareEmbeddedEngine(DatabaseFile::engineConfigFolder(appFolder_), &engineProblem)) {
+        log_.write(engineProblem);
+        prompter_.error(engineProblem);
+        return false;
+    }
     if (DatabaseFile::isLocalPath(databaseFile_) && !QFileInfo::exists(databaseFile_)) {
         QString error;
         log_.write(QStringLiteral("Creating database ") + databaseFile_);

@@ -14,6 +14,9 @@
 #include "store/sql_text.h"
 #include "store/unit_of_work.h"
 #include "store/version_info.h"
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include "store/database_file.h"
 #include "support/test_env.h"
 
 namespace {
@@ -454,4 +457,63 @@ TEST(Database, UpgradeFillsContributorClassesAndTrimsCarriedFilerIds) {
               QStringList({"1|IND|[333-4444]", "2|PAC|[333-4444]", "3|FAM|[333-4444]", "4|-|[333-4444]"}));
     EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT '[' || FILERID || ']' FROM TRANSACT")).toString(),
               QStringLiteral("[333-4444]"));
+}
+
+// Another user of the machine must not be able to put code of theirs where the engine loads it.
+TEST(Database, EngineFolderIsRefusedUnlessOnlyThisUserCanChangeIt) {
+    QTemporaryDir dir;
+    const QString engine = dir.filePath(QStringLiteral("engine"));
+    QDir().mkpath(engine + QStringLiteral("/plugins"));
+    QFile lib(engine + QStringLiteral("/libEngine12.so"));
+    ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+    lib.close();
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder)> prepare;
+        const char* reason;  // empty: accepted
+    };
+    const QList<Case> cases = {
+        {"missing folder is made", [](const QString&) {}, ""},
+        {"own folder with the engine's links", [&](const QString& f) {
+             QDir().mkpath(f);
+             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             QFile::link(engine + QStringLiteral("/plugins"), f + QStringLiteral("/plugins"));
+         }, ""},
+        {"link to other code", [&](const QString& f) {
+             QDir().mkpath(f);
+             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             QFile::link(elsewhere, f + QStringLiteral("/plugins"));
+         }, "plugins in it points outside the installed engine"},
+        {"plain file in place of a link", [&](const QString& f) {
+             QDir().mkpath(f + QStringLiteral("/plugins"));
+             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }, "plugins in it is not this user's link"},
+        {"folder others can write to", [&](const QString& f) {
+             QDir().mkpath(f);
+             QFile::setPermissions(f, QFileDevice::Permissions(0x7777));
+         }, "other users can write to it"},
+        {"folder that is a link", [&](const QString& f) { QFile::link(elsewhere, f); }, "it is not a folder"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("config%1").arg(++n));
+        c.prepare(folder);
+        QString problem;
+        const bool ok = DatabaseFile::checkEngineFolder(folder, engine, &problem);
+        if (*c.reason == 0) {
+            EXPECT_TRUE(ok) << problem.toStdString();
+            EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0);  // nothing for group and others
+            EXPECT_EQ(QFileInfo(folder + QStringLiteral("/plugins")).symLinkTarget(), engine + QStringLiteral("/plugins"));
+            EXPECT_EQ(QFileInfo(folder + QStringLiteral("/libEngine12.so")).symLinkTarget(),
+                      engine + QStringLiteral("/libEngine12.so"));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(problem.contains(QString::fromLatin1(c.reason))) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(folder)) << problem.toStdString();
+        }
+    }
 }
