@@ -5,10 +5,26 @@
 #include "cli/report_command.h"
 #include "exchange/backup.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
 namespace {
+
+// Progress of the command line: nothing shown, but a signal that came ends the work there, the
+// unit of work of the restore rolling back.
+class InterruptibleProgress : public ProgressSink {
+  public:
+    void setCaption(const QString&) override { check(); }
+    void setStep(const QString&) override { check(); }
+    void setPosition(int) override { check(); }
+
+  private:
+    static void check() {
+        SignalWatcher::poll();
+        if (SignalWatcher::caught() != 0) throw Cli::Interrupted{SignalWatcher::caught()};
+    }
+};
 
 int info(QTextStream& out, Prompter& prompter) {
     Tdm dm(prompter);
@@ -36,7 +52,8 @@ int backup(const QStringList& args, Prompter& prompter) {
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
-    return WriteBackupFile(dm, args.at(1)) ? 0 : 1;
+    InterruptibleProgress progress;
+    return WriteBackupFile(dm, args.at(1), &progress) ? 0 : 1;
 }
 
 int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -50,7 +67,8 @@ int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
-    if (!RestoreBackupFile(dm, args.at(1))) return 1;
+    InterruptibleProgress progress;
+    if (!RestoreBackupFile(dm, args.at(1), &progress)) return 1;
     try {
         out << "committees: " << dm.queryValue(QStringLiteral("select count(*) from ORGS")).toInt() << "\n";
     } catch (const DbError& e) {
