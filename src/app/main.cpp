@@ -11,6 +11,7 @@
 #include "ui/message_box_prompter.h"
 #include "platform/sounds.h"
 #include "ui/system_printer_list.h"
+#include "shell/calendar_commands_ui.h"
 #include "shell/committee_commands_ui.h"
 #include "shell/frame_logic.h"
 #include "shell/ledra_application_ui.h"
@@ -27,6 +28,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
     form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
     RegisterCommitteeCommands(form, dm);
+    RegisterCalendarWindows(form, dm);
     RegisterNamesWindows(form, dm);
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "platform/prompter.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/period_rules.h"
@@ -147,4 +148,20 @@ int CopyPreviousCycleLimits(Tdm& dm, int cycle, QString* problem) {
     }
     work.commit();
     return from;
+}
+
+LimitSaveResult SaveLimitChecked(Tdm& dm, const LimitRow& row, bool isNew) {
+    Prompter& prompter = dm.prompter();
+    try {
+        const LimitProblem problem = CheckLimit(row, ReadLimits(dm), isNew);
+        if (!problem.ok()) {
+            prompter.warning(problem.message);
+            return {false, problem.field};
+        }
+        SaveLimit(dm, row);
+        return {true, LimitField::None};
+    } catch (const DbError& e) {
+        prompter.error(QStringLiteral("The cap was not saved: ") + e.message());
+        return {false, LimitField::None};
+    }
 }

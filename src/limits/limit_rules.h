@@ -55,3 +55,11 @@ bool SaveLimit(Tdm& dm, const LimitRow& row);
 // nothing was written). Refused (nothing written, `problem` set) when `cycle` is not an even
 // year or already has caps. Throws DbError.
 int CopyPreviousCycleLimits(Tdm& dm, int cycle, QString* problem);
+
+// "OK" of the cap window: the first broken rule is shown as a warning, then the row is written
+// (a store error is shown). `field` tells where the cursor goes when nothing was saved.
+struct LimitSaveResult {
+    bool saved = false;
+    LimitField field = LimitField::None;
+};
+LimitSaveResult SaveLimitChecked(Tdm& dm, const LimitRow& row, bool isNew);

@@ -1,5 +1,10 @@
 #include "store/period_rules.h"
 
+#include "platform/prompter.h"
+#include "store/db_error.h"
+#include "store/opt_data.h"
+#include "store/tdm.h"
+
 namespace {
 
 QString shortDate(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
@@ -97,4 +102,44 @@ QString DeletePeriodQuestion(const PeriodRow& row, int transactionCount) {
                           "Delete the period anyway? The transactions stay.")
         .arg(transactionCount)
         .arg(row.name, shortDate(row.beginDate), shortDate(row.endDate));
+}
+
+PeriodSaveResult SavePeriodChecked(Tdm& dm, const PeriodRow& row, bool isNew) {
+    Prompter& prompter = dm.prompter();
+    try {
+        const QList<PeriodRow> existing = ReadPeriods(dm);
+        const PeriodProblem problem = CheckPeriod(row, existing, isNew);
+        if (!problem.ok()) {
+            prompter.warning(problem.message);
+            return {false, problem.field};
+        }
+        const QList<PeriodRow> overlapped = OverlappingPeriods(row, existing);
+        if (!overlapped.isEmpty() && !prompter.confirm(OverlapQuestion(row, overlapped)))
+            return {false, PeriodField::BeginDate};
+        SavePeriod(dm, row);
+        return {true, PeriodField::None};
+    } catch (const DbError& e) {
+        prompter.error(QStringLiteral("The period was not saved: ") + e.message());
+        return {false, PeriodField::None};
+    }
+}
+
+bool DeletePeriodChecked(Tdm& dm, const PeriodRow& row) {
+    Prompter& prompter = dm.prompter();
+    const TOptData& opt = dm.opt();
+    if (row.cycle == opt.CurrentCycle && row.periodId == opt.CurrentPeriod) {
+        prompter.warning(CurrentPeriodDeleteMessage());
+        return false;
+    }
+    try {
+        const int count = TransactionsInPeriod(dm, row);
+        const QString question = count > 0 ? DeletePeriodQuestion(row, count)
+                                           : QStringLiteral("Delete the period \"%1\" of cycle %2?").arg(row.name).arg(row.cycle);
+        if (!prompter.confirm(question)) return false;
+        DeletePeriod(dm, row.cycle, row.periodId);
+        return true;
+    } catch (const DbError& e) {
+        prompter.error(QStringLiteral("The period was not deleted: ") + e.message());
+        return false;
+    }
 }

@@ -39,3 +39,17 @@ QString OverlapQuestion(const PeriodRow& row, const QList<PeriodRow>& overlapped
 // dated in it.
 QString CurrentPeriodDeleteMessage();
 QString DeletePeriodQuestion(const PeriodRow& row, int transactionCount);
+
+class Tdm;
+
+// "OK" of the period window: the first broken rule is shown as a warning, a period sharing days
+// with others is saved only when the person agrees, then the row is written (a store error is
+// shown). `field` tells where the cursor goes when nothing was saved.
+struct PeriodSaveResult {
+    bool saved = false;
+    PeriodField field = PeriodField::None;
+};
+PeriodSaveResult SavePeriodChecked(Tdm& dm, const PeriodRow& row, bool isNew);
+// "Delete": refused for the current period, confirmed when transactions are dated within it;
+// true when the period was deleted.
+bool DeletePeriodChecked(Tdm& dm, const PeriodRow& row);

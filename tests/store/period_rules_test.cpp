@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/clock.h"
+#include "platform/prompter.h"
 #include "store/data_events.h"
 #include "store/opt_data.h"
 #include "store/period_rules.h"
@@ -177,4 +178,22 @@ TEST(PeriodRulesTest, NoCurrentPeriodIsAskedAboutAndNoMeansNo) {
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Open Set current period now?")});
     EXPECT_EQ(requested.count(), 0);
     Clock::setFixed(QDateTime());
+}
+
+TEST(PeriodRulesTest, APeriodSharingDaysWithAnotherIsSavedOnlyWhenThePersonAgrees) {
+    TestEnv env;
+    Tdm& dm = env.openTdm();
+    // Starts a day before the end of the delivered 2026 period 2 (04/01/2025 to 06/30/2025).
+    PeriodRow early = period(2026, 3, QDate(2025, 6, 30), QDate(2025, 9, 30));
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    const PeriodSaveResult refused = SavePeriodChecked(dm, early, true);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.field, PeriodField::BeginDate);
+    ASSERT_EQ(env.prompter().messages().size(), 1);
+    EXPECT_TRUE(env.prompter().texts().first().endsWith(QStringLiteral("Save it anyway?")));
+    EXPECT_EQ(env.value(QStringLiteral("select count(*) from PERIODS where CYCLE = 2026 and PERIODID = 3")).toInt(), 0);
+
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(SavePeriodChecked(dm, early, true).saved);
+    EXPECT_TRUE(ReadPeriods(dm).contains(early));
 }
