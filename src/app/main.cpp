@@ -6,10 +6,12 @@
 #include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
 #include "limits/checkup_results_form.h"
+#include "ledger/accounts_list_form.h"
 #include "names/names_list_form.h"
 #include "platform/document_opener.h"
 #include "ui/message_box_prompter.h"
 #include "platform/sounds.h"
+#include "reports/report_commands_ui.h"
 #include "ui/system_printer_list.h"
 #include "shell/calendar_commands_ui.h"
 #include "shell/committee_commands_ui.h"
@@ -18,6 +20,8 @@
 #include "shell/main_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "update/update_commands_ui.h"
+#include "update/web_updater.h"
 
 namespace {
 // The work of the menu entries and the child windows of the other parts of the program is
@@ -30,11 +34,22 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterCommitteeCommands(form, dm);
     RegisterCalendarWindows(form, dm);
     RegisterNamesWindows(form, dm);
+    RegisterAccountWindows(form, dm);
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
     });
     RegisterExchangeCommands(form, dm, [&form] { return form.runBackup(); });
+    const UpdateHandOver handOver = ProgramHandOver([&form] { return form.runBackup(); }, [&form] { form.close(); });
+    form.setStartupUpdateCheck(RegisterUpdateCommands(form, dm, handOver));
+    ReportSeams reportSeams;
+    // The report offers an update first; the check waits for its answer, as the report must.
+    reportSeams.updatesAvailable = [&dm] { return TWebUpdater(dm).check() == 1; };
+    reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
+    RegisterReportCommands(
+        form, dm, form.printers(),
+        [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },
+        std::move(reportSeams));
 }
 }  // namespace
 

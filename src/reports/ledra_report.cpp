@@ -152,6 +152,13 @@ QString ReportCityLine(const QString& city, const QString& state, const QString&
     return line;
 }
 
+QString ReportOneLineAddress(const QString& line1, const QString& line2, const QString& cityLine) {
+    if (line1.trimmed().isEmpty()) return QString();
+    QString out = line1;
+    if (!line2.trimmed().isEmpty()) out += QStringLiteral(", ") + line2;
+    return out + QStringLiteral(", ") + cityLine;
+}
+
 std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filerId) {
     QSqlQuery q = prepared(dm, QStringLiteral(
                                    "SELECT O.*, C.COMMITTEETYPEDESCRIPTION, F.OFFICENAME, CO.COUNTYNAME FROM ORGS O "
@@ -185,6 +192,35 @@ std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filer
         c.address += QStringLiteral(", ") + c.address3;
         c.addressML += QLatin1Char('\n') + c.address3;
     }
+    // A block whose columns are named PREFIX + ADDRESS1 ... ZIP.
+    const auto block = [&](const char* prefix) {
+        const auto col = [&](const char* name) { return q.value(QString::fromLatin1(prefix) + QLatin1String(name)).toString(); };
+        return ReportOneLineAddress(col("ADDRESS1"), col("ADDRESS2"),
+                                    ReportCityLine(col("CITY"), col("STATE"), col("ZIP")));
+    };
+    c.mailAddress = block("MAIL");
+    c.chAddress = block("CH");
+    c.trAddress = block("TR");
+    c.candAddress = block("CAND");
+    c.phone = text(q, "PHONE");
+    c.faxPhone = text(q, "FAXPHONE");
+    c.email = text(q, "EMAIL");
+    c.sponsor = text(q, "SPONSOR");
+    c.sponsorRelationship = text(q, "SPONSORRELATIONSHIP");
+    c.chName = text(q, "CHNAME");
+    c.chPhone = text(q, "CHPHONE");
+    c.chFaxPhone = text(q, "CHFAXPHONE");
+    c.chOccupation = text(q, "CHOCCUPATION");
+    c.chEmployer = text(q, "CHEMPLOYER");
+    c.chEmail = text(q, "CHEMAIL");
+    c.trName = text(q, "TRNAME");
+    c.trPhone = text(q, "TRPHONE");
+    c.trFaxPhone = text(q, "TRFAXPHONE");
+    c.trOccupation = text(q, "TROCCUPATION");
+    c.trEmployer = text(q, "TREMPLOYER");
+    c.financialInstitutions = {text(q, "FINANCIALINSTITUTION1"), text(q, "FINANCIALINSTITUTION2"),
+                               text(q, "FINANCIALINSTITUTION3")};
+    c.candParty = text(q, "CANDPARTY");
     return c;
 }
 

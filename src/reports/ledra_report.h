@@ -46,6 +46,15 @@ struct ReportCommittee {
     QString address;    // one-line physical address
     QString addressML;  // multi-line physical address, lines separated by "\n"
 
+    // What the statement of organization and the registration print besides.
+    QString mailAddress;
+    QString phone, faxPhone, email;
+    QString sponsor, sponsorRelationship;
+    QString chName, chPhone, chFaxPhone, chAddress, chOccupation, chEmployer, chEmail;
+    QString trName, trPhone, trFaxPhone, trAddress, trOccupation, trEmployer;
+    QStringList financialInstitutions;  // always three entries
+    QString candParty, candAddress;
+
     bool isIndependentExpenditureFiler() const { return committeeTypeId == 14; }
     // Types whose cycle start follows the candidate's election year and office term.
     bool isCandidateCommittee() const {
@@ -88,6 +97,10 @@ std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filer
 // ZIP, and "-" with its next four digits when there are any. Only the ZIP's digits count, so a
 // ZIP stored with its dash ("85701-0001") prints as typed.
 QString ReportCityLine(const QString& city, const QString& state, const QString& zip);
+
+// The one-line address of a block: empty when its first line is empty; otherwise the first line,
+// ", " and the second line when there is one, then ", " and the city line.
+QString ReportOneLineAddress(const QString& line1, const QString& line2, const QString& cityLine);
 
 // One schedule as it prints: its heading values and its rows (F-3 has its own rows), with the
 // totals its footer shows.

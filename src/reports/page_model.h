@@ -35,7 +35,9 @@ struct PageItem {
 };
 
 struct Page {
-    QString templateName;  // "SummaryPage1", "SummaryPage2", "SchedulePage", "ScheduleF3Page", "InfoPage1"
+    // "SummaryPage1", "SummaryPage2", "SchedulePage", "ScheduleF3Page", "InfoPage1", "SOOPage1",
+    // "RegPage1", "Page1"
+    QString templateName;
     QString schedule;      // the schedule's name on schedule pages
     QList<PageItem> items;
 
@@ -47,4 +49,5 @@ struct Page {
 struct PageModel {
     QSizeF size{8.5 * 72 * kUnitsPerPoint, 11 * 72 * kUnitsPerPoint};
     QList<Page> pages;
+    bool cancelled = false;  // the layout was stopped before its end: the pages are incomplete
 };

@@ -82,9 +82,7 @@ ReportContextResult ReportContextForPeriod(Tdm& dm, const ReportCommittee& commi
     c.cycleStart = CycleBeginDate(dm, startCycle);
     if (!c.cycleStart.isValid())
         return failure(ReportContextResult::NoCycleStart,
-                       QStringLiteral("Cycle %1 has no reporting periods, so the start of the To Date amounts is not "
-                                      "known. Check the candidate's election year and the office's term.")
-                           .arg(startCycle));
+                       QStringLiteral("No reporting periods exist for the election cycle %1.").arg(startCycle));
     ReportContextResult r;
     r.context = c;
     return r;
@@ -120,9 +118,7 @@ ReportContextResult ReportContextForIndependentExpenditures(Tdm& dm, int cycle, 
     c.cycleStart = CycleBeginDate(dm, cycle);
     if (!c.cycleStart.isValid())
         return failure(ReportContextResult::NoCycleStart,
-                       QStringLiteral("Cycle %1 has no reporting periods. Choose a cycle of the list of reporting "
-                                      "periods.")
-                           .arg(cycle));
+                       QStringLiteral("No reporting periods exist for the election cycle %1.").arg(cycle));
     c.periodBegin = c.cycleStart;
     c.periodEnd = today;
     c.reportName = QStringLiteral("Independent Expenditure Report");

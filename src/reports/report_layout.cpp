@@ -65,9 +65,13 @@ QStringList wrap(const QString& text, const PageFont& f, double width) {
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
 
+// Thrown out of the layout when the page callback asks to stop.
+struct LayoutStopped {};
+
 class Builder {
 public:
-    explicit Builder(PageModel& model) : model_(model) {}
+    Builder(PageModel& model, std::function<bool(int)> pageStarted = {})
+        : model_(model), pageStarted_(std::move(pageStarted)) {}
 
     double left() const { return kMargin; }
     double right() const { return model_.size.width() - kMargin; }
@@ -80,6 +84,7 @@ public:
         p.templateName = templateName;
         p.schedule = schedule;
         model_.pages.append(p);
+        if (pageStarted_ && !pageStarted_(int(model_.pages.size()))) throw LayoutStopped{};
         return model_.pages.last();
     }
     Page& page() { return model_.pages.last(); }
@@ -127,7 +132,37 @@ public:
 
 private:
     PageModel& model_;
+    std::function<bool(int)> pageStarted_;
 };
+
+// The footer of every page: the left text, the jurisdiction notice in the middle and the time
+// printed with "Page n/m" at the right.
+void addFooters(PageModel& model, const QString& leftText, const QString& notice, const QDateTime& printedAt) {
+    const int count = int(model.pages.size());
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QString stamp = dateText(printedAt.date()) + QLatin1Char(' ') +
+                          en.toString(printedAt.time(), QStringLiteral("h:mm AP")) + QLatin1Char(' ');
+    const double y = model.size.height() - kMargin - lineHeight(kLabel);
+    const double left = kMargin;
+    const double third = (model.size.width() - 2 * kMargin) / 3;
+    for (int i = 0; i < count; ++i) {
+        Page& p = model.pages[i];
+        const auto add = [&](double x, double w, const QString& s, Qt::Alignment a) {
+            // A long left text (the list reports') wraps upwards rather than into the next column.
+            const QStringList lines = wrap(s, kLabel, w);
+            const double h = lines.size() * lineHeight(kLabel);
+            PageItem item;
+            item.rect = QRectF(x, y + lineHeight(kLabel) - h, w, h);
+            item.text = lines.join(QLatin1Char('\n'));
+            item.font = kLabel;
+            item.align = a | Qt::AlignTop;
+            p.items.append(item);
+        };
+        add(left, third, leftText, Qt::AlignLeft);
+        add(left + third, third, notice, Qt::AlignHCenter);
+        add(left + 2 * third, third, stamp + QStringLiteral("Page %1/%2").arg(i + 1).arg(count), Qt::AlignRight);
+    }
+}
 
 // Widths of the amount columns: wide enough for the heading, the widest value and the total.
 double columnWidth(const QString& heading, const QStringList& values, const PageFont& f,
@@ -140,8 +175,9 @@ double columnWidth(const QString& heading, const QStringList& values, const Page
 
 class ReportLayouter {
 public:
-    ReportLayouter(const TLedraReport& report, const ReportLayoutOptions& options, PageModel& model)
-        : r_(report), o_(options), b_(model), model_(model) {}
+    ReportLayouter(const TLedraReport& report, const ReportLayoutOptions& options, PageModel& model,
+                   const PageStarted& pageStarted)
+        : r_(report), o_(options), b_(model, pageStarted), model_(model) {}
 
     void run() {
         if (r_.hasSummary()) {
@@ -422,35 +458,290 @@ private:
     }
 
     void footers() {
-        const int count = model_.pages.size();
-        const QString version = ReportVersionLine(o_.version);
-        const QString notice = JurisdictionNotice(o_.jurisdictionName);
-        const QLocale en(QLocale::English, QLocale::UnitedStates);
-        const QString stamp = dateText(o_.printedAt.date()) + QLatin1Char(' ') +
-                              en.toString(o_.printedAt.time(), QStringLiteral("h:mm AP")) + QLatin1Char(' ');
-        const double y = model_.size.height() - kMargin - lineHeight(kLabel);
-        const double third = b_.width() / 3;
-        for (int i = 0; i < count; ++i) {
-            Page& p = model_.pages[i];
-            const auto add = [&](double x, double w, const QString& s, Qt::Alignment a) {
-                PageItem item;
-                item.rect = QRectF(x, y, w, lineHeight(kLabel));
-                item.text = s;
-                item.font = kLabel;
-                item.align = a | Qt::AlignTop;
-                p.items.append(item);
-            };
-            add(b_.left(), third, version, Qt::AlignLeft);
-            add(b_.left() + third, third, notice, Qt::AlignHCenter);
-            add(b_.left() + 2 * third, third,
-                stamp + QStringLiteral("Page %1/%2").arg(i + 1).arg(count), Qt::AlignRight);
-        }
+        addFooters(model_, ReportVersionLine(o_.version), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
     }
 
     const TLedraReport& r_;
     const ReportLayoutOptions& o_;
     Builder b_;
     PageModel& model_;
+};
+
+// The statement of organization, the registration and the list reports: pages of framed,
+// captioned cells and of plain lines.
+class DocumentLayouter {
+public:
+    DocumentLayouter(const ReportLayoutOptions& options, PageModel& model, const PageStarted& pageStarted)
+        : o_(options), b_(model, pageStarted), model_(model) {}
+
+    void statement(const ReportCommittee& c) {
+        const bool registration = c.isIndependentExpenditureFiler();
+        template_ = registration ? QStringLiteral("RegPage1") : QStringLiteral("SOOPage1");
+        filerId_ = c.filerId;
+        b_.newPage(template_);
+        double y = kMargin;
+        const QRectF box = b_.idBox(c.filerId, y);
+        const double reserved = box.width() + kGap;
+        const double titleW = b_.width() - reserved;
+        y += b_.text(b_.left(), y, titleW, o_.jurisdictionName, kTitle, Qt::AlignHCenter);
+        y += b_.text(b_.left(), y, titleW,
+                     registration ? QStringLiteral("Corporation, Limited Liability Company or Labor Organization")
+                                  : QStringLiteral("POLITICAL COMMITTEE"),
+                     registration ? kBodyBold : kLarge, Qt::AlignHCenter);
+        y += b_.text(b_.left(), y, titleW,
+                     registration ? QStringLiteral("REGISTRATION") : QStringLiteral("STATEMENT OF ORGANIZATION"),
+                     kLarge, Qt::AlignHCenter);
+        y = std::max(y, box.bottom()) + kGap;
+        // Left for the filer to tick by hand.
+        const double third = b_.width() / 3;
+        const double square = lineHeight(kBody) - 2 * U;
+        const QStringList boxes{QStringLiteral("Initial Registration"), QStringLiteral("Out of State"),
+                                QStringLiteral("Amended Statement")};
+        for (int i = 0; i < boxes.size(); ++i) {
+            const double x = b_.left() + i * third;
+            b_.frame(QRectF(x, y + U, square, square));
+            b_.text(x + square + kPad, y, third - square - kPad, boxes.at(i), kBody);
+        }
+        y_ = y + lineHeight(kBody) + kGap;
+
+        cells({{QStringLiteral("NAME OF POLITICAL COMMITTEE (For ballot measure committee, name shall include "
+                               "official petition serial number)"),
+                c.name}});
+        cells({{QStringLiteral("ADDRESS"), c.address}});
+        cells({{QStringLiteral("MAILING ADDRESS"), c.mailAddress}});
+        cells({{QStringLiteral("COMMITTEE TELEPHONE"), c.phone},
+               {QStringLiteral("COMMITTEE FAX"), c.faxPhone},
+               {QStringLiteral("COMMITTEE EMAIL"), c.email}});
+        cells({{QStringLiteral("COMMITTEE TYPE"), c.committeeTypeDescription}});
+        if (registration) {
+            blockHeading(QStringLiteral("AUTHORIZING PERSON INFORMATION"));
+            cells({{QStringLiteral("NAME"), c.chName}, {QStringLiteral("PHONE"), c.chPhone}});
+            cells({{QStringLiteral("EMAIL ADDRESS"), c.chEmail}, {QStringLiteral("TITLE"), c.chOccupation}});
+        } else {
+            cells({{QStringLiteral("NAME OF SPONSORING ORGANIZATION"), c.sponsor}});
+            cells({{QStringLiteral("RELATIONSHIP TO POLITICAL COMMITTEE"), c.sponsorRelationship}});
+            blockHeading(QStringLiteral("COMMITTEE CHAIRMAN INFO"));
+            cells({{QStringLiteral("NAME"), c.chName}, {QStringLiteral("PHONE"), c.chPhone},
+                   {QStringLiteral("FAX"), c.chFaxPhone}});
+            cells({{QStringLiteral("ADDRESS"), c.chAddress}});
+            cells({{QStringLiteral("OCCUPATION"), c.chOccupation}, {QStringLiteral("EMPLOYER"), c.chEmployer}});
+            blockHeading(QStringLiteral("TREASURER INFO"));
+            cells({{QStringLiteral("NAME"), c.trName}, {QStringLiteral("PHONE"), c.trPhone},
+                   {QStringLiteral("FAX"), c.trFaxPhone}});
+            cells({{QStringLiteral("ADDRESS"), c.trAddress}});
+            cells({{QStringLiteral("OCCUPATION"), c.trOccupation}, {QStringLiteral("EMPLOYER"), c.trEmployer}});
+            institutions(c.financialInstitutions);
+            blockHeading(QStringLiteral("CANDIDATE INFO"));
+            cells({{QStringLiteral("NAME"), c.candName}, {QStringLiteral("OFFICE SOUGHT"), c.candOfficeName}});
+            cells({{QStringLiteral("COUNTY"), c.countyName},
+                   {QStringLiteral("PARTY"), c.candParty},
+                   {QStringLiteral("YEAR"), c.candYear ? QString::number(*c.candYear) : QString()}});
+            cells({{QStringLiteral("ADDRESS"), c.candAddress}});
+            y_ += kGap;
+            statementBlock(QStringLiteral("DESIGNATING INDIVIDUAL OR CANDIDATE'S STATEMENT:  I authorize the above "
+                                          "named political committee as my political committee to receive "
+                                          "contributions and make expenditures on my behalf. And we, the undersigned, "
+                                          "have read all applicable laws relating to campaign finance and reporting."),
+                           {QStringLiteral("D/I's or Candidate's Signature : ")});
+            statementBlock(QStringLiteral("CHAIRMAN'S AND TREASURER'S STATEMENT:  We, the undersigned, have examined "
+                                          "the information contained in this statement of organization and, to the "
+                                          "best of our knowledge and belief, it is true, correct and complete. And we, "
+                                          "the undersigned, have read all applicable laws relating to campaign "
+                                          "finance and reporting."),
+                           {QStringLiteral("Chairman's Signature : "), QStringLiteral("Treasurer's Signature : ")});
+        }
+        addFooters(model_, ReportVersionLine(o_.version), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+    }
+
+    void accounts(const QString& filerId, const QList<AccountListRow>& rows) {
+        template_ = QStringLiteral("Page1");
+        filerId_ = filerId;
+        const auto heading = [&] {
+            b_.newPage(template_);
+            const QRectF box = b_.idBox(filerId_, kMargin);
+            const double reserved = box.width() + kGap;
+            const double h = b_.text(b_.left() + reserved, kMargin, b_.width() - 2 * reserved,
+                                     QStringLiteral("Account List Report"), kLarge, Qt::AlignHCenter);
+            y_ = std::max(kMargin + h, box.bottom()) + kGap;
+        };
+        heading();
+        QStringList ids, balances;
+        for (const AccountListRow& r : rows) {
+            ids << r.accountId;
+            balances << (r.balance ? r.balance->formatted() : QString());
+        }
+        double idW = 40 * U;
+        for (const QString& id : ids) idW = std::max(idW, textWidth(id, kBody));
+        idW += 2 * kPad;
+        const double balW = columnWidth(QString(), balances, kBody);
+        const double typeW = 110 * U;
+        const double nameW = b_.width() - idW - typeW - balW;
+        for (const AccountListRow& r : rows) {
+            const double h = std::max(b_.textHeight(r.accountName, kBody, nameW - 2 * kPad),
+                                      b_.textHeight(r.accountType, kBody, typeW - 2 * kPad));
+            if (y_ + h > b_.bottom()) heading();
+            double x = b_.left();
+            b_.text(x, y_, idW - kPad, r.accountId, kBody);
+            x += idW;
+            b_.text(x, y_, nameW - 2 * kPad, r.accountName, kBody);
+            x += nameW;
+            b_.text(x, y_, typeW - 2 * kPad, r.accountType, kBody);
+            x += typeW;
+            if (r.balance) b_.text(x, y_, balW, r.balance->formatted(), kBody, Qt::AlignRight);
+            y_ += h;
+        }
+        addFooters(model_, listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+    }
+
+    void register_(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows) {
+        template_ = QStringLiteral("Page1");
+        filerId_ = filerId;
+        // Widths: the dates and amounts as wide as their widest value, the rest shared.
+        QStringList dates, credits, debits, balances;
+        for (const RegisterReportRow& r : rows) {
+            dates << dateText(r.transDate) << r.refNo;
+            credits << (r.credit ? r.credit->formatted() : QString());
+            debits << (r.debit ? r.debit->formatted() : QString());
+            balances << (r.balance ? r.balance->formatted() : QString());
+        }
+        const double dateW = std::max(textWidth(QStringLiteral("00/00/0000"), kBody), [&] {
+            double w = 0;
+            for (const QString& d : dates) w = std::max(w, textWidth(d, kBody));
+            return w;
+        }()) + 2 * kPad;
+        const double creditW = columnWidth(QStringLiteral("Credit"), credits, kBody);
+        const double debitW = columnWidth(QStringLiteral("Debit"), debits, kBody);
+        const double balanceW = columnWidth(QStringLiteral("Balance"), balances, kBody);
+        const double rest = b_.width() - dateW - creditW - debitW - balanceW;
+        const double nameW = rest * 0.55;
+        const double memoW = rest - nameW;
+        const double xs[] = {b_.left(), b_.left() + dateW, b_.left() + dateW + nameW,
+                             b_.left() + dateW + nameW + memoW, b_.left() + dateW + nameW + memoW + creditW,
+                             b_.left() + dateW + nameW + memoW + creditW + debitW};
+        const double ws[] = {dateW, nameW, memoW, creditW, debitW, balanceW};
+
+        const auto header = [&] {
+            b_.newPage(template_);
+            const QRectF box = b_.idBox(filerId_, kMargin);
+            const double reserved = box.width() + kGap;
+            const double h = b_.text(b_.left() + reserved, kMargin, b_.width() - 2 * reserved, title, kLarge,
+                                     Qt::AlignHCenter);
+            double y = std::max(kMargin + h, box.bottom()) + kGap;
+            const QStringList top{QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Memo"),
+                                  QStringLiteral("Credit"), QStringLiteral("Debit"), QStringLiteral("Balance")};
+            for (int i = 0; i < 6; ++i)
+                b_.text(xs[i], y, ws[i] - kPad, top.at(i), kLabelBold, i >= 3 ? Qt::AlignRight : Qt::AlignLeft);
+            y += lineHeight(kLabelBold);
+            b_.text(xs[0], y, ws[0] - kPad, QStringLiteral("RefNo"), kLabelBold);
+            b_.text(xs[1], y, ws[1] - kPad, QStringLiteral("Account Name"), kLabelBold);
+            y += lineHeight(kLabelBold) + U;
+            b_.rule(b_.left(), y, b_.right());
+            y_ = y + kPad;
+        };
+        header();
+        for (const RegisterReportRow& r : rows) {
+            const double first = std::max({lineHeight(kBody), b_.textHeight(r.name, kBody, ws[1] - kPad),
+                                           b_.textHeight(r.transMemo, kBody, ws[2] - kPad)});
+            const double second = std::max(lineHeight(kBody), b_.textHeight(r.accountName, kBody, ws[1] - kPad));
+            const double h = std::max(first + second, b_.textHeight(r.transMemo, kBody, ws[2] - kPad)) + kPad;
+            if (y_ + h > b_.bottom()) header();
+            b_.text(xs[0], y_, ws[0] - kPad, dateText(r.transDate), kBody);
+            if (!r.refNo.isEmpty()) b_.text(xs[0], y_ + first, ws[0] - kPad, r.refNo, kBody);
+            if (!r.name.isEmpty()) b_.text(xs[1], y_, ws[1] - kPad, r.name, kBody);
+            if (!r.accountName.isEmpty()) b_.text(xs[1], y_ + first, ws[1] - kPad, r.accountName, kBody);
+            if (!r.transMemo.isEmpty()) b_.text(xs[2], y_, ws[2] - kPad, r.transMemo, kBody);
+            const std::optional<Currency> amounts[] = {r.credit, r.debit, r.balance};
+            for (int i = 0; i < 3; ++i)
+                if (amounts[i]) b_.text(xs[3 + i], y_, ws[3 + i], amounts[i]->formatted(), kBody, Qt::AlignRight);
+            y_ += h;
+        }
+        addFooters(model_, listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+    }
+
+private:
+    // The list reports name the jurisdiction in their version line as well.
+    QString listVersionLine() const {
+        return ReportVersionLine(o_.version) + QLatin1Char(' ') + JurisdictionNotice(o_.jurisdictionName);
+    }
+
+    // Goes on to a new page of the same form when `h` does not fit.
+    void ensure(double h) {
+        if (y_ + h <= b_.bottom()) return;
+        b_.newPage(template_);
+        const QRectF box = b_.idBox(filerId_, kMargin);
+        y_ = box.bottom() + kGap;
+    }
+
+    // One framed row of captioned cells of equal width.
+    void cells(const QList<QPair<QString, QString>>& list) {
+        const double w = b_.width() / list.size();
+        double h = 0;
+        for (const auto& [caption, value] : list)
+            h = std::max(h, b_.textHeight(caption, kSmall, w - 2 * kPad) +
+                                std::max(lineHeight(kBody), b_.textHeight(value, kBody, w - 2 * kPad)));
+        h += 2 * kPad;
+        ensure(h);
+        for (int i = 0; i < list.size(); ++i) {
+            const double x = b_.left() + i * w;
+            b_.frame(QRectF(x, y_, w, h));
+            const double ch = b_.text(x + kPad, y_ + kPad, w - 2 * kPad, list.at(i).first, kSmall);
+            if (!list.at(i).second.isEmpty()) b_.text(x + kPad, y_ + kPad + ch, w - 2 * kPad, list.at(i).second, kBody);
+        }
+        y_ += h;
+    }
+
+    void blockHeading(const QString& text) {
+        const double h = lineHeight(kLabelBold) + 2 * kPad;
+        ensure(h + lineHeight(kBody) * 2);
+        b_.frame(QRectF(b_.left(), y_, b_.width(), h));
+        b_.text(b_.left() + kPad, y_ + kPad, b_.width() - 2 * kPad, text, kLabelBold);
+        y_ += h;
+    }
+
+    void institutions(const QStringList& names) {
+        const QString notice = QStringLiteral(
+            "BEFORE A POLITICAL COMMITTEE ACCEPTS A CONTRIBUTION OR MAKES AN EXPENDITURE IT SHALL DESIGNATE AT LEAST "
+            "ONE ACCOUNT AT A QUALIFIED FINANCIAL INSTITUTION, A.R.S. 16-902(C).   LIST THE NAMES OF ALL FINANCIAL "
+            "INSTITUTIONS WITH WHICH THE COMMITTEE MAINTAINS ACCOUNTS OR SAFETY DEPOSIT BOXES.");
+        const double noticeH = b_.textHeight(notice, kSmall, b_.width() - 2 * kPad);
+        const double h = noticeH + lineHeight(kBody) + 3 * kPad;
+        ensure(h);
+        b_.frame(QRectF(b_.left(), y_, b_.width(), h));
+        b_.text(b_.left() + kPad, y_ + kPad, b_.width() - 2 * kPad, notice, kSmall);
+        const double w = b_.width() / 3;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = names.value(i);
+            if (!name.isEmpty()) b_.text(b_.left() + i * w + kPad, y_ + 2 * kPad + noticeH, w - 2 * kPad, name, kBody);
+        }
+        y_ += h;
+    }
+
+    // A statement, then a date line and a signature line for each signer.
+    void statementBlock(const QString& text, const QStringList& signers) {
+        const double textH = b_.textHeight(text, kSmall, b_.width());
+        const double lineH = lineHeight(kBody) + kGap;
+        ensure(textH + kPad + signers.size() * lineH);
+        y_ += b_.text(b_.left(), y_, b_.width(), text, kSmall) + kPad;
+        const QString underline(30, QLatin1Char('_'));
+        const double half = b_.width() / 2;
+        for (const QString& signer : signers) {
+            const QString date = QStringLiteral("DATE: Date: ");
+            const double dw = textWidth(date, kBody);
+            b_.text(b_.left(), y_, dw, date, kBody);
+            b_.text(b_.left() + dw, y_, half - dw - kGap, underline.left(18), kBody);
+            const double sw = textWidth(signer, kBody);
+            b_.text(b_.left() + half, y_, sw, signer, kBody);
+            b_.text(b_.left() + half + sw, y_, half - sw, underline, kBody);
+            y_ += lineH;
+        }
+    }
+
+    const ReportLayoutOptions& o_;
+    Builder b_;
+    PageModel& model_;
+    QString template_;
+    QString filerId_;
+    double y_ = 0;
 };
 
 }  // namespace
@@ -468,8 +759,42 @@ QString JurisdictionNotice(const QString& jurisdictionName) {
     return QStringLiteral("ONLY VALID IF FILED WITH ") + jurisdictionName.toUpper();
 }
 
-PageModel LayoutReport(const TLedraReport& report, const ReportLayoutOptions& options) {
+PageModel LayoutReport(const TLedraReport& report, const ReportLayoutOptions& options,
+                       const PageStarted& pageStarted) {
     PageModel model;
-    ReportLayouter(report, options, model).run();
+    try {
+        ReportLayouter(report, options, model, pageStarted).run();
+    } catch (const LayoutStopped&) {
+        model.cancelled = true;
+    }
     return model;
+}
+
+namespace {
+template <class F>
+PageModel layoutDocument(const ReportLayoutOptions& options, const PageStarted& pageStarted, F&& body) {
+    PageModel model;
+    try {
+        DocumentLayouter layouter(options, model, pageStarted);
+        body(layouter);
+    } catch (const LayoutStopped&) {
+        model.cancelled = true;
+    }
+    return model;
+}
+}  // namespace
+
+PageModel LayoutStatementOfOrganization(const ReportCommittee& committee, const ReportLayoutOptions& options,
+                                        const PageStarted& pageStarted) {
+    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.statement(committee); });
+}
+
+PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountListRow>& rows,
+                               const ReportLayoutOptions& options, const PageStarted& pageStarted) {
+    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.accounts(filerId, rows); });
+}
+
+PageModel LayoutRegisterReport(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows,
+                               const ReportLayoutOptions& options, const PageStarted& pageStarted) {
+    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.register_(filerId, title, rows); });
 }

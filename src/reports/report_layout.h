@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "reports/page_model.h"
+#include "store/currency.h"
 
 class IniFile;
 class TLedraReport;
+struct ReportCommittee;
 
 // What every page's footer and title show besides the report itself.
 struct ReportLayoutOptions {
@@ -14,6 +20,10 @@ struct ReportLayoutOptions {
     QString jurisdictionName;  // e.g. "Pima County"
     QDateTime printedAt;       // date and time in the footer
 };
+
+// Called as each page is started (1-based); returning false stops the layout, which then returns
+// the pages so far with `cancelled` set.
+using PageStarted = std::function<bool(int page)>;
 
 // The jurisdiction the installation files with: key JurisdictionName of section General of the
 // settings file, "Pima County" when missing or empty.
@@ -27,4 +37,37 @@ QString JurisdictionNotice(const QString& jurisdictionName);
 // Lays out the prepared report: the two summary pages (or the cover of an independent-expenditure
 // filer), then every schedule with rows, each starting on a new page and continuing on as many
 // pages as it needs with its headings repeated; a footer with "Page n/m" on every page.
-PageModel LayoutReport(const TLedraReport& report, const ReportLayoutOptions& options);
+PageModel LayoutReport(const TLedraReport& report, const ReportLayoutOptions& options,
+                       const PageStarted& pageStarted = {});
+
+// The committee's statement of organization ("SOOPage1"), or for an independent-expenditure
+// filer its registration ("RegPage1").
+PageModel LayoutStatementOfOrganization(const ReportCommittee& committee, const ReportLayoutOptions& options,
+                                        const PageStarted& pageStarted = {});
+
+// One account of the accounts list, as the list shows it.
+struct AccountListRow {
+    QString accountId;
+    QString accountName;
+    QString accountType;
+    std::optional<Currency> balance;  // none: the list leaves it blank
+};
+
+// One row of an account register, as the register shows it.
+struct RegisterReportRow {
+    QDate transDate;
+    QString refNo;
+    QString name;
+    QString accountName;  // the counter-account
+    QString transMemo;
+    std::optional<Currency> credit;   // money into the account (the in-amount column)
+    std::optional<Currency> debit;    // money out of it (the out-amount column)
+    std::optional<Currency> balance;  // the running balance, when the register shows it
+};
+
+// "Account List Report": one line per account in the order given.
+PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountListRow>& rows,
+                               const ReportLayoutOptions& options, const PageStarted& pageStarted = {});
+// The register under `title` (the register window's caption), its column header on every page.
+PageModel LayoutRegisterReport(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows,
+                               const ReportLayoutOptions& options, const PageStarted& pageStarted = {});

@@ -34,22 +34,29 @@ void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, cons
     painter.restore();
 }
 
-void PaintPages(QPainter& painter, const PageModel& model) {
+bool PaintPages(QPainter& painter, const PageModel& model, const PagePrinted& pagePrinted) {
     QPaintDevice* device = painter.device();
     auto* paged = dynamic_cast<QPagedPaintDevice*>(device);
     const QRectF target(0, 0, device->width(), device->height());
     for (int i = 0; i < model.pages.size(); ++i) {
+        if (pagePrinted && !pagePrinted(i + 1)) return false;
         if (i > 0 && paged) paged->newPage();
         PaintPage(painter, model.pages.at(i), model.size, target);
     }
+    return true;
 }
 
-bool WriteReportPdf(const PageModel& model, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+bool WriteReportPdf(const PageModel& model, const QString& path, QString* error, const PagePrinted& pagePrinted) {
+    const auto fail = [&](const QString& reason) {
+        if (error) *error = reason;
         return false;
-    }
+    };
+    if (model.cancelled) return fail(QStringLiteral("The report was cancelled before all its pages were made."));
+    if (model.pages.isEmpty()) return fail(QStringLiteral("The report has no pages."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    bool complete = false;
+    bool ended = false;
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -59,15 +66,25 @@ bool WriteReportPdf(const PageModel& model, const QString& path, QString* error)
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
-            if (error) *error = QStringLiteral("The PDF could not be started.");
-            return false;
+            return fail(QStringLiteral("The PDF could not be started."));
         }
-        PaintPages(painter, model);
-        painter.end();
+        complete = PaintPages(painter, model, pagePrinted);
+        ended = painter.end();
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
+    if (!complete) {
+        file.cancelWriting();
+        return fail(QStringLiteral("The report was cancelled before all its pages were written."));
     }
+    if (!ended || file.error() != QFileDevice::NoError) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                     : QStringLiteral("The PDF could not be finished.");
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (file.size() <= 0) {
+        file.cancelWriting();
+        return fail(QStringLiteral("The PDF came out empty."));
+    }
+    if (!file.commit()) return fail(file.errorString());
     return true;
 }

@@ -11,7 +11,9 @@ class IniFile;
 // The fixed web addresses of the program, kept in one place.
 namespace DefaultAddresses {
 inline const QString kFiling = QStringLiteral("http://filing.example.org:8887");
-inline const QString kUpdate = QStringLiteral("http://www.example.org/software/ledra7updatepima.ini");
+// No update server is published for this build: the check stays silent at start-up until whoever
+// installs the program sets UPDATER/UpdateURL (a known-dead address would show an error at every start).
+inline const QString kUpdate;
 inline const QString kManual = QStringLiteral("http://www.example.org/Manual.pdf");
 // The maker's own web address; a filing address holding it is an old default.
 inline const QString kMakerWebAddress = QStringLiteral("www.example.org");

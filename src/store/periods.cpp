@@ -112,11 +112,6 @@ QList<PeriodRow> ReadPeriods(Tdm& dm) {
     return readPeriodRows(dm, QStringLiteral("SELECT * FROM PERIODS ORDER BY CYCLE, PERIODID"));
 }
 
-QList<PeriodRow> ReadReportPeriods(Tdm& dm) {
-    return readPeriodRows(dm, QStringLiteral("SELECT * FROM PERIODS WHERE PERIODNAME NOT LIKE '**%' "
-                                             "ORDER BY BEGINFILINGDATE, BEGINDATE"));
-}
-
 bool CurrentPeriodExists(Tdm& dm) {
     const TOptData& opt = dm.opt();
     if (opt.CurrentCycle == 0) return false;

@@ -50,9 +50,6 @@ struct PeriodRow {
 };
 // Every period of every cycle, by cycle and period; a failing read throws DbError.
 QList<PeriodRow> ReadPeriods(Tdm& dm);
-// The periods the report selection offers: every period whose name does not begin "**", by
-// BEGINFILINGDATE, then BEGINDATE; a failing read throws DbError.
-QList<PeriodRow> ReadReportPeriods(Tdm& dm);
 
 // Whether the current cycle and period of the preferences name a row of PERIODS.
 bool CurrentPeriodExists(Tdm& dm);

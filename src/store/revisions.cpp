@@ -302,6 +302,17 @@ QList<Revisions::Step> buildSteps() {
         {QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 3"),
          QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 4"), finalPeriod(2026, 99)},
         false);
+    // The accounts list shows balances for account types flagged 'Y'. Types 1 and 5 count money
+    // in less money out, every other type the reverse: loans made (320) are a bank-like asset,
+    // bills (400) are owed until paid, and 700 collects the operating expenses, so an outstanding
+    // loan, an unpaid bill and the expenses all show as positive balances.
+    add(56,
+        {QStringLiteral("UPDATE ACCTTYPE SET BALANCESHEET = 'Y' WHERE BALANCESHEET = 'T'"),
+         QStringLiteral("UPDATE ACCTTYPE SET BALANCESHEET = 'N' WHERE BALANCESHEET = 'F'"),
+         QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 1 WHERE ACCOUNTID = 320"),
+         QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 6 WHERE ACCOUNTID = 400"),
+         QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 5 WHERE ACCOUNTID = 700")},
+        true);
     return s;
 }
 

@@ -75,7 +75,8 @@ bool Tdm::open() {
     // 8.
     settings_ = std::make_unique<IniFile>(settingsPath_);
     log_.write(QStringLiteral("Saving application version ") + ShortVersion());
-    settings_->writeString(kUpdater, QStringLiteral("LastVersion"), ShortVersion());
+    // An empty version would offer every listed file as an update at every start.
+    if (!ShortVersion().isEmpty()) settings_->writeString(kUpdater, QStringLiteral("LastVersion"), ShortVersion());
     settings_->deleteKey(kUpdater, QStringLiteral("LastSFUpdate"));
     if (!settings_->valueExists(kUpdater, QStringLiteral("UpdateURL")))
         settings_->writeString(kUpdater, QStringLiteral("UpdateURL"), DefaultAddresses::kUpdate);

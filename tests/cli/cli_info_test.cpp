@@ -11,7 +11,7 @@ TEST(CliInfo, CreatesTheDatabaseAndReportsItsState) {
     const CliRun r = runCli({QStringLiteral("info")}, home.path());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QString app = home.path() + QStringLiteral("/Quorvane/Ledra7/");
-    EXPECT_EQ(r.out, QStringLiteral("app_folder: %1\nsettings: %1LEDRAPRG.ini\ndatabase: %1ledradb.gdb\nrevision: 55\n"
+    EXPECT_EQ(r.out, QStringLiteral("app_folder: %1\nsettings: %1LEDRAPRG.ini\ndatabase: %1ledradb.gdb\nrevision: 56\n"
                                     "committees: 0\n").arg(app));
     // A second run finds the same database.
     EXPECT_EQ(runCli({QStringLiteral("info")}, home.path()).status, 0);

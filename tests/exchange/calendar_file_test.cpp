@@ -4,6 +4,7 @@
 #include "exchange_fixture.h"
 #include "ledger/transaction_entry.h"
 #include "limits/limit_rules.h"
+#include "reports/report_selection.h"
 #include "store/periods.h"
 #include "support/cli_runner.h"
 
@@ -152,7 +153,7 @@ TEST_F(CalendarFileTest, AnImportedCalendarCarriesA2026ContributionThroughPeriod
               QStringList{QStringLiteral("Over limit contribution for Invididual Contributor DOE, JANE by $1.00")});
 
     bool offered = false;
-    for (const PeriodRow& r : ReadReportPeriods(*dm))
+    for (const ReportPeriodRow& r : ReadReportPeriods(*dm))
         if (r.cycle == 2026 && r.periodId == 4) offered = r.name == QLatin1String("2026 2nd Quarter Report");
     EXPECT_TRUE(offered);
 }

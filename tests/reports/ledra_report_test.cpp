@@ -276,6 +276,71 @@ TEST_F(Figures, EquityRollsForwardFromPeriodToPeriod) {
     }
 }
 
+// Each numbered line names the schedules that list its rows: with one row of every kind of
+// transaction in the period and one before it, each line's This Period amount is the total of
+// its schedules (every kind has an amount of its own, so a pair in the wrong place shows).
+TEST_F(Figures, EachLineIsTheTotalOfTheSchedulesItNames) {
+    name(1, 6, QStringLiteral("SOMEONE"));
+    const QList<QPair<int, int>> kinds = {
+        {210, 100}, {100, 210}, {200, 100}, {220, 100}, {100, 220}, {500, 100}, {100, 510}, {100, 410}, {300, 100},
+        {300, 420}, {100, 300}, {310, 100}, {310, 420}, {100, 310}, {630, 1},   {100, 630}, {710, 100}, {230, 100},
+        {100, 440}, {620, 100}, {100, 320}, {400, 700}, {100, 400}, {700, 400}, {610, 100}, {100, 600}, {240, 100},
+        {100, 700}, {221, 100}, {100, 221}, {211, 100}, {100, 211}, {222, 100}, {100, 222}, {223, 100}, {100, 223},
+        {224, 100}, {100, 224}, {225, 100}, {100, 225}, {100, 460}, {100, 461}, {100, 810}, {810, 100}, {100, 811},
+        {811, 100}, {100, 812}, {812, 100}, {100, 450}, {320, 100}};
+    int id = 0;
+    for (int k = 0; k < kinds.size(); ++k) {
+        const auto [from, to] = kinds.at(k);
+        // Payments and credits settle the bill entered before the period.
+        const int master = to == 400 ? 2 * 21 + 2 : 0;
+        const QByteArray amount = QByteArray::number(1 << (k % 20)) + "." + QByteArray::number(10 + k);
+        row(++id, from, to, amount.constData(), kBegin.addDays(k), 1, master);
+        row(++id, from, to, from == 400 ? "500.00" : "7.00", kBegin.addDays(-60 + k), 1, master);
+    }
+    const TLedraReport r = report();
+    const auto total = [&](const QString& name) {
+        const bool inKind = name.startsWith(QLatin1Char('E'));
+        const PreparedSchedule* s = schedule(r, inKind ? QStringLiteral("E") : name);
+        if (!s) return Currency();
+        if (inKind) return name == QLatin1String("E+") ? s->contributionsTotal : s->expendituresTotal;
+        return s->total;
+    };
+    const SummaryRecord& s = r.summary();
+    struct Case {
+        const char* line;
+        Currency amount;
+        QStringList schedules;  // "E+": in-kind received, "E-": in-kind spent
+    };
+    const QList<Case> cases = {
+        {"R1", s.receipts[0].a, {"A-1", "A-2", "A-3", "A-4", "A-5", "A-6", "A-7", "A-8"}},
+        {"R2", s.receipts[1].a, {"A-9"}},
+        {"R4", s.receipts[3].a, {"F-4"}},
+        {"R6", s.receipts[5].a, {"C-1", "C-2"}},
+        {"R7", s.receipts[6].a, {"E+"}},
+        {"R8", s.receipts[7].a, {"F-1"}},
+        {"R9", s.receipts[8].a, {"F-2"}},
+        {"R10", s.receipts[9].a, {"B"}},
+        {"D1", s.disbursements[0].a, {"D-1"}},
+        {"D2", s.disbursements[1].a, {"D-3"}},
+        {"D3", s.disbursements[2].a, {"D-3A"}},
+        {"D4", s.disbursements[3].a, {"D-4"}},
+        {"D5", s.disbursements[4].a, {"D-5"}},
+        {"D6", s.disbursements[5].a, {"D-6"}},
+        {"D7", s.disbursements[6].a, {"D-8a", "D-8b", "D-8c"}},
+        {"D8", s.disbursements[7].a, {"D-2"}},
+        {"D9", s.disbursements[8].a, {"D-7"}},
+        {"D11", s.disbursements[10].a, {"D-3B"}},
+        {"D13", s.disbursements[12].a, {"E-"}},
+        {"D14 B", s.disbursements[13].b, {"F-3"}},
+    };
+    for (const Case& c : cases) {
+        Currency listed;
+        for (const QString& name : c.schedules) listed += total(name);
+        EXPECT_FALSE(c.amount.isZero()) << c.line;
+        EXPECT_EQ(c.amount, listed) << c.line;
+    }
+}
+
 using ReportDates = ReportFixture;
 
 TEST(CandidateCycleStart, FollowsElectionYearAndTerm) {
@@ -315,6 +380,34 @@ TEST_F(ReportDates, PredefinedPeriodOfACandidateCommittee) {
     const ReportCommittee pac = *ReadReportCommittee(dm, kFiler);
     EXPECT_EQ(ReportContextForPeriod(dm, pac, 2024, 7).context.cycleStart, QDate(2021, 1, 1));
     EXPECT_EQ(ReportContextForPeriod(dm, pac, 2024, 42).status, ReportContextResult::NoSuchPeriod);
+}
+
+TEST_F(ReportDates, IndependentExpenditureFilerReportsFromTheCycleStartToToday) {
+    const QString corp = QStringLiteral("400-0004");
+    env.addCommittee(corp, QStringLiteral("ACME CORP"), 14);
+    name(1, 4, QStringLiteral("TV STATION"), corp);
+    const QDate today(2024, 5, 20);
+    const QDate cycleStart(2021, 1, 1);  // the first period of cycle 2024
+    row(1, 100, 400, "10.00", today, 1, 0, QString(), corp);
+    row(2, 100, 400, "20.00", today.addDays(1), 1, 0, QString(), corp);
+    row(3, 100, 700, "40.00", cycleStart, 1, 0, QString(), corp);
+    row(4, 100, 400, "80.00", cycleStart.addDays(-1), 1, 0, QString(), corp);
+    row(5, 100, 410, "160.00", today, 1, 0, QString(), corp);
+    Tdm& dm = env.dm();
+    const ReportContextResult ctx = ReportContextForIndependentExpenditures(dm, 2024, today);
+    ASSERT_TRUE(ctx.ok()) << ctx.message.toStdString();
+    EXPECT_EQ(ctx.context.cycleStart, cycleStart);
+    EXPECT_EQ(ctx.context.periodBegin, cycleStart);
+    EXPECT_EQ(ctx.context.periodEnd, today);
+    EXPECT_EQ(ctx.context.reportName, QStringLiteral("Independent Expenditure Report"));
+    EXPECT_EQ(ctx.context.filingPeriod, QStringLiteral("May 20,2024"));
+    EXPECT_EQ(ctx.context.reportingPeriod, QStringLiteral("January 1,2021 to May 20,2024"));
+    TLedraReport r(dm, *ReadReportCommittee(dm, corp), ctx.context);
+    r.prepare();
+    EXPECT_FALSE(r.hasSummary());
+    ASSERT_EQ(r.schedules().size(), 1);
+    EXPECT_EQ(ids(&r.schedules()[0]), (QList<int>{3, 1}));
+    EXPECT_EQ(ReportContextForIndependentExpenditures(dm, 2025, today).status, ReportContextResult::NoCycleStart);
 }
 
 TEST(CustomReportDates, AreCheckedInOrder) {

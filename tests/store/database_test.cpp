@@ -127,6 +127,14 @@ const QString kLimitsSql = QStringLiteral(
 void expectFinalReferenceRows(Tdm& dm) {
     EXPECT_EQ(rows(dm, kPeriodsSql), kFinalPeriods);
     EXPECT_EQ(rows(dm, kLimitsSql), kFinalLimits);
+    // Balance-sheet flags as the accounts list reads them, and the types that turn loans made,
+    // bills and operating expenses the right way up.
+    EXPECT_EQ(rows(dm, QStringLiteral("SELECT ACCOUNTTYPEID, ACCOUNTTYPE, BALANCESHEET FROM ACCTTYPE ORDER BY 1")),
+              QStringList({"1|Bank|Y", "2|Equity|Y", "3|Liability|Y", "4|Income|N", "5|Expense|N",
+                           "6|Accounts Payable|Y", "7|Accounts Receivable|Y"}));
+    EXPECT_EQ(rows(dm, QStringLiteral("SELECT ACCOUNTID, ACCOUNTTYPEID FROM ACCOUNTS "
+                                      "WHERE ACCOUNTID IN (100, 320, 400, 700) ORDER BY 1")),
+              QStringList({"100|1", "320|1", "400|6", "700|5"}));
 }
 
 }  // namespace
@@ -137,7 +145,7 @@ TEST(Database, NewDatabaseIsCreatedAndBroughtToTheCurrentRevision) {
     Tdm& dm = env.openTdm();
     EXPECT_TRUE(QFile::exists(env.databasePath()));
     EXPECT_EQ(dm.databaseRevision(), 22);  // as read right after opening
-    EXPECT_EQ(revisionOf(dm), 55);
+    EXPECT_EQ(revisionOf(dm), 56);
     EXPECT_TRUE(env.prompter().messages().isEmpty());
 
     expectFinalReferenceRows(dm);
@@ -159,7 +167,7 @@ TEST(Database, NewDatabaseIsCreatedAndBroughtToTheCurrentRevision) {
 
 // Each scenario brings a new database to a revision, opens it and checks where it ends.
 TEST(Database, RevisionStepsRunOnlyAboveTheStoredRevision) {
-    for (int start : {22, 30, 36, 41, 47, 51, 52, 54}) {
+    for (int start : {22, 30, 36, 41, 47, 51, 52, 54, 55}) {
         SCOPED_TRACE(start);
         TestEnv env(TestEnv::Database::Revision22);
         bringTo(env, start);
@@ -167,7 +175,7 @@ TEST(Database, RevisionStepsRunOnlyAboveTheStoredRevision) {
         // A step run twice would fail on its inserts and show an error.
         EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(dm.databaseRevision(), start);
-        EXPECT_EQ(revisionOf(dm), 55);
+        EXPECT_EQ(revisionOf(dm), 56);
         expectFinalReferenceRows(dm);
         EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT COUNT(*) FROM PERIODS WHERE CYCLE IN (2019, 2021)")).toInt(), 0);
     }
@@ -182,7 +190,7 @@ TEST(Database, AtRevision36PeriodsOf2019And2021AreGone) {
 }
 
 TEST(Database, CurrentOrLaterRevisionRunsNoStep) {
-    for (int revision : {55, 60}) {
+    for (int revision : {56, 60}) {
         TestEnv env;
         env.exec(QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 99"));
         env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = %1").arg(revision));
@@ -218,7 +226,7 @@ TEST(Database, FailingStepIsRolledBackAndRepeatedAtTheNextStart) {
     env.prompter().clear();
     Tdm& dm = env.openTdm();
     EXPECT_TRUE(env.prompter().messages().isEmpty());
-    EXPECT_EQ(revisionOf(dm), 55);
+    EXPECT_EQ(revisionOf(dm), 56);
     expectFinalReferenceRows(dm);
     EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT COUNT(*) FROM OFFCODE WHERE OFFICEID >= 5000")).toInt(), 85);
 }

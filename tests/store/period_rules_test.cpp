@@ -137,8 +137,6 @@ TEST(PeriodRulesTest, PeriodsAreWrittenReplacedAndDeletedAndCountTheirTransactio
     const QList<PeriodRow> all = ReadPeriods(dm);
     ASSERT_TRUE(all.contains(q3));
     EXPECT_EQ(TransactionsInPeriod(dm, q3), 2);
-    // Hidden from the report selection by its name.
-    for (const PeriodRow& p : ReadReportPeriods(dm)) EXPECT_FALSE(p.cycle == 2026 && p.periodId == 7);
 
     DeletePeriod(dm, 2026, 7);
     EXPECT_FALSE(ReadPeriods(dm).contains(q3));
