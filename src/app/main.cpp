@@ -34,7 +34,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     RegisterCommitteeCommands(form, dm);
     RegisterCalendarWindows(form, dm);
     RegisterNamesWindows(form, dm);
-    RegisterAccountWindows(form, dm);
+    RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
