@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "exchange/exchange_commands_ui.h"
+#include "filing/filing_commands_ui.h"
 #include "ledger/mtype_transaction_form.h"
 #include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
@@ -42,6 +43,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     // The report offers an update first; the check waits for its answer, as the report must.
     reportSeams.updatesAvailable = [&dm] { return TWebUpdater(dm).check() == 1; };
     reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
+    AttachFilingWindows(reportSeams, &form, dm);
     RegisterReportCommands(
         form, dm, form.printers(),
         [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },
