@@ -1,5 +1,6 @@
 #include "cli/cli_commands.h"
 
+#include "cli/file_command.h"
 #include "cli/names_exchange_command.h"
 #include "cli/report_command.h"
 #include "exchange/backup.h"
@@ -76,7 +77,7 @@ QString Cli::usage() {
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
         "              it nothing is restored\n") +
-           reportUsage() + NamesExchangeCommand::usage() + QStringLiteral("  --help      show this text\n");
+           reportUsage() + fileUsage() + NamesExchangeCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -90,6 +91,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("backup")) return backup(args, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
     if (command == QLatin1String("report")) return report(args, out, prompter);
+    if (command == QLatin1String("file")) return file(args, out, prompter);
     if (command == QLatin1String("import-names")) return NamesExchangeCommand::importNames(args, out, prompter);
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);
     if (command == QLatin1String("export-contributors"))
