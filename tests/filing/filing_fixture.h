@@ -6,11 +6,15 @@
 #include <QDate>
 #include <QFile>
 #include <QStringList>
+#include <ostream>
 
 #include "reports/ledra_report.h"
 #include "reports/report_for_filing.h"
 #include "support/fake_http_server.h"
 #include "support/test_env.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QLatin1String("|")).toStdString() << ']'; }
 
 // A small PAC with two contributions in the second quarter of 2024, a report due, and an e-mail
 // address; the report of that quarter, and a filing service of our own on 127.0.0.1.
