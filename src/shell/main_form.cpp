@@ -464,9 +464,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TMainForm::closeWithoutQuestions() {
+    quietClose_ = true;
+    close();
+}
+
 void TMainForm::formCloseQuery() {
     guarded([this] { saveChildWindows(); });
-    if (dm_.closingForUpdate() || !closeLimitCheck_ || !committeeOpen()) return;
+    if (quietClose_ || dm_.closingForUpdate() || !closeLimitCheck_ || !committeeOpen()) return;
     guarded([this] {
         if (dm_.changedSinceCutoff()) closeLimitCheck_();
     });
@@ -475,7 +480,7 @@ void TMainForm::formCloseQuery() {
 void TMainForm::formClose() {
     TOptData& opt = dm_.opt();
     // 1.
-    if (CountRunForBackupReminder(opt, dm_.closingForUpdate()) == BackupReminder::Ask) {
+    if (CountRunForBackupReminder(opt, dm_.closingForUpdate()) == BackupReminder::Ask && !quietClose_) {
         if (dm_.prompter().confirm(QStringLiteral(
                 "We recommend that you periodically backup your data.  Would you like to backup your data now?")))
             guarded([this] { runBackup(); });
