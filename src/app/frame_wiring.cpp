@@ -1,6 +1,7 @@
 #include "app/frame_wiring.h"
 
 #include "exchange/exchange_commands_ui.h"
+#include "filing/filing_commands_ui.h"
 #include "ledger/accounts_list_form.h"
 #include "ledger/mtype_transaction_form.h"
 #include "ledger/settlement_commands_ui.h"
@@ -35,6 +36,7 @@ void WireFrame(TMainForm& form, Tdm& dm) {
     // The report offers an update first; the check waits for its answer, as the report must.
     reportSeams.updatesAvailable = [&dm] { return TWebUpdater(dm).check() == 1; };
     reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
+    AttachFilingWindows(reportSeams, &form, dm);
     RegisterReportCommands(
         form, dm, form.printers(),
         [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },
