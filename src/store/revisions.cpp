@@ -313,6 +313,19 @@ QList<Revisions::Step> buildSteps() {
          QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 6 WHERE ACCOUNTID = 400"),
          QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 5 WHERE ACCOUNTID = 700")},
         true);
+    // Names typed in before new names got a contributor class: the committee-wide limit check
+    // lists only names that have one.
+    add(57,
+        {QStringLiteral("update namelist set user4 = 'PAC' where nametypeid = 2 and user4 is null"),
+         QStringLiteral("update namelist set user4 = 'IND' where nametypeid = 1 and user4 is null")},
+        false);
+    // Filer IDs carried blank-padded from the fixed-width committee key by a filer-ID change.
+    add(58,
+        {QStringLiteral("update namelist set filerid = trim(trailing from filerid) "
+                        "where char_length(filerid) <> char_length(trim(trailing from filerid))"),
+         QStringLiteral("update transact set filerid = trim(trailing from filerid) "
+                        "where char_length(filerid) <> char_length(trim(trailing from filerid))")},
+        false);
     return s;
 }
 

@@ -46,12 +46,12 @@ void pointSettingsAtServer(const QString& folder) {
     ini.writeString(QStringLiteral("db"), QStringLiteral("password"), s->password());
 }
 
-QString engineFolder() { return QDir::tempPath() + QStringLiteral("/ledra-firebird-") + QString::number(getuid()); }
-
 Templates& templates() {
     static Templates* t = [] {
         auto* tpl = new Templates;
-        DatabaseFile::prepareEmbeddedEngine(engineFolder());
+        QString engineProblem;
+        if (!DatabaseFile::prepareEmbeddedEngine(tpl->dir.filePath(QStringLiteral("engine")), &engineProblem))
+            qFatal("cannot prepare the database engine: %s", qPrintable(engineProblem));
         tpl->revision22 = tpl->dir.filePath(QStringLiteral("rev22.gdb"));
         QString error;
         // On a server the templates are made through it by the test user, who then owns them.
