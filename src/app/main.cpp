@@ -17,6 +17,7 @@
 #include "platform/sounds.h"
 #include "reports/report_commands_ui.h"
 #include "ui/system_printer_list.h"
+#include "shell/calendar_commands_ui.h"
 #include "shell/committee_commands_ui.h"
 #include "shell/frame_logic.h"
 #include "shell/ledra_application_ui.h"
@@ -35,6 +36,7 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
     form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
     RegisterCommitteeCommands(form, dm);
+    RegisterCalendarWindows(form, dm);
     RegisterNamesWindows(form, dm);
     RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));
     RegisterTransactionEntry(form, dm);

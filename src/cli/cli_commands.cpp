@@ -1,7 +1,9 @@
 #include "cli/cli_commands.h"
 
 #include "cli/accounts_command.h"
+#include "cli/limits_command.h"
 #include "cli/names_exchange_command.h"
+#include "cli/periods_command.h"
 #include "cli/report_command.h"
 #include "exchange/backup.h"
 #include "platform/prompter.h"
@@ -95,8 +97,8 @@ QString Cli::usage() {
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
         "              it nothing is restored\n") +
-           reportUsage() + NamesExchangeCommand::usage() + accountsUsage() +
-           QStringLiteral("  --help      show this text\n");
+           reportUsage() + NamesExchangeCommand::usage() + accountsUsage() + PeriodsCommand::usage() +
+           LimitsCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -116,6 +118,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
         return NamesExchangeCommand::exportContributors(args, out, prompter);
     if (command == QLatin1String("accounts")) return accounts(args, out, prompter);
     if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
+    if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);
+    if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

@@ -293,10 +293,18 @@ QList<LimitRow> ReadLimits(Tdm& dm) {
     QList<LimitRow> rows;
     while (NextRow(q)) {
         const QSqlRecord r = q.record();
-        rows.append({r.value(QStringLiteral("DESCRIPTION")).toString().trimmed(),
-                     amount(r.value(QStringLiteral("LOCALLIMIT"))), amount(r.value(QStringLiteral("LEGLIMIT"))),
-                     amount(r.value(QStringLiteral("STATEWIDELIMIT"))), r.value(QStringLiteral("CYCLE")).toInt(),
-                     r.value(QStringLiteral("STATUTES")).toString().trimmed()});
+        LimitRow row;
+        row.description = r.value(QStringLiteral("DESCRIPTION")).toString().trimmed();
+        row.localLimit = amount(r.value(QStringLiteral("LOCALLIMIT")));
+        row.legislativeLimit = amount(r.value(QStringLiteral("LEGLIMIT")));
+        row.statewideLimit = amount(r.value(QStringLiteral("STATEWIDELIMIT")));
+        row.cycle = r.value(QStringLiteral("CYCLE")).toInt();
+        row.statutes = r.value(QStringLiteral("STATUTES")).toString().trimmed();
+        row.contributionType = r.value(QStringLiteral("CONTRIBUTIONTYPE")).toInt();
+        row.revisedDate = r.value(QStringLiteral("REVISEDDATE")).toDate();
+        row.ccecLegislativeLimit = amount(r.value(QStringLiteral("CCECLEGLIMIT")));
+        row.ccecStatewideLimit = amount(r.value(QStringLiteral("CCECSTATEWIDELIMIT")));
+        rows.append(row);
     }
     return rows;
 }

@@ -25,6 +25,7 @@
 #include "store/opt_data.h"
 #include "shell/preferences_form.h"
 #include "shell/splash_form.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
 #include "store/tdm.h"
@@ -99,6 +100,10 @@ TMainForm::TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opene
     // 1. The data module has been created and opened by the caller.
     TOptData& opt = dm_.opt();
     connect(&opt, &TOptData::showStatusBarChanged, this, [this](bool on) { statusBar()->setVisible(on); });
+    // The calendar can change under the current period; an entry window can ask for the choice.
+    connect(&dm_.events(), &DataEvents::calendarChanged, this, &TMainForm::showCurrentPeriod);
+    connect(&dm_.events(), &DataEvents::currentPeriodRequested, this,
+            [this] { runCommand(MenuId::kSetCurrentPeriod); });
     // 2.
     cursors().insert(1, makeZoomCursor());
     // 3.
