@@ -142,6 +142,8 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverSavedOver) {
 }
 
 TEST(SettingsFile, AFolderInItsPlaceIsLoggedAndLeftAndTheProgramStartsWithDefaults) {
+    // Without its settings file the program cannot know of the server the run puts the database on.
+    if (TestEnv::onServer()) GTEST_SKIP() << "the settings file names the server's database";
     TestEnv env;
     const QString path = env.appFolder() + Tdm::kSettingsFileName;
     ASSERT_TRUE(QDir().mkpath(path));
