@@ -5,6 +5,11 @@
 #include <QTimer>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 QByteArray reasonFor(int status) {
     switch (status) {
@@ -106,10 +111,25 @@ QString FakeHttpServer::url(const QString& path) const {
 }
 
 quint16 FakeHttpServer::refusedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // A socket bound but never listening holds the port for the whole test run: connections to it
+    // are refused, and neither another test's server nor a client's own ephemeral port can take
+    // it meanwhile (a port merely found free and closed again could be taken, and a connection
+    // would then hang instead of being refused).
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return quint16(0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        socklen_t len = sizeof addr;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            ::close(fd);
+            return quint16(0);
+        }
+        return quint16(ntohs(addr.sin_port));  // fd stays open until the process ends
+    }();
     return port;
 }
 
