@@ -1,5 +1,7 @@
 #include "cli/cli_commands.h"
 
+#include "cli/generate_command.h"
+#include "cli/limit_check_command.h"
 #include "cli/names_exchange_command.h"
 #include "cli/report_command.h"
 #include "exchange/backup.h"
@@ -76,7 +78,8 @@ QString Cli::usage() {
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
         "              it nothing is restored\n") +
-           reportUsage() + NamesExchangeCommand::usage() + QStringLiteral("  --help      show this text\n");
+           reportUsage() + NamesExchangeCommand::usage() + GenerateCommand::usage() +
+           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -94,6 +97,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);
     if (command == QLatin1String("export-contributors"))
         return NamesExchangeCommand::exportContributors(args, out, prompter);
+    if (command == QLatin1String("generate")) return GenerateCommand::run(args, out, prompter);
+    if (command == QLatin1String("limit-check")) return LimitCheckCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

@@ -141,19 +141,40 @@ QString FormatFloat(double value) {
 }
 
 QString FormatDateTime(const QDateTime& value) {
-    QString out = value.date().toString(QStringLiteral("MM/dd/yyyy"));
     // Below a second counts as midnight: the file keeps whole seconds only.
-    const int seconds = value.time().msecsSinceStartOfDay() / 1000;
-    if (seconds != 0) {
+    return FormatDateTime(value.date(), value.time().msecsSinceStartOfDay() / 1000);
+}
+
+QString FormatDateTime(const QDate& date, int seconds) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char buffer[32];
+    char* p = buffer;
+    const auto two = [&p](int v) {
+        *p++ = char('0' + v / 10 % 10);
+        *p++ = char('0' + v % 10);
+    };
+    two(month);
+    *p++ = '/';
+    two(day);
+    *p++ = '/';
+    two(year / 100);
+    two(year % 100);
+    if (seconds > 0) {
         const int hour = seconds / 3600;
         const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-        out += QStringLiteral(" %1:%2:%3 %4")
-                   .arg(hour12)
-                   .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                   .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                   .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+        *p++ = ' ';
+        if (hour12 >= 10) *p++ = '1';
+        *p++ = char('0' + hour12 % 10);
+        *p++ = ':';
+        two(seconds / 60 % 60);
+        *p++ = ':';
+        two(seconds % 60);
+        *p++ = ' ';
+        *p++ = hour < 12 ? 'A' : 'P';
+        *p++ = 'M';
     }
-    return out;
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 QString FormatValue(const QVariant& value, ColumnKind kind) {

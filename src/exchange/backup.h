@@ -70,6 +70,9 @@ QString FormatValue(const QVariant& value, ColumnKind kind);
 QString FormatFloat(double value);
 // "mm/dd/yyyy", followed by " h:mm:ss AM" when the time of day is not midnight.
 QString FormatDateTime(const QDateTime& value);
+// The same from a date and the seconds since its midnight, without building a date-time (local
+// date-times look up the time zone, once per value).
+QString FormatDateTime(const QDate& date, int secondsOfDay);
 // Tabs, carriage returns and line feeds replaced by blanks.
 QString CleanText(const QString& text);
 
