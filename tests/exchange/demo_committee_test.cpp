@@ -139,6 +139,20 @@ TEST(GenerateCliTest, WritesAFileThatRestores) {
     ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
     EXPECT_EQ(restored.out, QStringLiteral("committees: 2\n"));
 
+    // The committee-wide limit check runs on it; the heaviest giver of the made-up committee is
+    // over the individual cap of the cycle.
+    const CliRun checked = runCli({QStringLiteral("limit-check"), kDemoFilerId, QStringLiteral("--cycle"),
+                                   QStringLiteral("2024")},
+                                  home.path());
+    ASSERT_EQ(checked.status, 0) << checked.err.toStdString();
+    EXPECT_TRUE(checked.out.startsWith(QStringLiteral("Checking individual contribution limits\n"
+                                                      "Individual Contribution Limit Violation: ")))
+        << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("Checking Super PAC contribution limits\n")));
+    const CliRun unknown = runCli({QStringLiteral("limit-check"), QStringLiteral("999-9999")}, home.path());
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("No committee with the filer ID 999-9999.")));
+
     struct Wrong {
         QStringList args;
         const char* says;
