@@ -84,6 +84,17 @@ QString MapColumnName(const QString& nameInFile);
 // columns that must not be NULL get "<missing value>"); the zero dates "12/30/1899" and
 // "00/00/0000" give NULL. False with a reason when the text cannot be converted.
 bool ParseValue(const QString& text, const Column& column, QVariant* value, QString* error);
+
+// The same conversion without a QVariant or a date-time, for the restore's many fields.
+struct Field {
+    bool null = true;
+    QStringView text;  // text columns: a view into the parsed text (or of the missing-value marker)
+    qint64 integer = 0;
+    double floating = 0;
+    QDate date;  // date-time columns: the date and the milliseconds since its midnight
+    int msecs = 0;
+};
+bool ParseField(QStringView text, const Column& column, Field* out, QString* error);
 // A NULL of the column's kind, for binding.
 QVariant NullValue(ColumnKind kind);
 

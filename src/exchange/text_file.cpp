@@ -63,7 +63,8 @@ QString decodeWithTable(const QByteArray& bytes) {
 }  // namespace
 
 bool PlatformConverterAvailable() {
-    return QStringEncoder(kCodePage).isValid() && QStringDecoder(kCodePage).isValid();
+    static const bool available = QStringEncoder(kCodePage).isValid() && QStringDecoder(kCodePage).isValid();
+    return available;
 }
 
 QByteArray Encode(const QString& text, QString* unwritable, Converter converter) {
@@ -106,7 +107,10 @@ QString Field(const QString& value) {
 
 // --- Writer --------------------------------------------------------------------------------------
 
-Writer::Writer(const QString& path, Log* log) : file_(path), log_(log) {}
+// Built in place: a converter moved into another loses its way of reporting what it could not
+// convert.
+Writer::Writer(const QString& path, Log* log)
+    : file_(path), log_(log), encoder_(PlatformConverterAvailable() ? kCodePage : "") {}
 
 bool Writer::open(QString* error) {
     if (file_.open(QIODevice::WriteOnly)) return true;
@@ -116,7 +120,17 @@ bool Writer::open(QString* error) {
 
 bool Writer::writeLine(const QString& line, QString* error) {
     QString unwritable;
-    QByteArray bytes = Encode(line, &unwritable);
+    QByteArray& bytes = buffer_;
+    if (encoder_.isValid()) {
+        bytes = encoder_.encode(line);
+        if (encoder_.hasError()) {
+            // Some character is missing from the code page: the table says which, one by one.
+            encoder_.resetState();
+            bytes = encodeWithTable(line, &unwritable);
+        }
+    } else {
+        bytes = encodeWithTable(line, &unwritable);
+    }
     ++lines_;
     if (!unwritable.isEmpty() && log_)
         log_->write(QStringLiteral("%1: line %2: characters without a Windows-1252 code written as \"?\": %3")
@@ -148,7 +162,7 @@ void Writer::cancel() {
 
 // --- Reader --------------------------------------------------------------------------------------
 
-Reader::Reader(const QString& path) : file_(path) {}
+Reader::Reader(const QString& path) : file_(path), decoder_(PlatformConverterAvailable() ? kCodePage : "") {}
 
 bool Reader::open(QString* error) {
     if (!file_.open(QIODevice::ReadOnly)) {
@@ -173,7 +187,7 @@ bool Reader::next(QString* line) {
     }
     if (raw.endsWith('\n')) raw.chop(1);
     if (raw.endsWith('\r')) raw.chop(1);
-    *line = Decode(raw);
+    *line = decoder_.isValid() ? decoder_.decode(raw) : decodeWithTable(raw);
     return true;
 }
 
