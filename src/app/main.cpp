@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <exception>
 #include <memory>
 
@@ -6,12 +9,15 @@
 #include "ledger/settlement_commands_ui.h"
 #include "limits/campaign_limits_form.h"
 #include "limits/checkup_results_form.h"
+#include "ledger/accounts_list_form.h"
 #include "names/names_list_form.h"
 #include "platform/document_opener.h"
+#include "platform/signal_watcher.h"
 #include "ui/message_box_prompter.h"
 #include "platform/sounds.h"
 #include "reports/report_commands_ui.h"
 #include "ui/system_printer_list.h"
+#include "shell/calendar_commands_ui.h"
 #include "shell/committee_commands_ui.h"
 #include "shell/frame_logic.h"
 #include "shell/ledra_application_ui.h"
@@ -30,7 +36,9 @@ void wireFrame(TMainForm& form, Tdm& dm) {
     form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
     form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
     RegisterCommitteeCommands(form, dm);
+    RegisterCalendarWindows(form, dm);
     RegisterNamesWindows(form, dm);
+    RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
@@ -58,6 +66,8 @@ int main(int argc, char** argv) {
     app.setErrorHandler([&dm](const QString& message) {
         if (dm) dm->reportAppException(message);
     });
+    // The handlers go in when the data module has attached the database (see SignalWatcher).
+    SignalWatcher* signals_ = SignalWatcher::create(&app);
     if (!dm->open()) return 1;
 
     SystemPrinterList printers;
@@ -76,6 +86,13 @@ int main(int argc, char** argv) {
         }
         if (form->startupFailed() || form->endRequested()) return 1;
         wireFrame(*form, *dm);
+        // INT and TERM (Ctrl+C, the desktop's logout): close as File > Exit without questions.
+        TMainForm* frame = form.get();
+        QObject::connect(signals_, &SignalWatcher::signalled, frame, [frame] {
+            // Open dialogs first, so that their event loops end; then the frame, from the main loop.
+            for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) QApplication::activeModalWidget()->close();
+            QTimer::singleShot(0, frame, [frame] { frame->closeWithoutQuestions(); });
+        });
         form->show();
         // A window that found the program cannot go on ends the event loop with 1; the main
         // window's closing steps do not run then (nothing more is written after such an error).

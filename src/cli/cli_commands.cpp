@@ -1,15 +1,34 @@
 #include "cli/cli_commands.h"
 
+#include "cli/accounts_command.h"
 #include "cli/generate_command.h"
 #include "cli/limit_check_command.h"
+#include "cli/limits_command.h"
 #include "cli/names_exchange_command.h"
+#include "cli/periods_command.h"
 #include "cli/report_command.h"
 #include "exchange/backup.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
 namespace {
+
+// Progress of the command line: nothing shown, but a signal that came ends the work there, the
+// unit of work of the restore rolling back.
+class InterruptibleProgress : public ProgressSink {
+  public:
+    void setCaption(const QString&) override { check(); }
+    void setStep(const QString&) override { check(); }
+    void setPosition(int) override { check(); }
+
+  private:
+    static void check() {
+        SignalWatcher::poll();
+        if (SignalWatcher::caught() != 0) throw Cli::Interrupted{SignalWatcher::caught()};
+    }
+};
 
 int info(QTextStream& out, Prompter& prompter) {
     Tdm dm(prompter);
@@ -37,7 +56,8 @@ int backup(const QStringList& args, Prompter& prompter) {
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
-    return WriteBackupFile(dm, args.at(1)) ? 0 : 1;
+    InterruptibleProgress progress;
+    return WriteBackupFile(dm, args.at(1), &progress) ? 0 : 1;
 }
 
 int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -51,7 +71,8 @@ int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
-    if (!RestoreBackupFile(dm, args.at(1))) return 1;
+    InterruptibleProgress progress;
+    if (!RestoreBackupFile(dm, args.at(1), &progress)) return 1;
     try {
         out << "committees: " << dm.queryValue(QStringLiteral("select count(*) from ORGS")).toInt() << "\n";
     } catch (const DbError& e) {
@@ -78,8 +99,9 @@ QString Cli::usage() {
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
         "              it nothing is restored\n") +
-           reportUsage() + NamesExchangeCommand::usage() + GenerateCommand::usage() +
-           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
+           reportUsage() + NamesExchangeCommand::usage() + accountsUsage() + PeriodsCommand::usage() +
+           LimitsCommand::usage() + GenerateCommand::usage() + LimitCheckCommand::usage() +
+           QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -99,6 +121,10 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
         return NamesExchangeCommand::exportContributors(args, out, prompter);
     if (command == QLatin1String("generate")) return GenerateCommand::run(args, out, prompter);
     if (command == QLatin1String("limit-check")) return LimitCheckCommand::run(args, out, prompter);
+    if (command == QLatin1String("accounts")) return accounts(args, out, prompter);
+    if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
+    if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);
+    if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

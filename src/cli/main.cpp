@@ -1,10 +1,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <cstdio>
 #include <memory>
 
 #include "cli/cli_commands.h"
 #include "platform/console_prompter.h"
+#include "platform/signal_watcher.h"
 
 int main(int argc, char** argv) {
     // The report lays out pages, and measuring text needs fonts: a GUI application, without a
@@ -18,7 +20,18 @@ int main(int argc, char** argv) {
     ConsolePrompter prompter(args.contains(QStringLiteral("--yes")));
     args.removeAll(QStringLiteral("--yes"));
     QTextStream out(stdout);
-    const int status = Cli::run(args, out, prompter);
+    // The handlers go in once the engine is loaded (see SignalWatcher).
+    SignalWatcher::create(app.get());
+    int status = 0;
+    try {
+        status = Cli::run(args, out, prompter);
+    } catch (const Cli::Interrupted& e) {
+        out.flush();
+        std::fprintf(stderr, "Interrupted; nothing was changed.\n");
+        return 128 + e.signalNumber;
+    }
     out.flush();
+    // A signal that came after the work was done: the work stands, the status says it came.
+    if (SignalWatcher::caught() != 0) return 128 + SignalWatcher::caught();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "exchange/text_file.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,6 +16,7 @@
 #include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
+#include "store/currency.h"
 #include "store/tdm.h"
 #include "store/native_statement.h"
 #include "store/version_info.h"
@@ -553,9 +555,17 @@ class SectionReader {
                                              .arg(column.name, error));
                     throw ReadFailure{error};
                 }
-                // A creation stamp gets its own fix below; any other required date gets today.
-                if (values[col].null && column.kind == ColumnKind::DateTime && column.required &&
-                    col != idxNameTs && col != idxTransTs) {
+            }
+            // Required columns the line leaves empty or does not reach: text gets the marker, a
+            // date today (a creation stamp gets its own fix below). Any other required value left
+            // empty is refused when the row is stored.
+            for (int col = 0; col < columns.size(); ++col) {
+                const Column& column = columns.at(col);
+                if (!column.required || !values[col].null) continue;
+                if (column.kind == ColumnKind::Text || column.kind == ColumnKind::FixedText) {
+                    QString unused;
+                    ParseField(QStringView(), column, &values[col], &unused);
+                } else if (column.kind == ColumnKind::DateTime && col != idxNameTs && col != idxTransTs) {
                     dm_.prompter().warning(QStringLiteral("Warning: null date for ") + column.name +
                                            QStringLiteral(". Setting to current date"));
                     values[col].null = false;
@@ -573,29 +583,31 @@ class SectionReader {
                 values[idxFlag].text == QLatin1String("Y") && values[idxFlagDate].null)
                 values[idxFlag].text = kNo;
 
-            for (int i = 0; i < columns.size(); ++i) {
-                const Field& v = values.at(i);
-                if (v.null) {
-                    insert.setNull(i);
-                    continue;
-                }
-                switch (columns.at(i).kind) {
-                    case ColumnKind::Text:
-                    case ColumnKind::FixedText:
-                        insert.setText(i, v.text);
-                        break;
-                    case ColumnKind::Integer:
-                        insert.setInteger(i, v.integer);
-                        break;
-                    case ColumnKind::Float:
-                        insert.setDouble(i, v.floating);
-                        break;
-                    case ColumnKind::DateTime:
-                        insert.setTimestamp(i, v.date, v.msecs);
-                        break;
-                }
-            }
             try {
+                for (int i = 0; i < columns.size(); ++i) {
+                    const Field& v = values.at(i);
+                    if (v.null) {
+                        insert.setNull(i);
+                        continue;
+                    }
+                    switch (columns.at(i).kind) {
+                        case ColumnKind::Text:
+                        case ColumnKind::FixedText:
+                            insert.setText(i, v.text);
+                            break;
+                        case ColumnKind::Integer:
+                            insert.setInteger(i, v.integer);
+                            break;
+                        case ColumnKind::Float:
+                            // Amounts must fit the money type that every sum of the program uses.
+                            Currency::fromDouble(v.floating);
+                            insert.setDouble(i, v.floating);
+                            break;
+                        case ColumnKind::DateTime:
+                            insert.setTimestamp(i, v.date, v.msecs);
+                            break;
+                    }
+                }
                 insert.execute();
             } catch (const DbError& e) {
                 dm_.prompter().error(QStringLiteral("Error on line: %1").arg(lineNumber));
@@ -629,6 +641,18 @@ class SectionReader {
     int shown_ = -1;
 };
 
+}  // namespace
+
+namespace {
+// A version number above the program's own; one too large for any integer is newer too. Text
+// that is not a number counts as 0 (older).
+bool isNewerVersion(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[+]?\\d+$"));
+    if (!digits.match(text).hasMatch()) return text.toInt() > VersionNumber();
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    return !ok || v > VersionNumber();
+}
 }  // namespace
 
 bool ConfirmRestore(Prompter& prompter) {
@@ -689,6 +713,11 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     QString line1;
     QString line2;
     const bool hasLine1 = lines.next(&line1);
+    // A byte-order mark written by an editor (UTF-8 read in the file's code page, or decoded).
+    if (line1.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+        line1.remove(0, 3);
+    else if (line1.startsWith(QChar(0xFEFF)))
+        line1.remove(0, 1);
     const QStringList names = line1.split(QLatin1Char('\t'));
     if (!hasLine1 || names.first().trimmed() != QLatin1String("!HDR") || !lines.next(&line2)) {
         dm.log().write(QStringLiteral("Restore: no backup header in ") + path);
@@ -705,7 +734,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
                 QStringLiteral(").  Cannot restore.\nContact provider for more information."));
             return false;
         }
-        if (name == QLatin1String("VER") && value.trimmed().toInt() > VersionNumber()) {
+        if (name == QLatin1String("VER") && isNewerVersion(value.trimmed())) {
             prompter.error(QStringLiteral(
                 "Backup file is up version.  Cannot restore.\nUpgrade your software."));
             return false;
@@ -713,6 +742,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     }
 
     if (beforeClearing) beforeClearing();
+    dm.log().write(QStringLiteral("Restoring from ") + path);
 
     // One transaction from the clearing to the last follow-up statement: a restore that stops
     // anywhere leaves the database as it was.

@@ -76,7 +76,7 @@ using LimitReport = std::function<void(int kind, const QColor& colour, const QSt
 // any of them is over the cap.
 bool CheckLimitViolations(Tdm& dm, const LimitReport& report);
 
-// One row of LIMITS as the Campaign Limits window shows it; an empty cap is not set.
+// One row of LIMITS; an empty cap is not set.
 struct LimitRow {
     QString description;
     std::optional<Currency> localLimit;
@@ -84,6 +84,11 @@ struct LimitRow {
     std::optional<Currency> statewideLimit;
     int cycle = 0;
     QString statutes;
+    int contributionType = 0;
+    QDate revisedDate;
+    std::optional<Currency> ccecLegislativeLimit;
+    std::optional<Currency> ccecStatewideLimit;
+    bool operator==(const LimitRow&) const = default;
 };
 // Every cap of every cycle, the latest cycle first ("select * from Limits order by Cycle desc,
 // ContributionType"); a failing read throws DbError.

@@ -96,6 +96,9 @@ public:
     void setBackupRunner(std::function<bool()> backup) { backupRunner_ = std::move(backup); }
     // Runs the backup (nothing when no backup is attached); true when one was written.
     bool runBackup();
+    // Closes as File > Exit does but asks nothing (no limit check window, no backup reminder):
+    // child windows recorded, preferences and placement written. For INT and TERM.
+    void closeWithoutQuestions();
 
     // --- Splash, notice, reminder --------------------------------------------------------------
     // Where "Notice.rtf" and "ledrasplash_full.bmp" are looked for (the program's folder).
@@ -116,6 +119,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool quietClose_ = false;  // closing on a signal: no questions
     void buildMenus();
     void attachStandardCommands();
     void updateWindowMenu();
