@@ -4,58 +4,18 @@
 #include <exception>
 #include <memory>
 
-#include "exchange/exchange_commands_ui.h"
-#include "ledger/mtype_transaction_form.h"
-#include "ledger/settlement_commands_ui.h"
-#include "limits/campaign_limits_form.h"
-#include "limits/checkup_results_form.h"
-#include "ledger/accounts_list_form.h"
-#include "names/names_list_form.h"
+#include "app/frame_wiring.h"
 #include "platform/document_opener.h"
 #include "platform/signal_watcher.h"
-#include "ui/message_box_prompter.h"
 #include "platform/sounds.h"
-#include "reports/report_commands_ui.h"
-#include "ui/system_printer_list.h"
-#include "shell/calendar_commands_ui.h"
-#include "shell/committee_commands_ui.h"
 #include "shell/frame_logic.h"
 #include "shell/ledra_application_ui.h"
 #include "shell/main_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
-#include "update/update_commands_ui.h"
-#include "update/web_updater.h"
+#include "ui/message_box_prompter.h"
+#include "ui/system_printer_list.h"
 
-namespace {
-// The work of the menu entries and the child windows of the other parts of the program is
-// attached here, once the main window exists.
-void wireFrame(TMainForm& form, Tdm& dm) {
-    form.setCommandHandler(QStringLiteral("file.actions.limitCheck"),
-                           [&form, &dm] { TCheckupResultsForm::run(dm, false, &form); });
-    form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
-    form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
-    RegisterCommitteeCommands(form, dm);
-    RegisterCalendarWindows(form, dm);
-    RegisterNamesWindows(form, dm);
-    RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));
-    RegisterTransactionEntry(form, dm);
-    RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
-        form.setCommandHandler(id, std::move(command));
-    });
-    RegisterExchangeCommands(form, dm, [&form] { return form.runBackup(); });
-    const UpdateHandOver handOver = ProgramHandOver([&form] { return form.runBackup(); }, [&form] { form.close(); });
-    form.setStartupUpdateCheck(RegisterUpdateCommands(form, dm, handOver));
-    ReportSeams reportSeams;
-    // The report offers an update first; the check waits for its answer, as the report must.
-    reportSeams.updatesAvailable = [&dm] { return TWebUpdater(dm).check() == 1; };
-    reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
-    RegisterReportCommands(
-        form, dm, form.printers(),
-        [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },
-        std::move(reportSeams));
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     LedraApplication app(argc, argv);
@@ -85,7 +45,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (form->startupFailed() || form->endRequested()) return 1;
-        wireFrame(*form, *dm);
+        WireFrame(*form, *dm);
         // INT and TERM (Ctrl+C, the desktop's logout): close as File > Exit without questions.
         TMainForm* frame = form.get();
         QObject::connect(signals_, &SignalWatcher::signalled, frame, [frame] {

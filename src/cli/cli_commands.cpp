@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/accounts_command.h"
+#include "cli/file_command.h"
 #include "cli/generate_command.h"
 #include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
@@ -99,9 +100,10 @@ QString Cli::usage() {
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
         "              it nothing is restored\n") +
-           reportUsage() + NamesExchangeCommand::usage() + accountsUsage() + PeriodsCommand::usage() +
+           reportUsage() + fileUsage() + NamesExchangeCommand::usage() + accountsUsage() + PeriodsCommand::usage() +
            LimitsCommand::usage() + GenerateCommand::usage() + LimitCheckCommand::usage() +
-           QStringLiteral("  --help      show this text\n");
+           QStringLiteral("  --help      show this text
+");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -115,6 +117,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("backup")) return backup(args, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
     if (command == QLatin1String("report")) return report(args, out, prompter);
+    if (command == QLatin1String("file")) return file(args, out, prompter);
     if (command == QLatin1String("import-names")) return NamesExchangeCommand::importNames(args, out, prompter);
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);
     if (command == QLatin1String("export-contributors"))

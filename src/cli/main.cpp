@@ -9,9 +9,9 @@
 #include "platform/signal_watcher.h"
 
 int main(int argc, char** argv) {
-    // The report lays out pages, and measuring text needs fonts: a GUI application, without a
+    // The report (printed or filed) lays out pages, and measuring text needs fonts: a GUI application, without a
     // screen unless the caller chose a platform.
-    const bool needsFonts = argc > 1 && QByteArray(argv[1]) == "report";
+    const bool needsFonts = argc > 1 && (QByteArray(argv[1]) == "report" || QByteArray(argv[1]) == "file");
     if (needsFonts && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
                                                        : std::make_unique<QCoreApplication>(argc, argv);

@@ -207,6 +207,11 @@ void TMainForm::setCommandHandler(const QString& id, std::function<void()> handl
     handlers_.insert(id, std::move(handler));
 }
 
+bool TMainForm::hasCommandHandler(const QString& id) const {
+    const auto it = handlers_.constFind(id);
+    return it != handlers_.constEnd() && *it;
+}
+
 void TMainForm::runCommand(const QString& id) {
     const auto it = handlers_.constFind(id);
     if (it != handlers_.constEnd() && *it) (*it)();

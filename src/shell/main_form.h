@@ -66,6 +66,8 @@ public:
     // Attaches the work of an entry; replaces what was attached before. Entries without work
     // do nothing.
     void setCommandHandler(const QString& id, std::function<void()> handler) override;
+    // Whether work is attached to the menu entry.
+    bool hasCommandHandler(const QString& id) const;
     void runCommand(const QString& id);
 
     // --- Child windows ----------------------------------------------------------------------
