@@ -102,8 +102,7 @@ QString Cli::usage() {
         "              it nothing is restored\n") +
            reportUsage() + fileUsage() + NamesExchangeCommand::usage() + accountsUsage() + PeriodsCommand::usage() +
            LimitsCommand::usage() + GenerateCommand::usage() + LimitCheckCommand::usage() +
-           QStringLiteral("  --help      show this text
-");
+           QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
