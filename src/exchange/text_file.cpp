@@ -1,93 +1,8 @@
 #include "exchange/text_file.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <array>
-
 #include "store/log.h"
 
 namespace TextFile {
-
-namespace {
-
-const char* const kCodePage = "windows-1252";
-
-// The characters of the bytes 0x80 to 0x9F; the other bytes stand for the character of the same
-// number. The five bytes the code page leaves open stand for the control character of their
-// number, as the system's own converter reads them.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// The byte of a character, or -1.
-int byteOf(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-    for (size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == c) return 0x80 + static_cast<int>(i);
-    return -1;
-}
-
-QByteArray encodeWithTable(const QString& text, QString* unwritable) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const int b = byteOf(c.unicode());
-        if (b >= 0) {
-            out.append(static_cast<char>(b));
-            continue;
-        }
-        // A character outside the basic plane is one "?", not two.
-        qsizetype length = 1;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) length = 2;
-        if (unwritable) *unwritable += text.mid(i, length);
-        out.append('?');
-        i += length - 1;
-    }
-    return out;
-}
-
-QString decodeWithTable(const QByteArray& bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes.at(i));
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
-    }
-    return out;
-}
-
-}  // namespace
-
-bool PlatformConverterAvailable() {
-    static const bool available = QStringEncoder(kCodePage).isValid() && QStringDecoder(kCodePage).isValid();
-    return available;
-}
-
-QByteArray Encode(const QString& text, QString* unwritable, Converter converter) {
-    if (converter == Converter::Platform && PlatformConverterAvailable()) {
-        QStringEncoder encoder(kCodePage);
-        QByteArray out = encoder.encode(text);
-        if (!encoder.hasError()) return out;
-        // Some character is missing from the code page: the table says which, one by one.
-    }
-    return encodeWithTable(text, unwritable);
-}
-
-QString Decode(const QByteArray& bytes, Converter converter) {
-    if (converter == Converter::Platform && PlatformConverterAvailable()) {
-        QStringDecoder decoder(kCodePage);
-        return decoder.decode(bytes);
-    }
-    return decodeWithTable(bytes);
-}
-
-bool Writable(QChar c) {
-    return byteOf(c.unicode()) >= 0;
-}
 
 QString UpperCase(const QString& text) {
     QString out = text;
@@ -107,10 +22,16 @@ QString Field(const QString& value) {
 
 // --- Writer --------------------------------------------------------------------------------------
 
-// Built in place: a converter moved into another loses its way of reporting what it could not
-// convert.
-Writer::Writer(const QString& path, Log* log)
-    : file_(path), log_(log), encoder_(PlatformConverterAvailable() ? kCodePage : "") {}
+// The code page's converter, made once per file (making one costs more than converting a line);
+// built in place, since a converter moved into another loses its way of reporting what it could
+// not convert.
+namespace {
+const char* platformCodePage() {
+    return CodePage::PlatformConverterAvailable() ? "windows-1252" : "";
+}
+}  // namespace
+
+Writer::Writer(const QString& path, Log* log) : file_(path), log_(log), encoder_(platformCodePage()) {}
 
 bool Writer::open(QString* error) {
     if (file_.open(QIODevice::WriteOnly)) return true;
@@ -126,10 +47,10 @@ bool Writer::writeLine(const QString& line, QString* error) {
         if (encoder_.hasError()) {
             // Some character is missing from the code page: the table says which, one by one.
             encoder_.resetState();
-            bytes = encodeWithTable(line, &unwritable);
+            bytes = Encode(line, &unwritable, Converter::Table);
         }
     } else {
-        bytes = encodeWithTable(line, &unwritable);
+        bytes = Encode(line, &unwritable, Converter::Table);
     }
     ++lines_;
     if (!unwritable.isEmpty() && log_)
@@ -162,7 +83,7 @@ void Writer::cancel() {
 
 // --- Reader --------------------------------------------------------------------------------------
 
-Reader::Reader(const QString& path) : file_(path), decoder_(PlatformConverterAvailable() ? kCodePage : "") {}
+Reader::Reader(const QString& path) : file_(path), decoder_(platformCodePage()) {}
 
 bool Reader::open(QString* error) {
     if (!file_.open(QIODevice::ReadOnly)) {
@@ -187,7 +108,7 @@ bool Reader::next(QString* line) {
     }
     if (raw.endsWith('\n')) raw.chop(1);
     if (raw.endsWith('\r')) raw.chop(1);
-    *line = decoder_.isValid() ? decoder_.decode(raw) : decodeWithTable(raw);
+    *line = decoder_.isValid() ? decoder_.decode(raw) : Decode(raw, Converter::Table);
     return true;
 }
 

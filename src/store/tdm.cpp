@@ -70,7 +70,7 @@ bool Tdm::open() {
     log_.write(QStringLiteral("AppPath=") + appFolder_);
     log_.write(QStringLiteral("IniFile=") + settingsPath_);
     // 8.
-    settings_ = std::make_unique<IniFile>(settingsPath_);
+    settings_ = std::make_unique<IniFile>(settingsPath_, &log_);
     log_.write(QStringLiteral("Saving application version ") + ShortVersion());
     // An empty version would offer every listed file as an update at every start.
     if (!ShortVersion().isEmpty()) settings_->writeString(kUpdater, QStringLiteral("LastVersion"), ShortVersion());
