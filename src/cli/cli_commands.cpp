@@ -3,6 +3,8 @@
 #include "cli/accounts_command.h"
 #include "cli/create_database_command.h"
 #include "cli/file_command.h"
+#include "cli/generate_command.h"
+#include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
 #include "cli/names_exchange_command.h"
 #include "cli/periods_command.h"
@@ -99,8 +101,9 @@ QString Cli::usage() {
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
         "              it nothing is restored\n") +
-           CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() + accountsUsage() + PeriodsCommand::usage() +
-           LimitsCommand::usage() + QStringLiteral("  --help      show this text\n");
+           CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
+           accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
+           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -120,6 +123,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);
     if (command == QLatin1String("export-contributors"))
         return NamesExchangeCommand::exportContributors(args, out, prompter);
+    if (command == QLatin1String("generate")) return GenerateCommand::run(args, out, prompter);
+    if (command == QLatin1String("limit-check")) return LimitCheckCommand::run(args, out, prompter);
     if (command == QLatin1String("accounts")) return accounts(args, out, prompter);
     if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
     if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);

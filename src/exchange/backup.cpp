@@ -17,9 +17,8 @@
 #include "store/db_error.h"
 #include "store/sql_text.h"
 #include "store/currency.h"
-#include "store/statement.h"
 #include "store/tdm.h"
-#include "store/unit_of_work.h"
+#include "store/native_statement.h"
 #include "store/version_info.h"
 
 namespace BackupFormat {
@@ -45,28 +44,54 @@ bool fitsInteger(qlonglong v, int bytes) {
     }
 }
 
-bool parseDateTime(const QString& text, QDateTime* out) {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{1,2})/(\\d{1,2})/"
-        "(\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?(?:\\s*([AaPp])[Mm])?)?$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return false;
-    const QDate date(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-    if (!date.isValid()) return false;
-    QTime time(0, 0);
-    if (m.hasCaptured(4)) {
-        int hour = m.captured(4).toInt();
-        const int minute = m.captured(5).toInt();
-        const int second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
-        if (m.hasCaptured(7)) {
-            if (hour < 1 || hour > 12) return false;
-            const bool pm = m.captured(7).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
-            hour = hour % 12 + (pm ? 12 : 0);
-        }
-        time = QTime(hour, minute, second);
-        if (!time.isValid()) return false;
+// Reads up to `maxDigits` ASCII digits at `*i`; false when there is none.
+bool digits(QStringView text, qsizetype* i, int maxDigits, int* value) {
+    int n = 0;
+    *value = 0;
+    while (*i < text.size() && n < maxDigits && text[*i] >= u'0' && text[*i] <= u'9') {
+        *value = *value * 10 + (text[*i].unicode() - u'0');
+        ++*i;
+        ++n;
     }
-    *out = QDateTime(date, time);
+    return n > 0;
+}
+
+// "m/d/yyyy", optionally followed by blanks and "h:mm", ":ss" and "AM" or "PM" (blanks before
+// it allowed). The date and the time of day as parts: no time zone is involved.
+bool parseDateParts(QStringView text, QDate* date, int* msecs) {
+    qsizetype i = 0;
+    int month = 0, day = 0, year = 0;
+    if (!digits(text, &i, 2, &month) || i >= text.size() || text[i] != u'/') return false;
+    ++i;
+    if (!digits(text, &i, 2, &day) || i >= text.size() || text[i] != u'/') return false;
+    ++i;
+    const qsizetype yearStart = i;
+    if (!digits(text, &i, 4, &year) || i - yearStart != 4) return false;
+    *date = QDate(year, month, day);
+    if (!date->isValid()) return false;
+    *msecs = 0;
+    if (i == text.size()) return true;
+    const qsizetype blanks = i;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    if (i == blanks) return false;
+    int hour = 0, minute = 0, second = 0;
+    if (!digits(text, &i, 2, &hour) || i >= text.size() || text[i] != u':') return false;
+    ++i;
+    if (!digits(text, &i, 2, &minute)) return false;
+    if (i < text.size() && text[i] == u':') {
+        ++i;
+        if (!digits(text, &i, 2, &second)) return false;
+    }
+    while (i < text.size() && text[i].isSpace()) ++i;
+    if (i < text.size()) {
+        const QChar ap = text[i].toUpper();
+        if ((ap != u'A' && ap != u'P') || i + 2 != text.size() || text[i + 1].toUpper() != u'M') return false;
+        if (hour < 1 || hour > 12) return false;
+        hour = hour % 12 + (ap == u'P' ? 12 : 0);
+    }
+    const QTime time(hour, minute, second);
+    if (!time.isValid()) return false;
+    *msecs = time.msecsSinceStartOfDay();
     return true;
 }
 }  // namespace
@@ -143,19 +168,40 @@ QString FormatFloat(double value) {
 }
 
 QString FormatDateTime(const QDateTime& value) {
-    QString out = value.date().toString(QStringLiteral("MM/dd/yyyy"));
     // Below a second counts as midnight: the file keeps whole seconds only.
-    const int seconds = value.time().msecsSinceStartOfDay() / 1000;
-    if (seconds != 0) {
+    return FormatDateTime(value.date(), value.time().msecsSinceStartOfDay() / 1000);
+}
+
+QString FormatDateTime(const QDate& date, int seconds) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char buffer[32];
+    char* p = buffer;
+    const auto two = [&p](int v) {
+        *p++ = char('0' + v / 10 % 10);
+        *p++ = char('0' + v % 10);
+    };
+    two(month);
+    *p++ = '/';
+    two(day);
+    *p++ = '/';
+    two(year / 100);
+    two(year % 100);
+    if (seconds > 0) {
         const int hour = seconds / 3600;
         const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-        out += QStringLiteral(" %1:%2:%3 %4")
-                   .arg(hour12)
-                   .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                   .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                   .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+        *p++ = ' ';
+        if (hour12 >= 10) *p++ = '1';
+        *p++ = char('0' + hour12 % 10);
+        *p++ = ':';
+        two(seconds / 60 % 60);
+        *p++ = ':';
+        two(seconds % 60);
+        *p++ = ' ';
+        *p++ = hour < 12 ? 'A' : 'P';
+        *p++ = 'M';
     }
-    return out;
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 QString FormatValue(const QVariant& value, ColumnKind kind) {
@@ -205,21 +251,23 @@ QVariant NullValue(ColumnKind kind) {
     return {};
 }
 
-bool ParseValue(const QString& text, const Column& column, QVariant* value, QString* error) {
+bool ParseField(QStringView text, const Column& column, Field* out, QString* error) {
+    out->null = false;
     switch (column.kind) {
         case ColumnKind::Text:
         case ColumnKind::FixedText:
-            if (text.isEmpty())
+            if (text.isEmpty()) {
+                out->null = !column.required;
                 // A narrow column gets as much of the marker as it holds, so the row still loads.
-                *value = column.required ? QVariant(column.length > 0 ? kMissingValue.left(column.length)
-                                                                      : kMissingValue)
-                                         : NullValue(column.kind);
-            else
-                *value = text;
+                out->text = column.length > 0 ? QStringView(kMissingValue).left(column.length)
+                                              : QStringView(kMissingValue);
+            } else {
+                out->text = text;
+            }
             return true;
         case ColumnKind::Integer: {
             if (text.isEmpty()) {
-                *value = NullValue(column.kind);
+                out->null = true;
                 return true;
             }
             bool ok = false;
@@ -228,12 +276,12 @@ bool ParseValue(const QString& text, const Column& column, QVariant* value, QStr
                 *error = QStringLiteral("'%1' is not a valid integer value").arg(text);
                 return false;
             }
-            *value = v;
+            out->integer = v;
             return true;
         }
         case ColumnKind::Float: {
             if (text.isEmpty()) {
-                *value = NullValue(column.kind);
+                out->null = true;
                 return true;
             }
             bool ok = false;
@@ -242,28 +290,49 @@ bool ParseValue(const QString& text, const Column& column, QVariant* value, QStr
                 *error = QStringLiteral("'%1' is not a valid floating point value").arg(text);
                 return false;
             }
-            *value = v;
+            out->floating = v;
             return true;
         }
         case ColumnKind::DateTime: {
             if (text.isEmpty() || text.startsWith(QLatin1String("00/00/0000"))) {
-                *value = NullValue(column.kind);
+                out->null = true;
                 return true;
             }
-            QDateTime dt;
-            if (!parseDateTime(text, &dt)) {
+            if (!parseDateParts(text, &out->date, &out->msecs)) {
                 *error = QStringLiteral("'%1' is not a valid date and time").arg(text);
                 return false;
             }
             // The zero date of the program that wrote older files stands for "no date".
-            if (dt.date() == kZeroDate && dt.time() == QTime(0, 0))
-                *value = NullValue(column.kind);
-            else
-                *value = dt;
+            if (out->date == kZeroDate && out->msecs == 0) out->null = true;
             return true;
         }
     }
     return false;
+}
+
+bool ParseValue(const QString& text, const Column& column, QVariant* value, QString* error) {
+    Field field;
+    if (!ParseField(text, column, &field, error)) return false;
+    if (field.null) {
+        *value = NullValue(column.kind);
+        return true;
+    }
+    switch (column.kind) {
+        case ColumnKind::Text:
+        case ColumnKind::FixedText:
+            *value = field.text.toString();
+            break;
+        case ColumnKind::Integer:
+            *value = field.integer;
+            break;
+        case ColumnKind::Float:
+            *value = field.floating;
+            break;
+        case ColumnKind::DateTime:
+            *value = QDateTime(field.date, QTime::fromMSecsSinceStartOfDay(field.msecs));
+            break;
+    }
+    return true;
 }
 
 bool CodePageAvailable() {
@@ -315,8 +384,8 @@ struct FileError {
 
 class BackupWriter {
   public:
-    BackupWriter(Tdm& dm, TextFile::Writer& file, ProgressSink& progress)
-        : dm_(dm), file_(file), progress_(progress) {}
+    BackupWriter(Tdm& dm, NativeTransaction& reading, TextFile::Writer& file, ProgressSink& progress)
+        : dm_(dm), reading_(reading), file_(file), progress_(progress) {}
 
     void writeHeader() {
         writeLine({QStringLiteral("!HDR"), QStringLiteral("PROD"), QStringLiteral("VER"),
@@ -337,26 +406,46 @@ class BackupWriter {
         }
         writeLine(names);
 
-        const int total = dm_.queryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-        QSqlQuery q(dm_.db());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                        .arg(selected.join(QStringLiteral(", ")), table, keyOrder(table))))
-            throw DbError::fromSql(q.lastError());
-        int written = 0;
+        NativeTransaction& reading = reading_;
+        NativeStatement counting(reading, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        counting.open();
+        const qint64 total = counting.next() ? counting.integer(0) : 0;
+        NativeStatement q(reading, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                       .arg(selected.join(QStringLiteral(", ")), table, keyOrder(table)));
+        q.open();
+        qint64 written = 0;
         int shown = 0;
-        QStringList fields;
+        QString line;
         while (q.next()) {
-            fields.clear();
-            fields << table;
-            for (int i = 0; i < columns.size(); ++i)
-                fields << FormatValue(q.value(i), columns.at(i).kind);
-            writeLine(fields);
+            line.clear();
+            line += table;
+            for (int i = 0; i < columns.size(); ++i) {
+                line += QLatin1Char('\t');
+                if (q.isNull(i)) continue;
+                switch (columns.at(i).kind) {
+                    case ColumnKind::Text:
+                        line += CleanText(q.text(i));
+                        break;
+                    case ColumnKind::FixedText:
+                        line += CleanText(q.text(i)).trimmed();
+                        break;
+                    case ColumnKind::Integer:
+                        line += QString::number(q.integer(i));
+                        break;
+                    case ColumnKind::Float:
+                        line += FormatFloat(q.floating(i));
+                        break;
+                    case ColumnKind::DateTime:
+                        line += FormatDateTime(q.date(i), q.msecsOfDay(i) / 1000);
+                        break;
+                }
+            }
+            QString error;
+            if (!file_.writeLine(line, &error)) throw FileError{error};
             ++written;
-            const int percent = total > 0 ? int(qint64(written) * 100 / total) : 100;
+            const int percent = total > 0 ? int(written * 100 / total) : 100;
             if (percent != shown) progress_.setPosition(shown = percent);
         }
-        if (q.lastError().isValid()) throw DbError::fromSql(q.lastError());
     }
 
   private:
@@ -366,6 +455,7 @@ class BackupWriter {
     }
 
     Tdm& dm_;
+    NativeTransaction& reading_;
     TextFile::Writer& file_;
     ProgressSink& progress_;
 };
@@ -381,8 +471,8 @@ struct ReadFailure {
 
 class SectionReader {
   public:
-    SectionReader(Tdm& dm, TextFile::Reader& lines, ProgressSink& progress)
-        : dm_(dm), lines_(lines), progress_(progress) {}
+    SectionReader(Tdm& dm, NativeTransaction& work, TextFile::Reader& lines, ProgressSink& progress)
+        : dm_(dm), work_(work), lines_(lines), progress_(progress) {}
 
     void readSection(const QString& table) {
         QString line;
@@ -414,11 +504,15 @@ class SectionReader {
             names << quotedIdentifier(c.name);
             placeholders << QStringLiteral("?");
         }
-        QSqlQuery insert(dm_.db());
-        if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table, names.join(QStringLiteral(", ")),
-                                     placeholders.join(QStringLiteral(", ")))))
-            throw ReadFailure{DbError::fromSql(insert.lastError()).message()};
+        std::optional<NativeStatement> prepared;
+        try {
+            prepared.emplace(work_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(table, names.join(QStringLiteral(", ")),
+                                             placeholders.join(QStringLiteral(", "))));
+        } catch (const DbError& e) {
+            throw ReadFailure{e.message()};
+        }
+        NativeStatement& insert = *prepared;
 
         const int idxNameTs = byName.value(QStringLiteral("NAMETS"), -1);
         const int idxTransTs = byName.value(QStringLiteral("TRANSTS"), -1);
@@ -429,25 +523,33 @@ class SectionReader {
         const bool nameList = table == QLatin1String("NAMELIST");
         const bool transactions = table == QLatin1String("TRANSACT");
         const bool orgs = table == QLatin1String("ORGS");
+        static const QString kNo = QStringLiteral("N");
+        // "Now" for the creation stamps a file lacks, read once per section.
+        std::optional<QDateTime> now;
+        const auto stampNow = [&now](Field* f) {
+            if (!now) now = Clock::now();
+            f->null = false;
+            f->date = now->date();
+            f->msecs = now->time().msecsSinceStartOfDay();
+        };
 
         int lineNumber = 0;
-        QList<QVariant> values(columns.size());
+        QList<Field> values(columns.size());
         while (nextLine(&line)) {
-            fields = line.split(QLatin1Char('\t'));
-            if (fields.first().trimmed().startsWith(QLatin1Char('!'))) {
+            const QList<QStringView> parts = QStringView(line).split(QLatin1Char('\t'));
+            if (parts.first().trimmed().startsWith(QLatin1Char('!'))) {
                 pending_ = line;
                 hasPending_ = true;
                 break;
             }
             ++lineNumber;
-            for (int i = 0; i < columns.size(); ++i) values[i] = NullValue(columns.at(i).kind);
-            for (qsizetype f = 0; f < target.size() && f + 1 < fields.size(); ++f) {
+            for (Field& f : values) f = Field();
+            for (qsizetype f = 0; f < target.size() && f + 1 < parts.size(); ++f) {
                 const int col = target.at(f);
                 if (col < 0) continue;
                 const Column& column = columns.at(col);
-                const QString text = fields.at(f + 1).trimmed();
                 QString error;
-                if (!ParseValue(text, column, &values[col], &error)) {
+                if (!ParseField(parts.at(f + 1).trimmed(), column, &values[col], &error)) {
                     dm_.prompter().error(QStringLiteral("Error parsing data: Line: %1 Field: %2;%3")
                                              .arg(lineNumber)
                                              .arg(column.name, error));
@@ -459,35 +561,54 @@ class SectionReader {
             // empty is refused when the row is stored.
             for (int col = 0; col < columns.size(); ++col) {
                 const Column& column = columns.at(col);
-                if (!column.required || !values[col].isNull()) continue;
+                if (!column.required || !values[col].null) continue;
                 if (column.kind == ColumnKind::Text || column.kind == ColumnKind::FixedText) {
-                    ParseValue(QString(), column, &values[col], nullptr);
+                    QString unused;
+                    ParseField(QStringView(), column, &values[col], &unused);
                 } else if (column.kind == ColumnKind::DateTime && col != idxNameTs && col != idxTransTs) {
                     dm_.prompter().warning(QStringLiteral("Warning: null date for ") + column.name +
                                            QStringLiteral(". Setting to current date"));
-                    values[col] = QDateTime(Clock::today(), QTime(0, 0));
+                    values[col].null = false;
+                    values[col].date = Clock::today();
+                    values[col].msecs = 0;
                 }
             }
-            if (nameList && idxNameTs >= 0 && values[idxNameTs].isNull())
-                values[idxNameTs] = Clock::now();
+            if (nameList && idxNameTs >= 0 && values[idxNameTs].null) stampNow(&values[idxNameTs]);
             if (transactions) {
-                if (idxTransTs >= 0 && values[idxTransTs].isNull())
-                    values[idxTransTs] = Clock::now();
-                if (idxMaster >= 0 && idxTransId >= 0 && values[idxMaster].isNull())
+                if (idxTransTs >= 0 && values[idxTransTs].null) stampNow(&values[idxTransTs]);
+                if (idxMaster >= 0 && idxTransId >= 0 && values[idxMaster].null)
                     values[idxMaster] = values[idxTransId];
             }
-            if (orgs && idxFlag >= 0 && idxFlagDate >= 0 &&
-                values[idxFlag].toString() == QLatin1String("Y") && values[idxFlagDate].isNull())
-                values[idxFlag] = QStringLiteral("N");
+            if (orgs && idxFlag >= 0 && idxFlagDate >= 0 && !values[idxFlag].null &&
+                values[idxFlag].text == QLatin1String("Y") && values[idxFlagDate].null)
+                values[idxFlag].text = kNo;
 
             try {
                 for (int i = 0; i < columns.size(); ++i) {
-                    // Amounts must fit the money type that every sum of the program uses.
-                    if (columns.at(i).kind == ColumnKind::Float && !values.at(i).isNull())
-                        Currency::fromDouble(values.at(i).toDouble());
-                    insert.bindValue(i, values.at(i));
+                    const Field& v = values.at(i);
+                    if (v.null) {
+                        insert.setNull(i);
+                        continue;
+                    }
+                    switch (columns.at(i).kind) {
+                        case ColumnKind::Text:
+                        case ColumnKind::FixedText:
+                            insert.setText(i, v.text);
+                            break;
+                        case ColumnKind::Integer:
+                            insert.setInteger(i, v.integer);
+                            break;
+                        case ColumnKind::Float:
+                            // Amounts must fit the money type that every sum of the program uses.
+                            Currency::fromDouble(v.floating);
+                            insert.setDouble(i, v.floating);
+                            break;
+                        case ColumnKind::DateTime:
+                            insert.setTimestamp(i, v.date, v.msecs);
+                            break;
+                    }
                 }
-                dm_.exec(insert);
+                insert.execute();
             } catch (const DbError& e) {
                 dm_.prompter().error(QStringLiteral("Error on line: %1").arg(lineNumber));
                 throw ReadFailure{e.message()};
@@ -512,6 +633,7 @@ class SectionReader {
     }
 
     Tdm& dm_;
+    NativeTransaction& work_;
     TextFile::Reader& lines_;
     ProgressSink& progress_;
     QString pending_;
@@ -549,9 +671,12 @@ bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
         try {
             QString fileError;
             if (!file.open(&fileError)) throw FileError{fileError};
-            BackupWriter writer(dm, file, sink);
+            // One transaction for the three sections, so the file is one moment of the database.
+            NativeTransaction reading(dm.db());
+            BackupWriter writer(dm, reading, file, sink);
             writer.writeHeader();
             for (const QString& table : kTables) writer.writeSection(table);
+            reading.commit();
             if (!file.commit(&fileError)) throw FileError{fileError};
         } catch (const FileError& e) {
             error = e.text.isEmpty() ? QStringLiteral("Unknown error") : e.text;
@@ -621,10 +746,11 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
 
     // One transaction from the clearing to the last follow-up statement: a restore that stops
     // anywhere leaves the database as it was.
-    std::optional<UnitOfWork> work;
+    // Through the client library: Qt's driver would pay an engine error text for every row.
+    std::optional<NativeTransaction> work;
     try {
-        work.emplace(dm);
-        dm.execSql(QStringLiteral("Execute Procedure DeleteAll;"));
+        work.emplace(dm.db());
+        work->execute(QStringLiteral("Execute Procedure DeleteAll;"));
     } catch (const DbError& e) {
         work.reset();
         prompter.error(QStringLiteral("Error clearing database: ") + e.message());
@@ -638,16 +764,16 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     bool failed = true;
     bool invalid = false;
     try {
-        SectionReader reader(dm, lines, sink);
+        SectionReader reader(dm, *work, lines, sink);
         for (const QString& table : kTables) reader.readSection(table);
         if (!lines.error().isEmpty()) throw ReadFailure{lines.error()};
-        dm.execSql(QStringLiteral("Execute Procedure ClearAllTriggers;"));
-        dm.execSql(
+        work->execute(QStringLiteral("Execute Procedure ClearAllTriggers;"));
+        work->execute(
             QStringLiteral("update Transact set MasterTransID = Transid where MasterTransid is "
                            "null or MasterTransid = 0"));
-        dm.execSql(QStringLiteral(
+        work->execute(QStringLiteral(
             "update namelist set user4 = 'PAC' where nametypeid = 2 and user4 is null"));
-        dm.execSql(QStringLiteral(
+        work->execute(QStringLiteral(
             "update namelist set user4 = 'IND' where nametypeid = 1 and user4 is null"));
         work->commit();
         failed = false;

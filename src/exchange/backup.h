@@ -70,6 +70,9 @@ QString FormatValue(const QVariant& value, ColumnKind kind);
 QString FormatFloat(double value);
 // "mm/dd/yyyy", followed by " h:mm:ss AM" when the time of day is not midnight.
 QString FormatDateTime(const QDateTime& value);
+// The same from a date and the seconds since its midnight, without building a date-time (local
+// date-times look up the time zone, once per value).
+QString FormatDateTime(const QDate& date, int secondsOfDay);
 // Tabs, carriage returns and line feeds replaced by blanks.
 QString CleanText(const QString& text);
 
@@ -81,6 +84,17 @@ QString MapColumnName(const QString& nameInFile);
 // columns that must not be NULL get "<missing value>"); the zero dates "12/30/1899" and
 // "00/00/0000" give NULL. False with a reason when the text cannot be converted.
 bool ParseValue(const QString& text, const Column& column, QVariant* value, QString* error);
+
+// The same conversion without a QVariant or a date-time, for the restore's many fields.
+struct Field {
+    bool null = true;
+    QStringView text;  // text columns: a view into the parsed text (or of the missing-value marker)
+    qint64 integer = 0;
+    double floating = 0;
+    QDate date;  // date-time columns: the date and the milliseconds since its midnight
+    int msecs = 0;
+};
+bool ParseField(QStringView text, const Column& column, Field* out, QString* error);
 // A NULL of the column's kind, for binding.
 QVariant NullValue(ColumnKind kind);
 

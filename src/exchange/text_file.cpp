@@ -22,7 +22,16 @@ QString Field(const QString& value) {
 
 // --- Writer --------------------------------------------------------------------------------------
 
-Writer::Writer(const QString& path, Log* log) : file_(path), log_(log) {}
+// The code page's converter, made once per file (making one costs more than converting a line);
+// built in place, since a converter moved into another loses its way of reporting what it could
+// not convert.
+namespace {
+const char* platformCodePage() {
+    return CodePage::PlatformConverterAvailable() ? "windows-1252" : "";
+}
+}  // namespace
+
+Writer::Writer(const QString& path, Log* log) : file_(path), log_(log), encoder_(platformCodePage()) {}
 
 bool Writer::open(QString* error) {
     if (file_.open(QIODevice::WriteOnly)) return true;
@@ -32,7 +41,17 @@ bool Writer::open(QString* error) {
 
 bool Writer::writeLine(const QString& line, QString* error) {
     QString unwritable;
-    QByteArray bytes = Encode(line, &unwritable);
+    QByteArray& bytes = buffer_;
+    if (encoder_.isValid()) {
+        bytes = encoder_.encode(line);
+        if (encoder_.hasError()) {
+            // Some character is missing from the code page: the table says which, one by one.
+            encoder_.resetState();
+            bytes = Encode(line, &unwritable, Converter::Table);
+        }
+    } else {
+        bytes = Encode(line, &unwritable, Converter::Table);
+    }
     ++lines_;
     if (!unwritable.isEmpty() && log_)
         log_->write(QStringLiteral("%1: line %2: characters without a Windows-1252 code written as \"?\": %3")
@@ -64,7 +83,7 @@ void Writer::cancel() {
 
 // --- Reader --------------------------------------------------------------------------------------
 
-Reader::Reader(const QString& path) : file_(path) {}
+Reader::Reader(const QString& path) : file_(path), decoder_(platformCodePage()) {}
 
 bool Reader::open(QString* error) {
     if (!file_.open(QIODevice::ReadOnly)) {
@@ -89,7 +108,7 @@ bool Reader::next(QString* line) {
     }
     if (raw.endsWith('\n')) raw.chop(1);
     if (raw.endsWith('\r')) raw.chop(1);
-    *line = Decode(raw);
+    *line = decoder_.isValid() ? decoder_.decode(raw) : Decode(raw, Converter::Table);
     return true;
 }
 

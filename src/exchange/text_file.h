@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include "store/code_page.h"
@@ -54,6 +56,8 @@ class Writer {
     QSaveFile file_;
     Log* log_;
     int lines_ = 0;
+    QStringEncoder encoder_;  // one for the file: making one costs more than a line
+    QByteArray buffer_;
 };
 
 // Reads a file line by line, with the share of the file read so far.
@@ -72,6 +76,7 @@ class Reader {
 
   private:
     QFile file_;
+    QStringDecoder decoder_;
     qint64 size_ = 0;
     qint64 read_ = 0;
     bool first_ = true;

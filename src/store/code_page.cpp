@@ -61,7 +61,8 @@ QString decodeWithTable(const QByteArray& bytes) {
 }  // namespace
 
 bool PlatformConverterAvailable() {
-    return QStringEncoder(kCodePage).isValid() && QStringDecoder(kCodePage).isValid();
+    static const bool available = QStringEncoder(kCodePage).isValid() && QStringDecoder(kCodePage).isValid();
+    return available;
 }
 
 QByteArray Encode(const QString& text, QString* unwritable, Converter converter) {
