@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (form->startupFailed() || form->endRequested()) return 1;
+        prompter.setMainWindow(form.get());
         wireFrame(*form, *dm);
         form->show();
         // A window that found the program cannot go on ends the event loop with 1; the main

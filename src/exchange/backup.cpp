@@ -506,7 +506,7 @@ class SectionReader {
 }  // namespace
 
 bool ConfirmRestore(Prompter& prompter) {
-    return prompter.confirm(kRestoreQuestion);
+    return prompter.confirmDefaultNo(kRestoreQuestion);
 }
 
 bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {

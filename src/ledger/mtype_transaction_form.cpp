@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFocusEvent>
@@ -285,7 +286,10 @@ void TMTypeTransactionForm::build() {
     connect(btnOk_, &QPushButton::clicked, this, &TMTypeTransactionForm::btnOkClick);
     connect(btnNext_, &QPushButton::clicked, this, &TMTypeTransactionForm::btnNextClick);
     connect(btnCancel_, &QPushButton::clicked, this, &TMTypeTransactionForm::btnCancelClick);
+    lblSaved_ = new QLabel(this);
+    lblSaved_->setObjectName(QStringLiteral("lblSaved"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblSaved_);
     buttons->addStretch(1);
     buttons->addWidget(btnOk_);
     buttons->addWidget(btnNext_);
@@ -318,6 +322,8 @@ QComboBox* TMTypeTransactionForm::makeLookup(Lookup& lookup) {
     completer->setCompletionColumn(0);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
+    // Suggestions by any part of the name, as the look-up decides (ChooseEntryName).
+    completer->setFilterMode(Qt::MatchContains);
     box->setCompleter(completer);
     lookup.box = box;
     Lookup* l = &lookup;
@@ -408,10 +414,45 @@ void TMTypeTransactionForm::candidateFieldExit() {
     if (candidate_.box) runLookup(candidate_);
 }
 
-void TMTypeTransactionForm::runLookup(Lookup& lookup) {
+int TMTypeTransactionForm::highlightedSuggestion(const Lookup& lookup) const {
+    QCompleter* completer = lookup.box->completer();
+    if (!completer || !completer->popup() || !completer->popup()->isVisible()) return -1;
+    const QModelIndex current = completer->popup()->currentIndex();
+    if (!current.isValid()) return -1;
+    // The suggestions are a filtered view of the names; its rows follow lookup.names.
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(completer->completionModel());
+    return proxy ? proxy->mapToSource(current).row() : -1;
+}
+
+bool TMTypeTransactionForm::runLookup(Lookup& lookup) {
     lookup.pending = false;
     const QString text = lookup.box->currentText().trimmed();
-    if (text.isEmpty() || FindEntryName(lookup.names, text) >= 0) return;
+    const EntryNameChoice choice = ChooseEntryName(lookup.names, text, highlightedSuggestion(lookup));
+    if (lookup.box->completer() && lookup.box->completer()->popup()) lookup.box->completer()->popup()->hide();
+    switch (choice.action) {
+    case EntryNameChoice::Action::Nothing:
+        return true;
+    case EntryNameChoice::Action::Take:
+        showLookupName(lookup, lookup.names[choice.index].nameId);
+        entry_.row().*lookup.field = lookup.names[choice.index].nameId;
+        return true;
+    case EntryNameChoice::Action::Choose: {
+        // Several names hold the text: back into the field with the suggestions open.
+        QComboBox* box = lookup.box;
+        QMetaObject::invokeMethod(
+            this,
+            [this, box] {
+                inLookup_ = true;
+                box->setFocus(Qt::OtherFocusReason);
+                inLookup_ = false;
+                if (box->completer()) box->completer()->complete();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    case EntryNameChoice::Action::OfferAdd:
+        break;
+    }
     inLookup_ = true;
     int nameId = -1;
     try {
@@ -437,6 +478,7 @@ void TMTypeTransactionForm::runLookup(Lookup& lookup) {
     // Back from the windows of the look-up: not every desktop gives the activation back by itself.
     activateWindow();
     lookup.box->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 QLineEdit* TMTypeTransactionForm::makeDateField(std::function<void(TransactionRow&, const QDate&)> store) {
@@ -516,11 +558,13 @@ bool TMTypeTransactionForm::datesReadable() {
 
 void TMTypeTransactionForm::commit(bool closeAfter) {
     // A name typed and confirmed with Enter has not left its field yet.
-    if (name_.box && name_.pending) runLookup(name_);
-    if (candidate_.box && candidate_.pending) runLookup(candidate_);
+    if (name_.box && name_.pending && !runLookup(name_)) return;
+    if (candidate_.box && candidate_.pending && !runLookup(candidate_)) return;
     if (!datesReadable()) return;
     entry_.setExpendImmediately(!chkExpendImmediately_ || chkExpendImmediately_->isChecked());
     const QString shownName = name_.box ? name_.box->currentText().trimmed() : QString();
+    const Currency amount = entry_.row().amount;
+    const QDate date = entry_.row().transDate;
     const TransactionEntry::SaveOutcome outcome = entry_.save(shownName);
     switch (outcome.status) {
     case TransactionEntry::SaveStatus::Unchanged:
@@ -537,6 +581,8 @@ void TMTypeTransactionForm::commit(bool closeAfter) {
             accept();
             return;
         }
+        // A sound alone is easy to miss: the row saved stays in sight until the next one.
+        lblSaved_->setText(SavedLineText(shownName, amount, date));
         loadFields(true);
         focusFirstField();
         return;
@@ -550,7 +596,7 @@ void TMTypeTransactionForm::btnNextClick() { commit(false); }
 void TMTypeTransactionForm::btnCancelClick() { reject(); }
 
 void TMTypeTransactionForm::reject() {
-    if (entry_.isModified() && !dm_.prompter().confirm(kQuitQuestion)) return;
+    if (entry_.isModified() && !dm_.prompter().confirmDefaultNo(kQuitQuestion)) return;
     done(savedAny_ ? QDialog::Accepted : QDialog::Rejected);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QTableWidget;
 class Tdm;
 
@@ -21,8 +22,14 @@ public:
     QTableWidget* grdLimits() const { return grdLimits_; }
     // The number of LIMITS rows shown.
     int recordCount() const;
+    // The cap column marked in the rows of the current cycle (the open committee's office level),
+    // or -1 when no caps apply to the open committee.
+    int markedColumn() const { return markedColumn_; }
+    QLabel* lblApplies() const { return lblApplies_; }
 
 private:
     Tdm& dm_;
     QTableWidget* grdLimits_ = nullptr;
+    QLabel* lblApplies_ = nullptr;
+    int markedColumn_ = -1;
 };
