@@ -29,7 +29,9 @@ void wireFrame(TMainForm& form, Tdm& dm) {
                            [&form, &dm] { TCheckupResultsForm::run(dm, false, &form); });
     form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
     form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
-    RegisterCommitteeCommands(form, dm);
+    TCommitteeCommands* committeeCommands = RegisterCommitteeCommands(form, dm);
+    // A first start without any committee offers to create one once the window is up.
+    form.setFirstStartOffer([committeeCommands] { committeeCommands->firstStart(); });
     RegisterNamesWindows(form, dm);
     RegisterTransactionEntry(form, dm);
     RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {

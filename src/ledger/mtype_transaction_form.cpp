@@ -7,12 +7,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -41,6 +43,17 @@ std::optional<QString> textOrNull(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     return t;
+}
+
+// The field Tab (or Shift+Tab) goes to from `field`, or null.
+QWidget* neighbourInTabOrder(QWidget* field, bool forward) {
+    QWidget* w = field;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == field) return nullptr;
+        if (field->isAncestorOf(w) || w->window() != field->window()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(field->window()) && w->isEnabled()) return w;
+    }
 }
 
 QString dateText(const std::optional<QDate>& date) {
@@ -325,6 +338,9 @@ QComboBox* TMTypeTransactionForm::makeLookup(Lookup& lookup) {
     // Suggestions by any part of the name, as the look-up decides (ChooseEntryName).
     completer->setFilterMode(Qt::MatchContains);
     box->setCompleter(completer);
+    // Tab is handled before the cursor moves, in the field and in the open suggestion list.
+    box->lineEdit()->installEventFilter(this);
+    completer->popup()->installEventFilter(this);
     lookup.box = box;
     Lookup* l = &lookup;
     connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, l] {
@@ -400,18 +416,55 @@ bool TMTypeTransactionForm::leavingLookup(Lookup& lookup, QEvent* event) const {
     return true;
 }
 
+TMTypeTransactionForm::Lookup* TMTypeTransactionForm::lookupOf(QObject* watched) {
+    for (Lookup* l : {&name_, &candidate_}) {
+        if (!l->box) continue;
+        if (watched == l->box || watched == l->box->lineEdit()) return l;
+        if (l->box->completer() && watched == l->box->completer()->popup()) return l;
+    }
+    return nullptr;
+}
+
 bool TMTypeTransactionForm::eventFilter(QObject* watched, QEvent* event) {
-    if (name_.box && watched == name_.box && leavingLookup(name_, event)) nameFieldExit();
-    else if (candidate_.box && watched == candidate_.box && leavingLookup(candidate_, event)) candidateFieldExit();
+    Lookup* lookup = lookupOf(watched);
+    if (!lookup || inLookup_) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        // Tab is looked at before the cursor moves: with the suggestion list open the field hears
+        // of leaving only when the list has closed, and the highlighted suggestion is gone then.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (tab && isVisible()) {
+            const EntryNameChoice::Action action = runLookup(*lookup, true);
+            // The cursor moves on only with a name settled (or nothing typed).
+            if (action == EntryNameChoice::Action::Choose || action == EntryNameChoice::Action::OfferAdd) return true;
+            QWidget* popup = lookup->box->completer() ? lookup->box->completer()->popup() : nullptr;
+            if (watched == popup && popup->isVisible()) {
+                // A Tab in the open list: closing the list gives the cursor back to the field, and
+                // from there it moves on once the list is gone.
+                popup->hide();
+                const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                if (QPointer<QWidget> next = neighbourInTabOrder(lookup->box, forward))
+                    QMetaObject::invokeMethod(
+                        this, [next, forward] {
+                            if (next) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                        },
+                        Qt::QueuedConnection);
+                return true;
+            }
+        }
+    } else if (watched == lookup->box && leavingLookup(*lookup, event)) {
+        runLookup(*lookup, false);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void TMTypeTransactionForm::nameFieldExit() {
-    if (name_.box) runLookup(name_);
+    if (name_.box) runLookup(name_, false);
 }
 
 void TMTypeTransactionForm::candidateFieldExit() {
-    if (candidate_.box) runLookup(candidate_);
+    if (candidate_.box) runLookup(candidate_, false);
 }
 
 int TMTypeTransactionForm::highlightedSuggestion(const Lookup& lookup) const {
@@ -424,20 +477,27 @@ int TMTypeTransactionForm::highlightedSuggestion(const Lookup& lookup) const {
     return proxy ? proxy->mapToSource(current).row() : -1;
 }
 
-bool TMTypeTransactionForm::runLookup(Lookup& lookup) {
+EntryNameChoice::Action TMTypeTransactionForm::runLookup(Lookup& lookup, bool byKey) {
     lookup.pending = false;
     const QString text = lookup.box->currentText().trimmed();
     const EntryNameChoice choice = ChooseEntryName(lookup.names, text, highlightedSuggestion(lookup));
-    if (lookup.box->completer() && lookup.box->completer()->popup()) lookup.box->completer()->popup()->hide();
+    QWidget* popup = lookup.box->completer() ? lookup.box->completer()->popup() : nullptr;
     switch (choice.action) {
     case EntryNameChoice::Action::Nothing:
-        return true;
-    case EntryNameChoice::Action::Take:
+        return choice.action;
+    case EntryNameChoice::Action::Take: {
+        // The key that called for the look-up closes the list itself.
+        if (!byKey && popup) popup->hide();
+        const bool wasLoading = loading_;
+        loading_ = true;
+        lookup.box->setEditText(lookup.names[choice.index].name);
+        loading_ = wasLoading;
         showLookupName(lookup, lookup.names[choice.index].nameId);
         entry_.row().*lookup.field = lookup.names[choice.index].nameId;
-        return true;
+        return choice.action;
+    }
     case EntryNameChoice::Action::Choose: {
-        // Several names hold the text: back into the field with the suggestions open.
+        // Several names hold the text: the cursor stays (or comes back) with the suggestions open.
         QComboBox* box = lookup.box;
         QMetaObject::invokeMethod(
             this,
@@ -448,11 +508,12 @@ bool TMTypeTransactionForm::runLookup(Lookup& lookup) {
                 if (box->completer()) box->completer()->complete();
             },
             Qt::QueuedConnection);
-        return false;
+        return choice.action;
     }
     case EntryNameChoice::Action::OfferAdd:
         break;
     }
+    if (popup) popup->hide();
     inLookup_ = true;
     int nameId = -1;
     try {
@@ -478,7 +539,7 @@ bool TMTypeTransactionForm::runLookup(Lookup& lookup) {
     // Back from the windows of the look-up: not every desktop gives the activation back by itself.
     activateWindow();
     lookup.box->setFocus(Qt::OtherFocusReason);
-    return true;
+    return EntryNameChoice::Action::OfferAdd;
 }
 
 QLineEdit* TMTypeTransactionForm::makeDateField(std::function<void(TransactionRow&, const QDate&)> store) {
@@ -558,8 +619,9 @@ bool TMTypeTransactionForm::datesReadable() {
 
 void TMTypeTransactionForm::commit(bool closeAfter) {
     // A name typed and confirmed with Enter has not left its field yet.
-    if (name_.box && name_.pending && !runLookup(name_)) return;
-    if (candidate_.box && candidate_.pending && !runLookup(candidate_)) return;
+    if (name_.box && name_.pending && runLookup(name_, false) == EntryNameChoice::Action::Choose) return;
+    if (candidate_.box && candidate_.pending && runLookup(candidate_, false) == EntryNameChoice::Action::Choose)
+        return;
     if (!datesReadable()) return;
     entry_.setExpendImmediately(!chkExpendImmediately_ || chkExpendImmediately_->isChecked());
     const QString shownName = name_.box ? name_.box->currentText().trimmed() : QString();

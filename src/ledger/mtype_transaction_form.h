@@ -99,9 +99,12 @@ private:
     void showLookupName(Lookup& lookup, const std::optional<int>& nameId);
     void lookupTextChanged(Lookup& lookup);
     // The look-up of the typed name: takes the name it settles on, offers to add a name that
-    // matches nothing (focus back in the field afterwards). False when the person has to pick
-    // among several names first.
-    bool runLookup(Lookup& lookup);
+    // matches nothing (focus back in the field afterwards), or, with several names matching,
+    // keeps the person in the field to pick one. Returns what it did.
+    // `byKey`: called by the Tab key, which still goes on to the open suggestion list.
+    EntryNameChoice::Action runLookup(Lookup& lookup, bool byKey);
+    // The look-up a watched widget belongs to (its box, line or suggestion list), or null.
+    Lookup* lookupOf(QObject* watched);
     // The index in lookup.names of the suggestion highlighted in the open suggestion list, or -1.
     int highlightedSuggestion(const Lookup& lookup) const;
     bool leavingLookup(Lookup& lookup, QEvent* event) const;

@@ -93,9 +93,10 @@ void TNameEntryForm::focusFirstEmptyField(bool nameGiven) {
     QWidget* target = editor(QStringLiteral("NAME"));
     // A name typed in an entry window is already here: the person goes on with what is missing.
     if (nameGiven && record_.isNew()) {
-        for (const Binding& b : std::as_const(bindings_)) {
-            auto* e = qobject_cast<QLineEdit*>(b.widget);
-            if (!e || b.column == QLatin1String("NAME")) continue;
+        // In the order Tab goes through the fields.
+        for (QWidget* w = target->nextInFocusChain(); w && w != target; w = w->nextInFocusChain()) {
+            auto* e = qobject_cast<QLineEdit*>(w);
+            if (!e || e->window() != this || !editors_.values().contains(e)) continue;
             QString typed = e->displayText();
             if (!e->inputMask().isEmpty()) typed.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
             if (typed.trimmed().isEmpty()) {

@@ -283,7 +283,6 @@ TCommitteeCommands* RegisterCommitteeCommands(TMainForm& form, Tdm& dm) {
     form.setCommandHandler(kClearNamesAndTransactions, [c] { c->clear(ClearScope::NamesAndTransactions); });
     form.setCommandHandler(MenuId::kRestore, [c] { c->restore(); });
     form.setFilerIdRepair([c] { c->repairFilerId(); });
-    form.setFirstStartOffer([c] { c->firstStart(); });
     // The menu's "Backup ..." runs this through the frame, which then starts the reminder count
     // again; the reminder at close and the offers before risky work run it too.
     form.setBackupRunner([c] { return c->backup(); });

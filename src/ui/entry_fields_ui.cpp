@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QVariant>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,6 +102,8 @@ protected:
 }  // namespace
 
 void InstallMaskedFieldClickRule(QCoreApplication* app) {
-    if (app->findChild<MaskedFieldClickRule*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    static const char* const kInstalled = "ledraMaskedFieldClickRule";
+    if (app->property(kInstalled).toBool()) return;
+    app->setProperty(kInstalled, true);
     app->installEventFilter(new MaskedFieldClickRule(app));
 }
