@@ -1,55 +1,21 @@
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <exception>
 #include <memory>
 
-#include "exchange/exchange_commands_ui.h"
-#include "ledger/mtype_transaction_form.h"
-#include "ledger/settlement_commands_ui.h"
-#include "limits/campaign_limits_form.h"
-#include "limits/checkup_results_form.h"
-#include "names/names_list_form.h"
+#include "app/frame_wiring.h"
 #include "platform/document_opener.h"
-#include "ui/message_box_prompter.h"
+#include "platform/signal_watcher.h"
 #include "platform/sounds.h"
-#include "reports/report_commands_ui.h"
-#include "ui/system_printer_list.h"
-#include "shell/committee_commands_ui.h"
 #include "shell/frame_logic.h"
 #include "shell/ledra_application_ui.h"
 #include "shell/main_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
-#include "update/update_commands_ui.h"
-#include "update/web_updater.h"
+#include "ui/message_box_prompter.h"
+#include "ui/system_printer_list.h"
 
-namespace {
-// The work of the menu entries and the child windows of the other parts of the program is
-// attached here, once the main window exists.
-void wireFrame(TMainForm& form, Tdm& dm) {
-    form.setCommandHandler(QStringLiteral("file.actions.limitCheck"),
-                           [&form, &dm] { TCheckupResultsForm::run(dm, false, &form); });
-    form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
-    form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
-    TCommitteeCommands* committeeCommands = RegisterCommitteeCommands(form, dm);
-    // A first start without any committee offers to create one once the window is up.
-    form.setFirstStartOffer([committeeCommands] { committeeCommands->firstStart(); });
-    RegisterNamesWindows(form, dm);
-    RegisterTransactionEntry(form, dm);
-    RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
-        form.setCommandHandler(id, std::move(command));
-    });
-    RegisterExchangeCommands(form, dm, [&form] { return form.runBackup(); });
-    const UpdateHandOver handOver = ProgramHandOver([&form] { return form.runBackup(); }, [&form] { form.close(); });
-    form.setStartupUpdateCheck(RegisterUpdateCommands(form, dm, handOver));
-    ReportSeams reportSeams;
-    // The report offers an update first; the check waits for its answer, as the report must.
-    reportSeams.updatesAvailable = [&dm] { return TWebUpdater(dm).check() == 1; };
-    reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
-    RegisterReportCommands(
-        form, dm, form.printers(),
-        [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },
-        std::move(reportSeams));
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     LedraApplication app(argc, argv);
@@ -60,6 +26,8 @@ int main(int argc, char** argv) {
     app.setErrorHandler([&dm](const QString& message) {
         if (dm) dm->reportAppException(message);
     });
+    // The handlers go in when the data module has attached the database (see SignalWatcher).
+    SignalWatcher* signals_ = SignalWatcher::create(&app);
     if (!dm->open()) return 1;
 
     SystemPrinterList printers;
@@ -78,7 +46,14 @@ int main(int argc, char** argv) {
         }
         if (form->startupFailed() || form->endRequested()) return 1;
         prompter.setMainWindow(form.get());
-        wireFrame(*form, *dm);
+        WireFrame(*form, *dm);
+        // INT and TERM (Ctrl+C, the desktop's logout): close as File > Exit without questions.
+        TMainForm* frame = form.get();
+        QObject::connect(signals_, &SignalWatcher::signalled, frame, [frame] {
+            // Open dialogs first, so that their event loops end; then the frame, from the main loop.
+            for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) QApplication::activeModalWidget()->close();
+            QTimer::singleShot(0, frame, [frame] { frame->closeWithoutQuestions(); });
+        });
         form->show();
         // A window that found the program cannot go on ends the event loop with 1; the main
         // window's closing steps do not run then (nothing more is written after such an error).

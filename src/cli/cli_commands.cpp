@@ -1,13 +1,33 @@
 #include "cli/cli_commands.h"
 
+#include "cli/accounts_command.h"
+#include "cli/file_command.h"
+#include "cli/limits_command.h"
 #include "cli/names_exchange_command.h"
+#include "cli/periods_command.h"
 #include "cli/report_command.h"
 #include "exchange/backup.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
 namespace {
+
+// Progress of the command line: nothing shown, but a signal that came ends the work there, the
+// unit of work of the restore rolling back.
+class InterruptibleProgress : public ProgressSink {
+  public:
+    void setCaption(const QString&) override { check(); }
+    void setStep(const QString&) override { check(); }
+    void setPosition(int) override { check(); }
+
+  private:
+    static void check() {
+        SignalWatcher::poll();
+        if (SignalWatcher::caught() != 0) throw Cli::Interrupted{SignalWatcher::caught()};
+    }
+};
 
 int info(QTextStream& out, Prompter& prompter) {
     Tdm dm(prompter);
@@ -35,7 +55,8 @@ int backup(const QStringList& args, Prompter& prompter) {
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
-    return WriteBackupFile(dm, args.at(1)) ? 0 : 1;
+    InterruptibleProgress progress;
+    return WriteBackupFile(dm, args.at(1), &progress) ? 0 : 1;
 }
 
 int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -49,7 +70,8 @@ int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
-    if (!RestoreBackupFile(dm, args.at(1))) return 1;
+    InterruptibleProgress progress;
+    if (!RestoreBackupFile(dm, args.at(1), &progress)) return 1;
     try {
         out << "committees: " << dm.queryValue(QStringLiteral("select count(*) from ORGS")).toInt() << "\n";
     } catch (const DbError& e) {
@@ -76,7 +98,8 @@ QString Cli::usage() {
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
         "              it nothing is restored\n") +
-           reportUsage() + NamesExchangeCommand::usage() + QStringLiteral("  --help      show this text\n");
+           reportUsage() + fileUsage() + NamesExchangeCommand::usage() + accountsUsage() + PeriodsCommand::usage() +
+           LimitsCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -90,10 +113,15 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("backup")) return backup(args, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
     if (command == QLatin1String("report")) return report(args, out, prompter);
+    if (command == QLatin1String("file")) return file(args, out, prompter);
     if (command == QLatin1String("import-names")) return NamesExchangeCommand::importNames(args, out, prompter);
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);
     if (command == QLatin1String("export-contributors"))
         return NamesExchangeCommand::exportContributors(args, out, prompter);
+    if (command == QLatin1String("accounts")) return accounts(args, out, prompter);
+    if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
+    if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);
+    if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

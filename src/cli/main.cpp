@@ -1,15 +1,17 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <cstdio>
 #include <memory>
 
 #include "cli/cli_commands.h"
 #include "platform/console_prompter.h"
+#include "platform/signal_watcher.h"
 
 int main(int argc, char** argv) {
-    // The report lays out pages, and measuring text needs fonts: a GUI application, without a
+    // The report (printed or filed) lays out pages, and measuring text needs fonts: a GUI application, without a
     // screen unless the caller chose a platform.
-    const bool needsFonts = argc > 1 && QByteArray(argv[1]) == "report";
+    const bool needsFonts = argc > 1 && (QByteArray(argv[1]) == "report" || QByteArray(argv[1]) == "file");
     if (needsFonts && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
                                                        : std::make_unique<QCoreApplication>(argc, argv);
@@ -18,7 +20,18 @@ int main(int argc, char** argv) {
     ConsolePrompter prompter(args.contains(QStringLiteral("--yes")));
     args.removeAll(QStringLiteral("--yes"));
     QTextStream out(stdout);
-    const int status = Cli::run(args, out, prompter);
+    // The handlers go in once the engine is loaded (see SignalWatcher).
+    SignalWatcher::create(app.get());
+    int status = 0;
+    try {
+        status = Cli::run(args, out, prompter);
+    } catch (const Cli::Interrupted& e) {
+        out.flush();
+        std::fprintf(stderr, "Interrupted; nothing was changed.\n");
+        return 128 + e.signalNumber;
+    }
     out.flush();
+    // A signal that came after the work was done: the work stands, the status says it came.
+    if (SignalWatcher::caught() != 0) return 128 + SignalWatcher::caught();
     return status;
 }

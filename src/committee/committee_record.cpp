@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "store/db_error.h"
 #include "store/natural_order.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -353,7 +354,7 @@ void CommitteeTable::writeInsert() {
         throw DbError::fromSql(q.lastError());
     for (int i = 0; i < pending_.count(); ++i)
         if (!pending_.isNull(i)) q.bindValue(QLatin1Char(':') + pending_.fieldName(i), pending_.value(i));
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    dm_.exec(q);
 }
 
 void CommitteeTable::writeUpdate() {
@@ -372,7 +373,7 @@ void CommitteeTable::writeUpdate() {
         throw DbError::fromSql(q.lastError());
     for (int i : changed) q.bindValue(QLatin1Char(':') + pending_.fieldName(i), pending_.value(i));
     q.bindValue(QStringLiteral(":KEY_FILERID"), withoutTrailingBlanks(original_.value(kFilerId).toString()));
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    dm_.exec(q);
     if (q.numRowsAffected() != 1) throw DbError(QStringLiteral("Record not found or changed by another user"));
 }
 

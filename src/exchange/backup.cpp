@@ -16,6 +16,8 @@
 #include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
+#include "store/currency.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
 #include "store/version_info.h"
@@ -451,9 +453,16 @@ class SectionReader {
                                              .arg(column.name, error));
                     throw ReadFailure{error};
                 }
-                // A creation stamp gets its own fix below; any other required date gets today.
-                if (values[col].isNull() && column.kind == ColumnKind::DateTime &&
-                    column.required && col != idxNameTs && col != idxTransTs) {
+            }
+            // Required columns the line leaves empty or does not reach: text gets the marker, a
+            // date today (a creation stamp gets its own fix below). Any other required value left
+            // empty is refused when the row is stored.
+            for (int col = 0; col < columns.size(); ++col) {
+                const Column& column = columns.at(col);
+                if (!column.required || !values[col].isNull()) continue;
+                if (column.kind == ColumnKind::Text || column.kind == ColumnKind::FixedText) {
+                    ParseValue(QString(), column, &values[col], nullptr);
+                } else if (column.kind == ColumnKind::DateTime && col != idxNameTs && col != idxTransTs) {
                     dm_.prompter().warning(QStringLiteral("Warning: null date for ") + column.name +
                                            QStringLiteral(". Setting to current date"));
                     values[col] = QDateTime(Clock::today(), QTime(0, 0));
@@ -471,10 +480,17 @@ class SectionReader {
                 values[idxFlag].toString() == QLatin1String("Y") && values[idxFlagDate].isNull())
                 values[idxFlag] = QStringLiteral("N");
 
-            for (int i = 0; i < columns.size(); ++i) insert.bindValue(i, values.at(i));
-            if (!insert.exec()) {
+            try {
+                for (int i = 0; i < columns.size(); ++i) {
+                    // Amounts must fit the money type that every sum of the program uses.
+                    if (columns.at(i).kind == ColumnKind::Float && !values.at(i).isNull())
+                        Currency::fromDouble(values.at(i).toDouble());
+                    insert.bindValue(i, values.at(i));
+                }
+                dm_.exec(insert);
+            } catch (const DbError& e) {
                 dm_.prompter().error(QStringLiteral("Error on line: %1").arg(lineNumber));
-                throw ReadFailure{DbError::fromSql(insert.lastError()).message()};
+                throw ReadFailure{e.message()};
             }
         }
     }
@@ -503,6 +519,18 @@ class SectionReader {
     int shown_ = -1;
 };
 
+}  // namespace
+
+namespace {
+// A version number above the program's own; one too large for any integer is newer too. Text
+// that is not a number counts as 0 (older).
+bool isNewerVersion(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[+]?\\d+$"));
+    if (!digits.match(text).hasMatch()) return text.toInt() > VersionNumber();
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    return !ok || v > VersionNumber();
+}
 }  // namespace
 
 bool ConfirmRestore(Prompter& prompter) {
@@ -560,6 +588,11 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     QString line1;
     QString line2;
     const bool hasLine1 = lines.next(&line1);
+    // A byte-order mark written by an editor (UTF-8 read in the file's code page, or decoded).
+    if (line1.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+        line1.remove(0, 3);
+    else if (line1.startsWith(QChar(0xFEFF)))
+        line1.remove(0, 1);
     const QStringList names = line1.split(QLatin1Char('\t'));
     if (!hasLine1 || names.first().trimmed() != QLatin1String("!HDR") || !lines.next(&line2)) {
         dm.log().write(QStringLiteral("Restore: no backup header in ") + path);
@@ -576,7 +609,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
                 QStringLiteral(").  Cannot restore.\nContact provider for more information."));
             return false;
         }
-        if (name == QLatin1String("VER") && value.trimmed().toInt() > VersionNumber()) {
+        if (name == QLatin1String("VER") && isNewerVersion(value.trimmed())) {
             prompter.error(QStringLiteral(
                 "Backup file is up version.  Cannot restore.\nUpgrade your software."));
             return false;
@@ -584,6 +617,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     }
 
     if (beforeClearing) beforeClearing();
+    dm.log().write(QStringLiteral("Restoring from ") + path);
 
     // One transaction from the clearing to the last follow-up statement: a restore that stops
     // anywhere leaves the database as it was.

@@ -15,6 +15,7 @@
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace NameImport {
@@ -352,7 +353,7 @@ class Importer {
         if (!rec[cPacId].isEmpty()) q.bindValue(QStringLiteral(":PACID"), rec[cPacId]);
         q.bindValue(QStringLiteral(":FILERID"), filerId_);
         q.bindValue(QStringLiteral(":NAMEID"), nameId);
-        if (!q.exec()) throw DbError::fromSql(q.lastError());
+        dm_.exec(q);
     }
 
     void insert(const WorkRecord& rec, int type) {
@@ -382,7 +383,9 @@ class Importer {
         q.bindValue(QStringLiteral(":NAMETS"), now);
         q.bindValue(QStringLiteral(":MODIFIED_DATE"), now);
         for (Col c : copied) q.bindValue(QLatin1Char(':') + columnName(c), orNull(rec[c]));
-        if (!q.exec()) throw DbError::fromSql(q.lastError());
+        if (rec[cUser4].isEmpty() && !DefaultContributorClass(type).isEmpty())
+            q.bindValue(QStringLiteral(":USER4"), DefaultContributorClass(type));
+        dm_.exec(q);
     }
 
     Tdm& dm_;

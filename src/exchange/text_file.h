@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/code_page.h"
+
 class Log;
 
 // The text files the program exchanges with other programs and with itself (backup, import,
@@ -13,19 +15,12 @@ class Log;
 // UTF-8 byte-order mark at the start ignored.
 namespace TextFile {
 
-// Which converter turns text into bytes and back. The platform's is used when Qt has one; the
-// table of our own gives the same result where it does not.
-enum class Converter { Platform, Table };
-bool PlatformConverterAvailable();
-
-// The bytes of `text`. A character the code page lacks is written as "?"; when `unwritable` is
-// given, each such character is appended to it.
-QByteArray Encode(const QString& text, QString* unwritable = nullptr,
-                  Converter converter = Converter::Platform);
-QString Decode(const QByteArray& bytes, Converter converter = Converter::Platform);
-
-// Whether the character has a byte in the code page.
-bool Writable(QChar c);
+// The code page's converters (store/code_page.h), under the names the exchange code uses.
+using Converter = CodePage::Converter;
+using CodePage::Decode;
+using CodePage::Encode;
+using CodePage::PlatformConverterAvailable;
+using CodePage::Writable;
 
 // Upper case without leaving the code page: a letter whose capital the code page lacks (or that
 // has no single capital, such as "ß") stays as it is.

@@ -97,7 +97,11 @@ SettlementOutcome CommitteeLoanRepayment::process(const SettlementItem& item, co
         dateBefore(input, dm().statuteChangeDate(),
                    QStringLiteral("Statute Change Date Violation (date must be 11/9/2016 or later)"), &out))
         return out;
-    if (!DateInCurrentPeriod(dm(), input.date)) return refuse(QStringLiteral("Date not in period"), SettlementField::Date);
+    if (!DateInCurrentPeriod(dm(), input.date)) {
+        out = refuse(QStringLiteral("Date not in period"), SettlementField::Date);
+        OfferCurrentPeriodChoice(dm());
+        return out;
+    }
     if (dateBefore(input, item.date, QStringLiteral("Repayment cannot come before original loan date"), &out) ||
         !positiveAmount(input, &amount, &out, Prompter::Kind::Error) ||
         amountAbove(amount, item.balance, QStringLiteral("Repayment cannot exceed balance"), &out))

@@ -16,6 +16,7 @@
 #include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
 
@@ -147,7 +148,7 @@ void insertRow(Tdm& dm, const TransactionFields& row) {
     QSqlQuery q = prepared(dm, QStringLiteral("INSERT INTO TRANSACT (%1) VALUES (%2)")
                                    .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
     for (const Column& c : columns()) q.bindValue(QLatin1Char(':') + c.name, c.get(row));
-    run(q);
+    dm.exec(q);
 }
 
 // Writes the columns that differ from the values read; the row is found by the TRANSID it was
@@ -166,7 +167,7 @@ void updateRow(Tdm& dm, const TransactionFields& row, const TransactionFields& o
     for (const Column* c : changed) q.bindValue(QLatin1Char(':') + c->name, c->get(row));
     q.bindValue(QStringLiteral(":KEY_FILERID"), dm.currentFilerId());
     q.bindValue(QStringLiteral(":KEY_TRANSID"), original.transId);
-    run(q);
+    dm.exec(q);
     if (q.numRowsAffected() != 1)
         throw RowNotWritten{QStringLiteral("The transaction is no longer in the database.")};
 }
@@ -201,7 +202,7 @@ QString exactAmount(const QString& alias) {
 
 Currency exactValue(QSqlQuery& q) {
     run(q);
-    if (!q.next() || q.value(0).isNull()) return Currency();
+    if (!NextRow(q) || q.value(0).isNull()) return Currency();
     return Currency::fromRaw(q.value(0).toLongLong());
 }
 
@@ -217,7 +218,7 @@ void setPaidFlag(Tdm& dm, int transId, bool paid, int fromAccount, int toAccount
     q.bindValue(QStringLiteral(":TRANSID"), transId);
     q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
-    run(q);
+    dm.exec(q);
 }
 
 // The master of the committee's row when the row has the given pair.
@@ -230,7 +231,7 @@ std::optional<int> masterOf(Tdm& dm, int transId, int fromAccount, int toAccount
     q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
     run(q);
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return q.value(0).toInt();
 }
 
@@ -317,7 +318,7 @@ std::optional<TransactionRow> ReadTransaction(Tdm& dm, int transId) {
     q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
     q.bindValue(QStringLiteral(":TRANSID"), transId);
     run(q);
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     const QSqlRecord rec = q.record();
     TransactionFields fields;
     for (const Column& c : columns()) {
@@ -403,7 +404,7 @@ bool DeleteTransaction(Tdm& dm, int transId) {
         children.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
         children.bindValue(QStringLiteral(":TRANSID"), transId);
         run(children);
-        if (children.next() && children.value(0).toInt() > 0) {
+        if (NextRow(children) && children.value(0).toInt() > 0) {
             dm.prompter().error(QStringLiteral("Transaction linked to another transaction.\nDelete linked transaction first !"));
             return false;
         }

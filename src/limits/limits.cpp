@@ -11,6 +11,7 @@
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -103,7 +104,7 @@ Currency contributorTotal(Tdm& dm, const LimitContext& c, const ClassRule& rule,
     QSqlQuery q = runQuery(dm, sql);
     Currency received;
     Currency refunded;
-    while (q.next()) {
+    while (NextRow(q)) {
         const Currency amount = Currency::fromVariant(q.value(0));
         if (q.value(1).toInt() == 100) received += amount;
         else refunded += amount;
@@ -144,7 +145,7 @@ QList<ListedName> listedNames(Tdm& dm, const LimitContext& c, const QString& con
                             .arg(SqlQuote(c.filerId), windowCondition(c), condition);
     QSqlQuery q = runQuery(dm, sql);
     QList<ListedName> out;
-    while (q.next()) out.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    while (NextRow(q)) out.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
     return out;
 }
 
@@ -162,7 +163,7 @@ LimitCommittee ReadLimitCommittee(Tdm& dm) {
     QSqlQuery q = runQuery(dm, QStringLiteral("select COMMITTEETYPEID, CANDYEAR, CANDOFFICEID, CECDATE from ORGS "
                                               "where FILERID = %1")
                                    .arg(SqlQuote(dm.currentFilerId())));
-    if (!q.next()) return c;
+    if (!NextRow(q)) return c;
     c.committeeTypeId = intOrZero(q.value(0));
     c.candYear = intOrZero(q.value(1));
     c.candOfficeId = intOrZero(q.value(2));
@@ -349,12 +350,20 @@ QList<LimitRow> ReadLimits(Tdm& dm) {
         return Currency::fromVariant(v);
     };
     QList<LimitRow> rows;
-    while (q.next()) {
+    while (NextRow(q)) {
         const QSqlRecord r = q.record();
-        rows.append({r.value(QStringLiteral("DESCRIPTION")).toString().trimmed(),
-                     amount(r.value(QStringLiteral("LOCALLIMIT"))), amount(r.value(QStringLiteral("LEGLIMIT"))),
-                     amount(r.value(QStringLiteral("STATEWIDELIMIT"))), r.value(QStringLiteral("CYCLE")).toInt(),
-                     r.value(QStringLiteral("STATUTES")).toString().trimmed()});
+        LimitRow row;
+        row.description = r.value(QStringLiteral("DESCRIPTION")).toString().trimmed();
+        row.localLimit = amount(r.value(QStringLiteral("LOCALLIMIT")));
+        row.legislativeLimit = amount(r.value(QStringLiteral("LEGLIMIT")));
+        row.statewideLimit = amount(r.value(QStringLiteral("STATEWIDELIMIT")));
+        row.cycle = r.value(QStringLiteral("CYCLE")).toInt();
+        row.statutes = r.value(QStringLiteral("STATUTES")).toString().trimmed();
+        row.contributionType = r.value(QStringLiteral("CONTRIBUTIONTYPE")).toInt();
+        row.revisedDate = r.value(QStringLiteral("REVISEDDATE")).toDate();
+        row.ccecLegislativeLimit = amount(r.value(QStringLiteral("CCECLEGLIMIT")));
+        row.ccecStatewideLimit = amount(r.value(QStringLiteral("CCECSTATEWIDELIMIT")));
+        rows.append(row);
     }
     return rows;
 }

@@ -103,7 +103,7 @@ AppliedLimits ReadAppliedLimits(Tdm& dm);
 // "Marked: the Legislative caps of cycle 2026, which apply to this committee."
 QString AppliedLimitsNote(const AppliedLimits& applied);
 
-// One row of LIMITS as the Campaign Limits window shows it; an empty cap is not set.
+// One row of LIMITS; an empty cap is not set.
 struct LimitRow {
     QString description;
     std::optional<Currency> localLimit;
@@ -111,6 +111,11 @@ struct LimitRow {
     std::optional<Currency> statewideLimit;
     int cycle = 0;
     QString statutes;
+    int contributionType = 0;
+    QDate revisedDate;
+    std::optional<Currency> ccecLegislativeLimit;
+    std::optional<Currency> ccecStatewideLimit;
+    bool operator==(const LimitRow&) const = default;
 };
 // Every cap of every cycle, the latest cycle first ("select * from Limits order by Cycle desc,
 // ContributionType"); a failing read throws DbError.

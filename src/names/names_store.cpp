@@ -12,6 +12,7 @@
 #include "store/db_error.h"
 #include "store/entry_rules.h"
 #include "store/helpers.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -294,13 +295,16 @@ int NameRecord::write(Tdm& dm) {
         const QString sql =
             QStringLiteral(
                 "INSERT INTO NAMELIST (FILERID, NAMEID, NAMETS, NAMETYPEID, %1, "
-                "MODIFIED_DATE, MODIFIED_USER, DELETED)\n"
+                "MODIFIED_DATE, MODIFIED_USER, DELETED, USER4)\n"
                 "VALUES (:FILERID, :NAMEID, :NAMETS, :NAMETYPEID, %2, :MODIFIED_DATE, "
-                ":MODIFIED_USER, 'F')")
+                ":MODIFIED_USER, 'F', :USER4)")
                 .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
         if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
         q.bindValue(QStringLiteral(":NAMETS"), now);
         q.bindValue(QStringLiteral(":NAMETYPEID"), nameTypeId_);
+        // The class the limit checks list the name under.
+        const QString contributorClass = DefaultContributorClass(nameTypeId_);
+        q.bindValue(QStringLiteral(":USER4"), contributorClass.isEmpty() ? nullFor(QStringLiteral("USER4")) : QVariant(contributorClass));
     } else {
         QStringList assignments;
         for (const QString& c : columns) assignments << c + QStringLiteral(" = :") + c;
@@ -319,7 +323,7 @@ int NameRecord::write(Tdm& dm) {
         const QVariant v = value(c);
         q.bindValue(QLatin1Char(':') + c, v.isValid() ? v : nullFor(c));
     }
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    dm.exec(q);
     if (!isNew() && q.numRowsAffected() != 1)
         throw DbError(QStringLiteral("The name is no longer in the names list of this committee."));
     nameId_ = id;

@@ -20,7 +20,8 @@ void printMessage(Prompter::Kind kind, const QString& text) {
 
 Prompter::Answer ConsolePrompter::show(Kind kind, const QString& text, Buttons buttons,
                                        const QString&) {
-    printMessage(kind, text);
+    // A question answered by --yes is not shown: it would stand among the output as if unanswered.
+    if (!(assumeYes_ && buttons != Buttons::Ok)) printMessage(kind, text);
     switch (buttons) {
         case Buttons::Ok: return Answer::Ok;
         case Buttons::OkCancel: return assumeYes_ ? Answer::Ok : Answer::Cancel;
@@ -31,6 +32,6 @@ Prompter::Answer ConsolePrompter::show(Kind kind, const QString& text, Buttons b
 }
 
 int ConsolePrompter::question(const QString& text, int) {
-    printMessage(Kind::Confirmation, text);
+    if (!assumeYes_) printMessage(Kind::Confirmation, text);
     return assumeYes_ ? QrYes : QrCancel;
 }

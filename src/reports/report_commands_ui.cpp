@@ -1,5 +1,7 @@
 #include "reports/report_commands_ui.h"
 
+#include "store/opt_data.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -179,7 +181,7 @@ void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, co
     preview.exec();
 }
 
-void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountListRow>& rows) {
+void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountsReportRow>& rows) {
     const QString filerId = dm.currentFilerId();
     OutputReportPages(
         parent, dm, printers,
@@ -196,6 +198,29 @@ void PrintRegisterReport(QWidget* parent, Tdm& dm, const PrinterList& printers, 
             return LayoutRegisterReport(filerId, caption, rows, o, p);
         },
         fileNameFor(caption));
+}
+
+AccountPrinting AccountPrintingThroughReports(Tdm& dm, const PrinterList& printers) {
+    AccountPrinting printing;
+    printing.accountsList = [&dm, &printers](QWidget* parent, const QList<AccountListRow>& rows) {
+        QList<AccountsReportRow> printed;
+        printed.reserve(rows.size());
+        for (const AccountListRow& r : rows)
+            printed.append({QString::number(r.accountId), r.accountName, r.accountType, r.shownBalance()});
+        PrintAccountsReport(parent, dm, printers, printed);
+    };
+    printing.accountRegister = [&dm, &printers](QWidget* parent, const QString& title, const AccountRegister&,
+                                                const QList<RegisterRow>& shownRows) {
+        // The running balance is printed when the register shows it.
+        const bool balances = dm.opt().showBalancesInLedger();
+        QList<RegisterReportRow> printed;
+        printed.reserve(shownRows.size());
+        for (const RegisterRow& r : shownRows)
+            printed.append({r.transDate, r.refNo, r.name, r.counterAccountName, r.memo, r.inAmount(), r.outAmount(),
+                            balances ? std::optional<Currency>(r.runningBalance) : std::nullopt});
+        PrintRegisterReport(parent, dm, printers, title, printed);
+    };
+    return printing;
 }
 
 void PrintStatementOfOrganization(QWidget* parent, Tdm& dm, const PrinterList& printers) {

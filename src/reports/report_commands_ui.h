@@ -6,6 +6,7 @@
 #include "reports/report_for_filing.h"
 #include "reports/report_layout.h"
 #include "reports/report_output.h"
+#include "ledger/accounts_list_form.h"
 
 class PrinterList;
 class QWidget;
@@ -42,7 +43,7 @@ bool PrinterInstalled(const PrinterList& printers);
 PageModel GenerateReportPages(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout);
 
 // The print button of the accounts list: the rows as the list holds them, in its order.
-void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountListRow>& rows);
+void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountsReportRow>& rows);
 // The print button of a register: its rows as shown (filter applied), under the window's caption.
 void PrintRegisterReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QString& caption,
                          const QList<RegisterReportRow>& rows);
@@ -58,3 +59,6 @@ void RunReportForFilingCommand(QWidget* parent, Tdm& dm, const PrinterList& prin
 void RegisterReportCommands(QWidget& frame, Tdm& dm, const PrinterList& printers,
                             const std::function<void(const QString& menuId, std::function<void()> command)>& attach,
                             ReportSeams seams = {});
+
+// The "&Print" buttons of the accounts list and the registers, printed as the windows show them.
+AccountPrinting AccountPrintingThroughReports(Tdm& dm, const PrinterList& printers);

@@ -553,7 +553,7 @@ public:
         addFooters(model_, ReportVersionLine(o_.version), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
     }
 
-    void accounts(const QString& filerId, const QList<AccountListRow>& rows) {
+    void accounts(const QString& filerId, const QList<AccountsReportRow>& rows) {
         template_ = QStringLiteral("Page1");
         filerId_ = filerId;
         const auto heading = [&] {
@@ -566,7 +566,7 @@ public:
         };
         heading();
         QStringList ids, balances;
-        for (const AccountListRow& r : rows) {
+        for (const AccountsReportRow& r : rows) {
             ids << r.accountId;
             balances << (r.balance ? r.balance->formatted() : QString());
         }
@@ -576,7 +576,7 @@ public:
         const double balW = columnWidth(QString(), balances, kBody);
         const double typeW = 110 * U;
         const double nameW = b_.width() - idW - typeW - balW;
-        for (const AccountListRow& r : rows) {
+        for (const AccountsReportRow& r : rows) {
             const double h = std::max(b_.textHeight(r.accountName, kBody, nameW - 2 * kPad),
                                       b_.textHeight(r.accountType, kBody, typeW - 2 * kPad));
             if (y_ + h > b_.bottom()) heading();
@@ -789,7 +789,7 @@ PageModel LayoutStatementOfOrganization(const ReportCommittee& committee, const 
     return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.statement(committee); });
 }
 
-PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountListRow>& rows,
+PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountsReportRow>& rows,
                                const ReportLayoutOptions& options, const PageStarted& pageStarted) {
     return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.accounts(filerId, rows); });
 }

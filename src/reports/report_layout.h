@@ -46,7 +46,7 @@ PageModel LayoutStatementOfOrganization(const ReportCommittee& committee, const 
                                         const PageStarted& pageStarted = {});
 
 // One account of the accounts list, as the list shows it.
-struct AccountListRow {
+struct AccountsReportRow {
     QString accountId;
     QString accountName;
     QString accountType;
@@ -66,7 +66,7 @@ struct RegisterReportRow {
 };
 
 // "Account List Report": one line per account in the order given.
-PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountListRow>& rows,
+PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountsReportRow>& rows,
                                const ReportLayoutOptions& options, const PageStarted& pageStarted = {});
 // The register under `title` (the register window's caption), its column header on every page.
 PageModel LayoutRegisterReport(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows,

@@ -9,6 +9,7 @@
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace CommitteeText {
 QString deleted(const QString& name, const QString& filerId) {
@@ -46,11 +47,19 @@ QString RepairedFilerId(const QString& filerId) {
 }
 
 int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId) {
+    UnitOfWork work(dm);
     QSqlQuery q(dm.db());
     if (!q.exec(QStringLiteral("UPDATE ORGS SET FILERID=") + SqlQuote(newId) + QStringLiteral(" WHERE FILERID=") +
                 SqlQuote(oldId)))
         throw DbError::fromSql(q.lastError());
-    return q.numRowsAffected();
+    const int changed = q.numRowsAffected();
+    // The cascade copies the fixed-width key blank-padded into the names and transactions; they
+    // keep the ID as typed (the comparison ignores the blanks, the assignment drops them).
+    const QString trimmed = SqlQuote(newId.trimmed());
+    for (const char* table : {"NAMELIST", "TRANSACT"})
+        dm.execSql(QStringLiteral("UPDATE %1 SET FILERID=%2 WHERE FILERID=%2").arg(QLatin1String(table), trimmed));
+    work.commit();
+    return changed;
 }
 
 bool ChangeFilerId(Tdm& dm, CommitteeFrame& frame, const QString& newId) {

@@ -29,14 +29,14 @@ QString PeriodPanelText(const QDate& begin, const QDate& end, const QDate& begin
 
 QString CurrentPeriodPanelText(Tdm& dm) {
     const TOptData& opt = dm.opt();
-    if (opt.CurrentCycle == 0) return {};
+    if (opt.CurrentCycle == 0) return kNoCurrentPeriodText;
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select BEGINDATE, ENDDATE, BEGINFILINGDATE, ENDFILINGDATE from PERIODS "
                              "where CYCLE = :CYCLE and PERIODID = :PERIODID"));
     q.bindValue(QStringLiteral(":CYCLE"), opt.CurrentCycle);
     q.bindValue(QStringLiteral(":PERIODID"), opt.CurrentPeriod);
-    if (!q.exec() || !q.next()) return {};
+    if (!q.exec() || !q.next()) return kNoCurrentPeriodText;
     return PeriodPanelText(q.value(0).toDate(), q.value(1).toDate(), q.value(2).toDate(), q.value(3).toDate());
 }
 

@@ -22,8 +22,9 @@ QString MainCaption(const QString& committeeName, const QString& filerId);
 // The first status-bar panel for a period row: every date "mmm d, yyyy"; the filing period ends
 // one day before ENDFILINGDATE, which is the day after the last filing day.
 QString PeriodPanelText(const QDate& begin, const QDate& end, const QDate& beginFiling, const QDate& endFiling);
-// The same for the current cycle and period of the preferences; empty with no current cycle or
-// when the row does not exist.
+// The same for the current cycle and period of the preferences; kNoCurrentPeriodText, which
+// says where to choose one, with no current cycle or when the row does not exist.
+inline const QString kNoCurrentPeriodText = QStringLiteral("No current period - File > Set current period");
 QString CurrentPeriodPanelText(Tdm& dm);
 
 // The message for a failed request to open an address, by the platform's result code; empty

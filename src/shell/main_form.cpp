@@ -25,6 +25,7 @@
 #include "store/opt_data.h"
 #include "shell/preferences_form.h"
 #include "shell/splash_form.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
 #include "store/tdm.h"
@@ -99,6 +100,10 @@ TMainForm::TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opene
     // 1. The data module has been created and opened by the caller.
     TOptData& opt = dm_.opt();
     connect(&opt, &TOptData::showStatusBarChanged, this, [this](bool on) { statusBar()->setVisible(on); });
+    // The calendar can change under the current period; an entry window can ask for the choice.
+    connect(&dm_.events(), &DataEvents::calendarChanged, this, &TMainForm::showCurrentPeriod);
+    connect(&dm_.events(), &DataEvents::currentPeriodRequested, this,
+            [this] { runCommand(MenuId::kSetCurrentPeriod); });
     // 2.
     cursors().insert(1, makeZoomCursor());
     // 3.
@@ -201,6 +206,11 @@ QMenu* TMainForm::menu(const QString& id) const { return menus_.value(id); }
 
 void TMainForm::setCommandHandler(const QString& id, std::function<void()> handler) {
     handlers_.insert(id, std::move(handler));
+}
+
+bool TMainForm::hasCommandHandler(const QString& id) const {
+    const auto it = handlers_.constFind(id);
+    return it != handlers_.constEnd() && *it;
 }
 
 void TMainForm::runCommand(const QString& id) {
@@ -466,9 +476,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TMainForm::closeWithoutQuestions() {
+    quietClose_ = true;
+    close();
+}
+
 void TMainForm::formCloseQuery() {
     guarded([this] { saveChildWindows(); });
-    if (dm_.closingForUpdate() || !closeLimitCheck_ || !committeeOpen()) return;
+    if (quietClose_ || dm_.closingForUpdate() || !closeLimitCheck_ || !committeeOpen()) return;
     guarded([this] {
         if (dm_.changedSinceCutoff()) closeLimitCheck_();
     });
@@ -477,7 +492,7 @@ void TMainForm::formCloseQuery() {
 void TMainForm::formClose() {
     TOptData& opt = dm_.opt();
     // 1.
-    if (CountRunForBackupReminder(opt, dm_.closingForUpdate()) == BackupReminder::Ask) {
+    if (CountRunForBackupReminder(opt, dm_.closingForUpdate()) == BackupReminder::Ask && !quietClose_) {
         if (dm_.prompter().confirm(QStringLiteral(
                 "We recommend that you periodically backup your data.  Would you like to backup your data now?")))
             guarded([this] { runBackup(); });

@@ -66,6 +66,8 @@ public:
     // Attaches the work of an entry; replaces what was attached before. Entries without work
     // do nothing.
     void setCommandHandler(const QString& id, std::function<void()> handler) override;
+    // Whether work is attached to the menu entry.
+    bool hasCommandHandler(const QString& id) const;
     void runCommand(const QString& id);
 
     // --- Child windows ----------------------------------------------------------------------
@@ -98,6 +100,9 @@ public:
     void setBackupRunner(std::function<bool()> backup) { backupRunner_ = std::move(backup); }
     // Runs the backup (nothing when no backup is attached); true when one was written.
     bool runBackup();
+    // Closes as File > Exit does but asks nothing (no limit check window, no backup reminder):
+    // child windows recorded, preferences and placement written. For INT and TERM.
+    void closeWithoutQuestions();
 
     // --- Splash, notice, reminder --------------------------------------------------------------
     // Where "Notice.rtf" and "ledrasplash_full.bmp" are looked for (the program's folder).
@@ -118,6 +123,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool quietClose_ = false;  // closing on a signal: no questions
     void buildMenus();
     void attachStandardCommands();
     void updateWindowMenu();

@@ -53,6 +53,7 @@ const Row kRows[] = {
     {"lists.accounts", "lists", "&Accounts", T1},
     {"lists.names", "lists", "&Names", T1},
     {"lists.campaignLimits", "lists", "&Campaign Limits"},
+    {"lists.reportingPeriods", "lists", "&Reporting Periods"},
 
     {"transactions", "", "&Transactions", T1},
     {"transactions.previous", "transactions", "&Previous Committee"},

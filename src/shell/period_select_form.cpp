@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shell/reporting_periods_form.h"
 #include "store/db_error.h"
 #include "store/periods.h"
 #include "store/tdm.h"
@@ -22,7 +23,7 @@ QString shortDate(const QDate& d) {
 }
 }  // namespace
 
-TPeriodSelectForm::TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* parent) : QDialog(parent) {
+TPeriodSelectForm::TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("PeriodSelectForm"));
     setWindowTitle(QStringLiteral("Period Selection"));
 
@@ -37,24 +38,14 @@ TPeriodSelectForm::TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* pa
     grid_->setToolTip(QStringLiteral("Double click on period to select."));
     grid_->setStatusTip(grid_->toolTip());
 
-    int found = -1;
-    for (const PeriodRow& p : ReadPeriods(dm)) {
-        const int row = grid_->rowCount();
-        grid_->insertRow(row);
-        grid_->setItem(row, ColCycle, item(QString::number(p.cycle), Qt::AlignRight | Qt::AlignVCenter));
-        grid_->setItem(row, ColPeriod, item(QString::number(p.periodId), Qt::AlignRight | Qt::AlignVCenter));
-        grid_->setItem(row, ColPeriodName, item(p.name));
-        grid_->setItem(row, ColBeginDate, item(shortDate(p.beginDate)));
-        grid_->setItem(row, ColEndDate, item(shortDate(p.endDate)));
-        if (p.cycle == cycle && p.periodId == period) found = row;
-    }
-    grid_->resizeColumnsToContents();
-    grid_->horizontalHeader()->setStretchLastSection(true);
-
     btnSelect_ = new QPushButton(QStringLiteral("Select"), this);
     btnSelect_->setDefault(true);
     btnCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    // The way to the calendar when the period looked for is not there yet.
+    btnPeriods_ = new QPushButton(QStringLiteral("Reporting &Periods..."), this);
+    btnPeriods_->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPeriods_);
     buttons->addStretch(1);
     buttons->addWidget(btnSelect_);
     buttons->addWidget(btnCancel_);
@@ -67,12 +58,44 @@ TPeriodSelectForm::TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* pa
     connect(btnSelect_, &QPushButton::clicked, this, &TPeriodSelectForm::btnSelectClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
+    connect(btnPeriods_, &QPushButton::clicked, this, &TPeriodSelectForm::btnPeriodsClick);
+
+    reload(cycle, period);
+    grid_->setFocus();
+}
+
+void TPeriodSelectForm::reload(int cycle, int period) {
+    grid_->setRowCount(0);
+    int found = -1;
+    for (const PeriodRow& p : ReadPeriods(dm_)) {
+        const int row = grid_->rowCount();
+        grid_->insertRow(row);
+        grid_->setItem(row, ColCycle, item(QString::number(p.cycle), Qt::AlignRight | Qt::AlignVCenter));
+        grid_->setItem(row, ColPeriod, item(QString::number(p.periodId), Qt::AlignRight | Qt::AlignVCenter));
+        grid_->setItem(row, ColPeriodName, item(p.name));
+        grid_->setItem(row, ColBeginDate, item(shortDate(p.beginDate)));
+        grid_->setItem(row, ColEndDate, item(shortDate(p.endDate)));
+        if (p.cycle == cycle && p.periodId == period) found = row;
+    }
+    grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+
     if (found < 0) found = grid_->rowCount() - 1;
     if (found >= 0) {
         grid_->setCurrentCell(found, ColCycle);
         grid_->scrollToItem(grid_->item(found, ColCycle), QAbstractItemView::PositionAtCenter);
     }
-    grid_->setFocus();
+}
+
+void TPeriodSelectForm::btnPeriodsClick() {
+    const int cycle = selectedCycle();
+    const int period = selectedPeriod();
+    TReportingPeriodsForm::run(dm_, this);
+    try {
+        reload(cycle, period);
+    } catch (const DbError& e) {
+        dm_.reportAppException(e.message());
+    }
 }
 
 bool TPeriodSelectForm::choose(Tdm& dm, int currentCycle, int currentPeriod, QWidget* parent, int* cycle,

@@ -27,9 +27,17 @@ public:
     int selectedPeriod() const;
 
     void btnSelectClick();
+    // "Reporting Periods...": the calendar, then the list read again.
+    void btnPeriodsClick();
+    QPushButton* btnPeriods() const { return btnPeriods_; }
+    // Reads the periods (a failing read throws DbError) and stands on the given period, or on
+    // the last row when it is not there.
+    void reload(int cycle, int period);
 
 private:
+    Tdm& dm_;
     QTableWidget* grid_ = nullptr;
     QPushButton* btnSelect_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
+    QPushButton* btnPeriods_ = nullptr;
 };

@@ -3,7 +3,21 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "store/db_error.h"
+
+bool Currency::holds(double dollars) {
+    return std::isfinite(dollars) && std::fabs(dollars) <= static_cast<double>(kMaxDollars);
+}
+
+void Currency::overflow() {
+    throw DbError(QStringLiteral("An amount is beyond what the program can hold ($%1).").arg(kMaxDollars));
+}
+
 Currency Currency::fromDouble(double dollars) {
+    if (!holds(dollars))
+        throw DbError(QStringLiteral("The amount %1 is beyond what the program can hold ($%2).")
+                          .arg(QString::number(dollars, 'g', 17))
+                          .arg(kMaxDollars));
     return fromRaw(static_cast<std::int64_t>(std::llround(dollars * static_cast<double>(kScale))));
 }
 

@@ -3,6 +3,8 @@
 #include <ibase.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,21 +50,67 @@ QString statusText(const ISC_STATUS* status) {
 }
 }  // namespace
 
-void DatabaseFile::prepareEmbeddedEngine(const QString& folder) {
-    if (g_enginePrepared) return;
-    g_enginePrepared = true;
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD")) return;
-    const QString root = systemFirebirdRoot();
-    if (root.isEmpty()) return;
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) return;
+QString DatabaseFile::engineConfigFolder(const QString& applicationFolder) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && ::lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700)
+        return QFile::decodeName(runtime) + QStringLiteral("/ledra-firebird");
+    return applicationFolder + QStringLiteral("firebird");
+}
+
+bool DatabaseFile::checkEngineFolder(const QString& folder, const QString& engineRoot, QString* problem) {
+    const QByteArray path = QFile::encodeName(folder);
+    const auto refuse = [&](const QString& why) {
+        *problem = QStringLiteral("The database engine's settings folder %1 cannot be used safely: %2. "
+                                  "Remove it (or have its owner remove it) and start the program again.")
+                       .arg(folder, why);
+        return false;
+    };
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (!QDir().mkpath(QFileInfo(folder).absolutePath()) || ::mkdir(path.constData(), 0700) != 0 ||
+            ::lstat(path.constData(), &st) != 0)
+            return refuse(QStringLiteral("it cannot be created"));
+    }
+    if (!S_ISDIR(st.st_mode)) return refuse(QStringLiteral("it is not a folder"));
+    if (st.st_uid != ::getuid()) return refuse(QStringLiteral("it belongs to another user"));
+    if ((st.st_mode & 022) != 0) return refuse(QStringLiteral("other users can write to it"));
+
+    const QDir dir(folder);
+    const QDir engine(engineRoot);
     // Everything of the installed engine is linked, only its configuration is our own.
-    const QDir system(root);
-    for (const QFileInfo& fi : system.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& fi : engine.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
         if (fi.fileName() == QLatin1String("firebird.conf")) continue;
         const QString link = dir.filePath(fi.fileName());
-        if (!QFileInfo(link).isSymLink() && !QFileInfo::exists(link)) QFile::link(fi.absoluteFilePath(), link);
+        const QByteArray linkPath = QFile::encodeName(link);
+        struct stat ls {};
+        if (::lstat(linkPath.constData(), &ls) != 0) {
+            if (!QFile::link(fi.absoluteFilePath(), link)) return refuse(QStringLiteral("a link cannot be made in it"));
+            continue;
+        }
+        if (!S_ISLNK(ls.st_mode) || ls.st_uid != ::getuid())
+            return refuse(QStringLiteral("%1 in it is not this user's link").arg(fi.fileName()));
+        if (QFileInfo(link).symLinkTarget() != fi.absoluteFilePath())
+            return refuse(QStringLiteral("%1 in it points outside the installed engine").arg(fi.fileName()));
     }
+    return true;
+}
+
+bool DatabaseFile::prepareEmbeddedEngine(const QString& folder, QString* problem) {
+    if (g_enginePrepared) return true;
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD")) {
+        g_enginePrepared = true;
+        return true;
+    }
+    const QString root = systemFirebirdRoot();
+    if (root.isEmpty()) {
+        g_enginePrepared = true;
+        return true;
+    }
+    if (!checkEngineFolder(folder, root, problem)) return false;
+    g_enginePrepared = true;
+    const QDir dir(folder);
     // Written whole and renamed into place: several processes may start at once and the engine
     // must never read a half-written file.
     const QString confPath = dir.filePath(QStringLiteral("firebird.conf"));
@@ -76,6 +124,7 @@ void DatabaseFile::prepareEmbeddedEngine(const QString& folder) {
             QFile::remove(tempPath);
     }
     qputenv("FIREBIRD", QDir::cleanPath(dir.absolutePath()).toLocal8Bit());
+    return true;
 }
 
 bool DatabaseFile::isLocalPath(const QString& databaseName) {

@@ -11,6 +11,7 @@
 
 #include "platform/prompter.h"
 #include "store/db_error.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -137,7 +138,7 @@ QVariant lookupValueOrThrow(Tdm& dm, const QString& table, const QString& keyCol
     if (keyIndex < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(keyColumn));
     const int resultIndex = record.indexOf(resultColumn);
     if (resultIndex < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(resultColumn));
-    while (q.next()) {
+    while (NextRow(q)) {
         if (sameKey(q.value(keyIndex), keyValue)) return q.value(resultIndex);
     }
     return {};
@@ -260,6 +261,12 @@ int NameTypeFromCode(const QString& code) {
         if (kNameTypeCodes[i] == code) return static_cast<int>(i) + 1;
     }
     return -1;
+}
+
+QString DefaultContributorClass(int nameTypeId) {
+    if (nameTypeId == 1) return QStringLiteral("IND");
+    if (nameTypeId == 2) return QStringLiteral("PAC");
+    return {};
 }
 
 QString NameTypeName(int nameTypeId) {

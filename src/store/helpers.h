@@ -52,6 +52,9 @@ int NameTypeFromCode(const QString& code);
 // The caption of a name type 1..11 ("Individual" ... "Labor Organization"); "Name" for -1 (no
 // particular type); empty for any other ID.
 QString NameTypeName(int nameTypeId);
+// The contributor class a name gets in USER4 when it has none, so that the committee-wide limit
+// check sees it: "IND" for type 1, "PAC" for type 2, empty for the other types.
+QString DefaultContributorClass(int nameTypeId);
 
 // Whether a committee with this filer ID exists.
 bool FilerIDExists(Tdm& dm, const QString& filerId);

@@ -1,75 +1,123 @@
 #include "store/ini_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
 
-IniFile::IniFile(const QString& path) : path_(path) { reload(); }
+#include "store/code_page.h"
+#include "store/log.h"
+
+namespace {
+
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+const QByteArray kLineEnd("\r\n");
+
+}  // namespace
+
+IniFile::IniFile(const QString& path, Log* log) : path_(path), log_(log) { reload(); }
 
 void IniFile::reload() {
-    sections_.clear();
+    const bool toldUnreadable = !readable_;
+    lines_.clear();
+    utf8_ = false;
+    readable_ = true;
+    const QFileInfo info(path_);
+    // No file yet: the first change creates it. A link to nowhere is not "no file".
+    if (!info.exists() && !info.isSymLink()) return;
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    const QString content = QString::fromUtf8(f.readAll());
-    Section* current = nullptr;
-    for (QString line : content.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        const QString t = line.trimmed();
-        if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
-        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-            const QString name = t.mid(1, t.size() - 2).trimmed();
-            current = find(name);
-            if (!current) {
-                sections_.append({name, {}});
-                current = &sections_.last();
+    QByteArray bytes;
+    QString problem;
+    if (info.isDir()) problem = QStringLiteral("it is a folder");
+    else if (!f.open(QIODevice::ReadOnly)) problem = f.errorString();
+    else {
+        bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) problem = f.errorString();
+    }
+    if (!problem.isEmpty()) {
+        readable_ = false;
+        if (log_ && !toldUnreadable)
+            log_->write(QStringLiteral("The settings file %1 could not be read (%2). It is left as it is: this run "
+                                       "uses the default settings and does not save them.")
+                            .arg(path_, problem));
+        return;
+    }
+    if (bytes.startsWith(kUtf8Mark)) {
+        utf8_ = true;
+        bytes.remove(0, kUtf8Mark.size());
+    }
+    bool inSection = false;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype to = bytes.indexOf('\n', from);
+        Line line;
+        if (to < 0) {
+            line.raw = bytes.mid(from);
+            to = bytes.size();
+        } else {
+            line.raw = bytes.mid(from, to - from);
+            line.end = "\n";
+            if (line.raw.endsWith('\r')) {
+                line.raw.chop(1);
+                line.end = kLineEnd;
             }
-            continue;
         }
-        if (!current) continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1);
-        bool replaced = false;
-        for (auto& e : current->entries) {
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-                e.second = value;
-                replaced = true;
-                break;
-            }
+        from = to + 1;
+        const QString text = utf8_ ? QString::fromUtf8(line.raw) : CodePage::Decode(line.raw, CodePage::Converter::Table);
+        const QString t = text.trimmed();
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        if (t.startsWith(QLatin1Char('[')) && close > 0) {
+            line.kind = Line::Kind::Section;
+            line.name = t.mid(1, close - 1).trimmed();
+            inSection = true;
+        } else if (inSection && !t.startsWith(QLatin1Char(';')) && eq > 0 && !text.left(eq).trimmed().isEmpty()) {
+            line.kind = Line::Kind::Entry;
+            line.name = text.left(eq).trimmed();
+            line.value = text.mid(eq + 1);
         }
-        if (!replaced) current->entries.append({key, value});
+        lines_.append(line);
     }
 }
 
-IniFile::Section* IniFile::find(const QString& section) {
-    for (auto& s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+bool IniFile::isSection(qsizetype i, const QString& section) const {
+    return lines_[i].kind == Line::Kind::Section && lines_[i].name.compare(section, Qt::CaseInsensitive) == 0;
 }
 
-const IniFile::Section* IniFile::find(const QString& section) const {
-    for (const auto& s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+qsizetype IniFile::sectionEnd(qsizetype heading) const {
+    qsizetype i = heading + 1;
+    while (i < lines_.size() && lines_[i].kind != Line::Kind::Section) ++i;
+    return i;
 }
 
-bool IniFile::sectionExists(const QString& section) const { return find(section) != nullptr; }
+QList<qsizetype> IniFile::entries(const QString& section) const {
+    QList<qsizetype> out;
+    for (qsizetype h = 0; h < lines_.size(); ++h) {
+        if (!isSection(h, section)) continue;
+        const qsizetype end = sectionEnd(h);
+        for (qsizetype i = h + 1; i < end; ++i)
+            if (lines_[i].kind == Line::Kind::Entry) out << i;
+        h = end - 1;
+    }
+    return out;
+}
 
-bool IniFile::valueExists(const QString& section, const QString& key) const {
-    const Section* s = find(section);
-    if (!s) return false;
-    for (const auto& e : s->entries)
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0) return true;
+qsizetype IniFile::findEntry(const QString& section, const QString& key) const {
+    for (qsizetype i : entries(section))
+        if (lines_[i].name.compare(key, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool IniFile::sectionExists(const QString& section) const {
+    for (qsizetype i = 0; i < lines_.size(); ++i)
+        if (isSection(i, section)) return true;
     return false;
 }
 
+bool IniFile::valueExists(const QString& section, const QString& key) const { return findEntry(section, key) >= 0; }
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
-    const Section* s = find(section);
-    if (!s) return def;
-    for (const auto& e : s->entries)
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0) return e.second;
-    return def;
+    const qsizetype i = findEntry(section, key);
+    return i >= 0 ? lines_[i].value : def;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const {
@@ -88,39 +136,73 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-QStringList IniFile::readSection(const QString& section) const {
-    QStringList out;
-    if (const Section* s = find(section))
-        for (const auto& e : s->entries) out << e.first;
+QList<QPair<QString, QString>> IniFile::readSectionValues(const QString& section) const {
+    QList<QPair<QString, QString>> out;
+    for (qsizetype i : entries(section)) {
+        if (findEntry(section, lines_[i].name) != i) continue;  // a later copy of a key
+        out.append({lines_[i].name, lines_[i].value});
+    }
     return out;
 }
 
-QList<QPair<QString, QString>> IniFile::readSectionValues(const QString& section) const {
-    const Section* s = find(section);
-    return s ? s->entries : QList<QPair<QString, QString>>();
+QStringList IniFile::readSection(const QString& section) const {
+    QStringList out;
+    for (const auto& e : readSectionValues(section)) out << e.first;
+    return out;
 }
 
 QStringList IniFile::sections() const {
     QStringList out;
-    for (const auto& s : sections_) out << s.name;
+    for (const Line& l : lines_)
+        if (l.kind == Line::Kind::Section && !out.contains(l.name, Qt::CaseInsensitive)) out << l.name;
     return out;
 }
 
+QByteArray IniFile::encode(const QString& text) {
+    if (utf8_) return text.toUtf8();
+    QString unwritable;
+    QByteArray bytes = CodePage::Encode(text, &unwritable, CodePage::Converter::Table);
+    if (!unwritable.isEmpty() && log_)
+        log_->write(QStringLiteral("%1: characters without a Windows-1252 code written as \"?\": %2").arg(path_, unwritable));
+    return bytes;
+}
+
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    Section* s = find(section);
-    if (!s) {
-        sections_.append({section, {}});
-        s = &sections_.last();
-    }
-    bool found = false;
-    for (auto& e : s->entries) {
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-            e.second = value;
-            found = true;
-            break;
+    // A line end in a value would break the file's lines.
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    qsizetype i = findEntry(section, key);
+    if (i >= 0) {
+        if (lines_[i].value == v) return;
+    } else {
+        qsizetype heading = -1;
+        for (qsizetype h = 0; h < lines_.size() && heading < 0; ++h)
+            if (isSection(h, section)) heading = h;
+        if (heading < 0) {
+            // A new section, set off from the one before by a blank line.
+            if (!lines_.isEmpty() && !lines_.last().raw.trimmed().isEmpty()) lines_.append({{}, {}, {}, {}, kLineEnd});
+            Line h;
+            h.kind = Line::Kind::Section;
+            h.end = kLineEnd;
+            h.name = section;
+            h.raw = encode(QLatin1Char('[') + section + QLatin1Char(']'));
+            lines_.append(h);
+            heading = lines_.size() - 1;
         }
+        i = heading + 1;
+        for (qsizetype j = heading + 1; j < sectionEnd(heading); ++j)
+            if (lines_[j].kind == Line::Kind::Entry) i = j + 1;
+        Line entry;
+        entry.kind = Line::Kind::Entry;
+        entry.name = key;
+        entry.end = kLineEnd;
+        lines_.insert(i, entry);
     }
-    if (!found) s->entries.append({key, value});
+    Line& line = lines_[i];
+    line.raw = encode(line.name + QLatin1Char('=') + v);
+    // What the file now holds.
+    line.value = utf8_ ? QString::fromUtf8(line.raw).mid(line.name.size() + 1)
+                       : CodePage::Decode(line.raw, CodePage::Converter::Table).mid(line.name.size() + 1);
     save();
 }
 
@@ -133,25 +215,22 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
-    Section* s = find(section);
-    if (!s) return;
-    for (qsizetype i = 0; i < s->entries.size(); ++i) {
-        if (s->entries[i].first.compare(key, Qt::CaseInsensitive) == 0) {
-            s->entries.removeAt(i);
-            save();
-            return;
-        }
-    }
+    bool removed = false;
+    for (qsizetype i; (i = findEntry(section, key)) >= 0; removed = true) lines_.removeAt(i);
+    if (removed) save();
 }
 
 void IniFile::eraseSection(const QString& section) {
-    for (qsizetype i = 0; i < sections_.size(); ++i) {
-        if (sections_[i].name.compare(section, Qt::CaseInsensitive) == 0) {
-            sections_.removeAt(i);
-            save();
-            return;
+    bool removed = false;
+    for (qsizetype h = 0; h < lines_.size();) {
+        if (!isSection(h, section)) {
+            ++h;
+            continue;
         }
+        lines_.remove(h, sectionEnd(h) - h);
+        removed = true;
     }
+    if (removed) save();
 }
 
 void IniFile::endUpdate() {
@@ -165,14 +244,28 @@ void IniFile::save() {
         return;
     }
     dirty_ = false;
-    QString out;
-    for (const auto& s : sections_) {
-        out += QLatin1Char('[') + s.name + QStringLiteral("]\r\n");
-        for (const auto& e : s.entries) out += e.first + QLatin1Char('=') + e.second + QStringLiteral("\r\n");
-        out += QStringLiteral("\r\n");
+    // What could not be read is not replaced by what little was understood of it.
+    if (!readable_) return;
+    QByteArray out;
+    if (utf8_) out = kUtf8Mark;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        out += l.raw;
+        // A last line without a line end gets one when something follows it now.
+        out += l.end.isEmpty() && i + 1 < lines_.size() ? kLineEnd : l.end;
     }
+    const bool created = !QFileInfo::exists(path_);
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(out.toUtf8());
-    f.commit();
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok && created) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ok = ok && f.write(out) == out.size() && f.commit();
+    if (ok) {
+        saveFailed_ = false;
+        return;
+    }
+    // Said once until a save succeeds again, not at every change.
+    if (!saveFailed_ && log_)
+        log_->write(QStringLiteral("The settings file %1 could not be saved (%2). The file is left as it was.")
+                        .arg(path_, f.errorString()));
+    saveFailed_ = true;
 }

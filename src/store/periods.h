@@ -30,13 +30,39 @@ bool DateInPeriod(Tdm& dm, int cycle, int periodId, const QDate& date);
 bool DateInCurrentPeriod(Tdm& dm, const QDateTime& at);
 bool DateInCurrentPeriod(Tdm& dm, const QDate& date);
 
-// One row of PERIODS as the period selection shows it; a missing date is invalid.
+// One row of PERIODS; a missing date is invalid. ENDFILINGDATE is the day after the last filing
+// day: windows show it one day earlier, as "Filing Through".
 struct PeriodRow {
     int cycle = 0;
     int periodId = 0;
     QString name;
     QDate beginDate;
     QDate endDate;
+    QDate beginFilingDate;
+    QDate endFilingDate;
+    QString specialReport;  // "Y" for a special (pre-election) report, "N" otherwise
+
+    // A name beginning "**" keeps the period out of the report selection.
+    bool hiddenFromReports() const { return name.startsWith(QLatin1String("**")); }
+    // Whether the period holds the day (BEGINDATE <= day < ENDDATE + 1).
+    bool holds(const QDate& day) const { return day >= beginDate && day <= endDate; }
+    bool operator==(const PeriodRow&) const = default;
 };
 // Every period of every cycle, by cycle and period; a failing read throws DbError.
 QList<PeriodRow> ReadPeriods(Tdm& dm);
+
+// Whether the current cycle and period of the preferences name a row of PERIODS.
+bool CurrentPeriodExists(Tdm& dm);
+
+// Writes are shared by all committees. Each throws DbError on failure and announces the change
+// with calendarChanged().
+// Inserts the row, or replaces the row with the same CYCLE and PERIODID; true when it was new.
+bool SavePeriod(Tdm& dm, const PeriodRow& row);
+void DeletePeriod(Tdm& dm, int cycle, int periodId);
+// The number of transactions, of any committee, dated within the period.
+int TransactionsInPeriod(Tdm& dm, const PeriodRow& row);
+
+// Called after "Date not in period" was shown. The first time in the data module's run that no
+// period is current, or today lies in no period, it asks "Open Set current period now?" and on
+// Yes announces currentPeriodRequested() so that the frame opens the period selection.
+void OfferCurrentPeriodChoice(Tdm& dm);

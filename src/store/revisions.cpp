@@ -302,6 +302,30 @@ QList<Revisions::Step> buildSteps() {
         {QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 3"),
          QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 4"), finalPeriod(2026, 99)},
         false);
+    // The accounts list shows balances for account types flagged 'Y'. Types 1 and 5 count money
+    // in less money out, every other type the reverse: loans made (320) are a bank-like asset,
+    // bills (400) are owed until paid, and 700 collects the operating expenses, so an outstanding
+    // loan, an unpaid bill and the expenses all show as positive balances.
+    add(56,
+        {QStringLiteral("UPDATE ACCTTYPE SET BALANCESHEET = 'Y' WHERE BALANCESHEET = 'T'"),
+         QStringLiteral("UPDATE ACCTTYPE SET BALANCESHEET = 'N' WHERE BALANCESHEET = 'F'"),
+         QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 1 WHERE ACCOUNTID = 320"),
+         QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 6 WHERE ACCOUNTID = 400"),
+         QStringLiteral("UPDATE ACCOUNTS SET ACCOUNTTYPEID = 5 WHERE ACCOUNTID = 700")},
+        true);
+    // Names typed in before new names got a contributor class: the committee-wide limit check
+    // lists only names that have one.
+    add(57,
+        {QStringLiteral("update namelist set user4 = 'PAC' where nametypeid = 2 and user4 is null"),
+         QStringLiteral("update namelist set user4 = 'IND' where nametypeid = 1 and user4 is null")},
+        false);
+    // Filer IDs carried blank-padded from the fixed-width committee key by a filer-ID change.
+    add(58,
+        {QStringLiteral("update namelist set filerid = trim(trailing from filerid) "
+                        "where char_length(filerid) <> char_length(trim(trailing from filerid))"),
+         QStringLiteral("update transact set filerid = trim(trailing from filerid) "
+                        "where char_length(filerid) <> char_length(trim(trailing from filerid))")},
+        false);
     return s;
 }
 

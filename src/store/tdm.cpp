@@ -11,6 +11,7 @@
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/data_events.h"
 #include "store/database_file.h"
 #include "store/db_error.h"
@@ -19,6 +20,7 @@
 #include "store/periods.h"
 #include "store/revisions.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/unit_of_work.h"
 #include "store/version_info.h"
 
@@ -26,11 +28,6 @@ namespace {
 const QString kUpdater = QStringLiteral("UPDATER");
 const QString kDb = QStringLiteral("db");
 
-// Where the embedded engine's own configuration lives: one place for every process of this
-// user, so that the program and ledra-cli run the engine the same way.
-QString engineConfigFolder() {
-    return QDir::tempPath() + QStringLiteral("/ledra-firebird-") + QString::number(getuid());
-}
 
 bool looksLikeFileInUse(const QString& message) {
     return message.contains(QLatin1String("lock"), Qt::CaseInsensitive) &&
@@ -73,7 +70,7 @@ bool Tdm::open() {
     log_.write(QStringLiteral("AppPath=") + appFolder_);
     log_.write(QStringLiteral("IniFile=") + settingsPath_);
     // 8.
-    settings_ = std::make_unique<IniFile>(settingsPath_);
+    settings_ = std::make_unique<IniFile>(settingsPath_, &log_);
     log_.write(QStringLiteral("Saving application version ") + ShortVersion());
     // An empty version would offer every listed file as an update at every start.
     if (!ShortVersion().isEmpty()) settings_->writeString(kUpdater, QStringLiteral("LastVersion"), ShortVersion());
@@ -88,7 +85,14 @@ bool Tdm::open() {
     const QString password = settings_->readString(kDb, QStringLiteral("password"), QStringLiteral("plumtrees"));
 
     // 9.
-    DatabaseFile::prepareEmbeddedEngine(engineConfigFolder());
+    // The engine's own configuration, where only this user can write: the program and ledra-cli
+    // run the engine the same way.
+    QString engineProblem;
+    if (!DatabaseFile::prepareEmbeddedEngine(DatabaseFile::engineConfigFolder(appFolder_), &engineProblem)) {
+        log_.write(engineProblem);
+        prompter_.error(engineProblem);
+        return false;
+    }
     if (DatabaseFile::isLocalPath(databaseFile_) && !QFileInfo::exists(databaseFile_)) {
         QString error;
         log_.write(QStringLiteral("Creating database ") + databaseFile_);
@@ -111,6 +115,8 @@ bool Tdm::open() {
         prompter_.error(QStringLiteral("Error opening database \r\n") + message);
         return false;
     }
+    // The engine is loaded now and has put in its own INT and TERM handlers: ours replace them.
+    SignalWatcher::engineLoaded();
     // 10.
     revision_ = queryValue(QStringLiteral("SELECT DATABASEREVISION FROM GLOBALCONTROL")).toInt();
     // 11-12.
@@ -135,8 +141,13 @@ QVariant Tdm::queryValue(const QString& sql) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
-    if (!q.next()) return {};
+    if (!NextRow(q)) return {};
     return q.value(0);
+}
+
+void Tdm::exec(QSqlQuery& q) {
+    if (!requiredColumns_) requiredColumns_ = std::make_unique<RequiredColumns>(RequiredColumns::read(db_));
+    ExecPrepared(q, *requiredColumns_);
 }
 
 void Tdm::applyRevisions(int revision) {

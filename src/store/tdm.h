@@ -12,6 +12,8 @@
 class DataEvents;
 class IniFile;
 class Prompter;
+class QSqlQuery;
+class RequiredColumns;
 class TOptData;
 
 // Storage the data module keeps for a subsystem above the store (the committee record set): made
@@ -77,8 +79,11 @@ public:
 
     // Runs one statement; a failure throws DbError with the engine's message.
     void execSql(const QString& sql);
-    // Runs a query that gives one value (null when no row).
+    // Runs a query that gives one value (null when no row); a failed fetch throws DbError.
     QVariant queryValue(const QString& sql);
+    // Runs a prepared statement; a failure throws DbError. A null bound to a column that the
+    // database declares NOT NULL is refused before the statement runs (see store/statement.h).
+    void exec(QSqlQuery& q);
 
     // Revision steps for a database at `revision`; throws DbError after logging and rolling back.
     void applyRevisions(int revision);
@@ -115,4 +120,5 @@ private:
     bool closingForUpdate_ = false;
     QString currentFilerId_;
     std::unique_ptr<OwnedSlot> committeeSlot_;
+    std::unique_ptr<RequiredColumns> requiredColumns_;  // read on first use
 };

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "store/revisions.h"
 #include "support/cli_runner.h"
 
 
@@ -11,8 +12,8 @@ TEST(CliInfo, CreatesTheDatabaseAndReportsItsState) {
     const CliRun r = runCli({QStringLiteral("info")}, home.path());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QString app = home.path() + QStringLiteral("/Quorvane/Ledra7/");
-    EXPECT_EQ(r.out, QStringLiteral("app_folder: %1\nsettings: %1LEDRAPRG.ini\ndatabase: %1ledradb.gdb\nrevision: 55\n"
-                                    "committees: 0\n").arg(app));
+    EXPECT_EQ(r.out, QStringLiteral("app_folder: %1\nsettings: %1LEDRAPRG.ini\ndatabase: %1ledradb.gdb\nrevision: %2\n"
+                                    "committees: 0\n").arg(app).arg(Revisions::kCurrentRevision));
     // A second run finds the same database.
     EXPECT_EQ(runCli({QStringLiteral("info")}, home.path()).status, 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "committee/committee_record.h"
 #include "store/natural_order.h"
 #include "platform/clock.h"
@@ -245,12 +247,18 @@ TEST(CommitteeRecord, ReferenceLists) {
     sorted.sort();
     EXPECT_EQ(states, sorted);
 
+    // Listed: office 1 and the offices of a county; not listed: other offices without a county.
+    env.exec("INSERT INTO OFFCODE VALUES (2010, 4242, 'Office Without County', 2, 0, 0, 0, 0)");
+    env.exec("INSERT INTO OFFCODE VALUES (2010, 4243, 'Office Of County 3', 2, 0, 0, 0, 3)");
     const auto offices = CommitteeLists::offices(dm);
     ASSERT_FALSE(offices.isEmpty());
     const int listed = int(offices.size());
-    const int expected =
-        env.value("SELECT COUNT(*) FROM OFFCODE WHERE OFFICEID = 1 OR COUNTYID <> 0").toInt();
-    EXPECT_EQ(listed, expected);
+    QHash<int, QString> byId;
+    for (const auto& o : offices) byId.insert(o.id, o.text);
+    EXPECT_TRUE(byId.contains(1));
+    EXPECT_EQ(byId.value(4243), QStringLiteral("Office Of County 3"));
+    EXPECT_EQ(byId.value(5701), QStringLiteral("Sheriff"));
+    EXPECT_FALSE(byId.contains(4242));
     EXPECT_LT(listed, env.value("SELECT COUNT(*) FROM OFFCODE").toInt());
     // Numbers in office names by their value: "Precinct 2" before "Precinct 10".
     for (int i = 1; i < listed; ++i)

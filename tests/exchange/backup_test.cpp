@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QRandomGenerator>
 
 #include "platform/clock.h"
 #include "store/opt_data.h"
@@ -539,6 +542,8 @@ TEST(BackupRestoreTest, HeaderIsCheckedBeforeAnythingChanges) {
          QStringLiteral("Backup file is different product (OTHER BOOKS).  Cannot restore.\nContact "
                         "provider for "
                         "more information.")},
+        {"version too large for an integer", header(kProduct, QStringLiteral("99999999999")),
+         QStringLiteral("Backup file is up version.  Cannot restore.\nUpgrade your software.")},
         {"version that is not a number", header(kProduct, QStringLiteral("7.2 beta")), QString()},
         {"older version", header(kProduct, QStringLiteral("6000000")), QString()},
     };
@@ -803,6 +808,180 @@ TEST(BackupRestoreTest, AFailedBackupKeepsTheEarlierFile) {
     EXPECT_EQ(dm.opt().BackupFile, nowhere);
 }
 
+
+TEST(BackupRestoreTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    TestEnv env;
+    Tdm& dm = env.openTdm();
+    const QString path = env.path(QStringLiteral("bom.lbk"));
+    writeLines(path, header() + smallBody());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray bytes = f.readAll();
+    f.seek(0);
+    f.write(QByteArray("\xEF\xBB\xBF") + bytes);
+    f.close();
+    EXPECT_TRUE(RestoreBackupFile(dm, path)) << env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("select trim(FILERID) from ORGS")).toString(), QStringLiteral("900-0001"));
+}
+
+// A value missing from a row: required text gets the marker and a required date today, with the
+// warning; anything else required (an amount, an account, a number) refuses the whole file.
+TEST(BackupRestoreTest, MissingRequiredValuesAreFilledByTheRulesOrRefuseTheFile) {
+    const QString org = orgRow(QStringLiteral("900-0001"), QStringLiteral("FROM FILE"));
+    const QString name1 = nameRow(QStringLiteral("900-0001"), QStringLiteral("1"), QStringLiteral("ACME"));
+    const QString trans = smallBody().last();  // ... 25 (AMOUNT) 1 (NAMEID) 700 (CREDIT) 400 (DEBIT) ...
+    auto withField = [&](int index, const QString& value) {
+        QStringList f = trans.split(QLatin1Char('\t'));
+        f[index] = value;
+        return tabs(f);
+    };
+    auto cutAfter = [](const QString& line, int fields) {
+        return tabs(line.split(QLatin1Char('\t')).mid(0, fields + 1));
+    };
+    struct Case {
+        const char* what;
+        QString nameLine, transLine;
+        bool restored;
+    };
+    const QList<Case> cases = {
+        {"transaction cut after MASTERTRANSID", name1, cutAfter(trans, 4), false},
+        {"empty AMOUNT", name1, withField(6, QString()), false},
+        {"empty CREDITACCOUNTID", name1, withField(8, QString()), false},
+        {"amount beyond what the program can hold", name1, withField(6, QStringLiteral("1000000000000000")), false},
+        {"name cut after NAME", cutAfter(name1, 5), trans, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        addPreviousData(env);
+        Tdm& dm = env.openTdm();
+        Clock::setFixed(kNow);
+        const QString path = env.path(QStringLiteral("cut.lbk"));
+        writeLines(path, header() + QStringList{kOrgsColumns, org, kNamesColumns, c.nameLine, kTransColumns,
+                                                c.transLine});
+        const bool ok = RestoreBackupFile(dm, path);
+        Clock::setFixed(QDateTime());
+        const QStringList texts = env.prompter().texts();
+        if (!c.restored) {
+            EXPECT_FALSE(ok);
+            // Warnings about dates filled in may come first; the refusal ends the messages.
+            ASSERT_GE(texts.size(), 2) << texts.join('|').toStdString();
+            EXPECT_EQ(texts[texts.size() - 2], QStringLiteral("Error on line: 1"));
+            EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Error reading backup file.\n")));
+            expectPreviousData(env);
+            continue;
+        }
+        ASSERT_TRUE(ok) << texts.join('|').toStdString();
+        EXPECT_EQ(texts, QStringList{QStringLiteral("Warning: null date for MODIFIED_DATE. Setting to current date")});
+        const QString where = QStringLiteral(" from NAMELIST where FILERID = '900-0001' and NAMEID = 1");
+        EXPECT_EQ(env.value(QStringLiteral("select ADDRESS1 || '|' || CITY || '|' || STATE || '|' || ZIP || '|' || "
+                                           "MODIFIED_USER") + where).toString(),
+                  QStringLiteral("<missing value>|<missing value>|<miss|<missing v|<missing value>"));
+        EXPECT_EQ(env.value(QStringLiteral("select MODIFIED_DATE") + where).toDateTime(),
+                  QDateTime(kNow.date(), QTime(0, 0)));
+    }
+}
+
+namespace {
+
+// Every row as text, to tell whether a refused restore left the data exactly as it was.
+QStringList allRows(Tdm& dm) {
+    QStringList out;
+    for (const QString& table : kTables) {
+        QSqlQuery q(dm.db());
+        EXPECT_TRUE(q.exec(QStringLiteral("select * from ") + table));
+        while (q.next()) {
+            QStringList fields{table};
+            for (int i = 0; i < q.record().count(); ++i) fields << q.value(i).toString();
+            out << fields.join(QLatin1Char('|'));
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// The rules every stored row keeps, whatever file it came from.
+QStringList brokenRows(TestEnv& env) {
+    const QStringList checks = {
+        "select 'ORGS ' || FILERID from ORGS where COMMITTEETYPEID = 0 or MODIFIED_DATE < '01/01/1900' "
+        "or NAME = '' or ADDRESS1 = '' or CITY = '' or ZIP = '' or MODIFIED_USER = ''",
+        "select 'NAMELIST ' || NAMEID from NAMELIST where NAMETYPEID = 0 or NAMETS < '01/01/1900' "
+        "or MODIFIED_DATE < '01/01/1900' or NAME = '' or ADDRESS1 = '' or CITY = '' or ZIP = '' "
+        "or MODIFIED_USER = ''",
+        "select 'TRANSACT ' || TRANSID from TRANSACT where TRANSDATE < '01/01/1900' or TRANSTS < '01/01/1900' "
+        "or MODIFIED_DATE < '01/01/1900' or CREDITACCOUNTID = 0 or DEBITACCOUNTID = 0 or AMOUNT = 0 "
+        "or MASTERTRANSID = 0 or MODIFIED_USER = ''",
+    };
+    QStringList out;
+    for (const QString& sql : checks) {
+        const QVariant v = env.value(sql);
+        if (!v.isNull()) out << v.toString();
+    }
+    return out;
+}
+
+}  // namespace
+
+// A damaged file either restores rows that keep the column rules or is refused with the previous
+// rows unchanged: the file cut at every line end and inside lines, and single bits flipped. The
+// flipped bit (0x40) never turns a digit into another digit, so every value in the file is one the
+// rules accept.
+TEST(BackupRestoreTest, DamagedFilesRestoreSoundRowsOrNothing) {
+    TestEnv env;
+    Tdm& dm = env.openTdm();
+    const QString goodPath = env.path(QStringLiteral("good.lbk"));
+    QStringList body = smallBody();
+    body.insert(4, nameRow(QStringLiteral("900-0001"), QStringLiteral("2"), QStringLiteral("BAKER")));
+    body << QStringLiteral("TRANSACT\t900-0001\t2\t03/02/2024 1:02:03 PM\t1\t03/02/2024\t12.5\t2\t400\t100\t03/02/2024\tUSER");
+    writeLines(goodPath, header() + body);
+    QFile goodFile(goodPath);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray good = goodFile.readAll();
+    goodFile.close();
+    ASSERT_TRUE(RestoreBackupFile(dm, goodPath));
+
+    QList<QByteArray> damaged;
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        if (good.at(i) == '\n') damaged << good.left(i + 1) << good.left(i - 1);  // after CR LF, before it
+        // A few places inside each line: after each tab of the row lines.
+        if (good.at(i) == '\t' && i % 3 == 0) damaged << good.left(i) << good.left(i + 2);
+    }
+    QRandomGenerator random(17);
+    for (int n = 0; n < 150; ++n) {
+        QByteArray flipped = good;
+        const auto at = random.bounded(flipped.size());
+        flipped[at] = char(flipped.at(at) ^ 0x40);
+        damaged << flipped;
+    }
+
+    const QString path = env.path(QStringLiteral("damaged.lbk"));
+    int restored = 0;
+    int refused = 0;
+    for (qsizetype n = 0; n < damaged.size(); ++n) {
+        SCOPED_TRACE(n);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged.at(n));
+        f.close();
+        const QStringList before = allRows(dm);
+        env.prompter().clear();
+        if (RestoreBackupFile(dm, path)) {
+            ++restored;
+            EXPECT_EQ(brokenRows(env), QStringList()) << damaged.at(n).toStdString();
+        } else {
+            ++refused;
+            EXPECT_EQ(allRows(dm), before) << damaged.at(n).toStdString();
+            EXPECT_FALSE(env.prompter().texts().isEmpty());
+        }
+        // Back to the full data now and then, so that later cases start from several rows.
+        if (n % 10 == 9) {
+            ASSERT_TRUE(RestoreBackupFile(dm, goodPath));
+        }
+    }
+    // Both outcomes were exercised.
+    EXPECT_GT(restored, 0);
+    EXPECT_GT(refused, 0);
+}
 
 TEST(BackupCliTest, RestoreOfABrokenFileFailsAndKeepsTheData) {
     if (qEnvironmentVariableIsEmpty("LEDRA_CLI")) GTEST_SKIP() << "LEDRA_CLI not set";

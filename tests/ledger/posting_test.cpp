@@ -393,6 +393,20 @@ TEST_F(PostingTest, InsertTransactionWritesCompleteRows) {
     EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Error adding transaction.\n")));
 }
 
+// Nothing reaches the books as a zero by accident: a missing date is refused, not written as
+// 11/17/1858, and a sum beyond the exact range is an error, not $0.00.
+TEST_F(PostingTest, MissingDatesAndSumsOutOfRangeAreErrorsNotZeros) {
+    const InsertResult noDate = InsertTransaction(*dm, 5, 100, 210, {}, {}, 0, dollars("5"), QDate());
+    EXPECT_EQ(noDate.code, kInsertFailed);
+    EXPECT_EQ(rowCount(), 0);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Error adding transaction.\n")));
+
+    addRow(1, 210, 100, QStringLiteral("900000000000000"));
+    addRow(2, 210, 100, QStringLiteral("900000000000000"));
+    EXPECT_THROW(SumTransactions(*dm, 210, 100, QDate(2025, 1, 1), QDate(2025, 12, 31)), DbError);
+}
+
 // --- Sums -------------------------------------------------------------------------------------
 
 TEST_F(PostingTest, SumTransactionsIsExactOverManyRows) {

@@ -5,6 +5,7 @@
 
 #include "limits/limits.h"
 #include "limits_fixture.h"
+#include "names/names_store.h"
 #include "store/tdm.h"
 
 namespace {
@@ -292,3 +293,35 @@ TEST_F(LimitsTest, CommitteeCheckReportsEachViolationOfTheOpenCommitteeOnly) {
 }
 
 }  // namespace
+
+// Names entered in the program get the contributor class the restore gives, so that the
+// committee-wide check sees them.
+TEST_F(LimitsTest, ContributorsTypedInAreListedByTheCommitteeCheck) {
+    struct Typed {
+        int type;
+        const char* name;
+        int incomeAccount;
+    };
+    for (const Typed& t : {Typed{1, "Typed, Tina", 210}, Typed{2, "Typed PAC", 220}}) {
+        NameRecord r = NameRecord::create(t.type);
+        r.setValue(QStringLiteral("NAME"), QString::fromLatin1(t.name));
+        r.setValue(QStringLiteral("ADDRESS1"), QStringLiteral("1 MAIN ST"));
+        r.setValue(QStringLiteral("CITY"), QStringLiteral("TUCSON"));
+        r.setValue(QStringLiteral("ZIP"), QStringLiteral("85701"));
+        ASSERT_EQ(SaveName(*dm, r).status, NameSaveOutcome::Status::Saved) << env.prompter().texts().join('|').toStdString();
+        receive(r.nameId(), QStringLiteral("99000"), t.incomeAccount);
+    }
+    bool found = false;
+    const QList<Line> lines = runCheck(*dm, &found);
+    EXPECT_TRUE(found);
+    QStringList violations;
+    for (const Line& l : lines)
+        if (std::get<1>(l) == QColor(Qt::red)) violations << std::get<2>(l);
+    QStringList all;
+    for (const Line& l : lines) all << std::get<2>(l);
+    ASSERT_EQ(violations.size(), 2) << all.join('|').toStdString();
+    EXPECT_TRUE(violations[0].contains(QStringLiteral("Typed, Tina"))) << violations[0].toStdString();
+    EXPECT_TRUE(violations[1].contains(QStringLiteral("Typed PAC"))) << violations[1].toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("select list(USER4, ',') from (select USER4 from NAMELIST order by NAMEID)")).toString(),
+              QStringLiteral("IND,PAC"));
+}

@@ -81,7 +81,7 @@ TEST_F(Documents, IndependentExpenditureFilerGetsTheRegistration) {
 }
 
 TEST_F(Documents, AccountListPrintsTheRowsInTheirOrder) {
-    const QList<AccountListRow> rows{
+    const QList<AccountsReportRow> rows{
         {QStringLiteral("100"), QStringLiteral("Cash"), QStringLiteral("Bank"), money("1234.5")},
         {QStringLiteral("210"), QStringLiteral("Individual Contributions"), QStringLiteral("Income"), std::nullopt},
         {QStringLiteral("400"), QStringLiteral("Operating Expenses"), QStringLiteral("Expense"), money("-20")},

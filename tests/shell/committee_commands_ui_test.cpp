@@ -156,6 +156,13 @@ TEST_F(CommitteeCommandsTest, RepairInsertsTheDashAndNamesAndTransactionsFollow)
     EXPECT_EQ(count(env, QStringLiteral("NAMELIST"), kFilerId), 2);
     EXPECT_EQ(count(env, QStringLiteral("TRANSACT"), kFilerId), 3);
     EXPECT_EQ(count(env, QStringLiteral("TRANSACT"), kNoDash), 0);
+    // Stored as typed, not blank-padded from the fixed-width committee key.
+    for (const char* table : {"NAMELIST", "TRANSACT"})
+        EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FILERID <> '123-4567' OR CHAR_LENGTH(FILERID) <> 8")
+                                .arg(QLatin1String(table)))
+                      .toInt(),
+                  0)
+            << table;
     EXPECT_TRUE(form->committees().contains(kFilerId));
     EXPECT_FALSE(form->committees().contains(kNoDash));
     // The window open before the change is open again afterwards.
@@ -230,6 +237,8 @@ TEST_F(CommitteeCommandsTest, CorrectFilerIdAsksAgainUntilANewFreeIdIsGiven) {
     EXPECT_EQ(dm().currentFilerId(), QStringLiteral("555-1234"));
     EXPECT_EQ(count(env, QStringLiteral("NAMELIST"), QStringLiteral("555-1234")), 2);
     EXPECT_EQ(count(env, QStringLiteral("TRANSACT"), QStringLiteral("555-1234")), 3);
+    EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = '555-1234' AND CHAR_LENGTH(FILERID) = 8")).toInt(), 2);
+    EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM TRANSACT WHERE FILERID = '555-1234' AND CHAR_LENGTH(FILERID) = 8")).toInt(), 3);
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kFilerId), 0);
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("Filerid: 555-1234")));
 }

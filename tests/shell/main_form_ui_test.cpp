@@ -90,7 +90,12 @@ TEST_F(FrameTest, StatusBarShowsCurrentPeriodWithFilingPeriodEndingTheDayBeforeE
 
     dm().opt().CurrentCycle = 0;
     form->showCurrentPeriod();
-    EXPECT_EQ(form->periodPanelText(), QString());
+    EXPECT_EQ(form->periodPanelText(), QStringLiteral("No current period - File > Set current period"));
+    // A current period the calendar does not hold says the same.
+    dm().opt().CurrentCycle = 2026;
+    dm().opt().CurrentPeriod = 3;
+    form->showCurrentPeriod();
+    EXPECT_EQ(form->periodPanelText(), QStringLiteral("No current period - File > Set current period"));
 }
 
 TEST_F(FrameTest, FirstPanelTakesSeventyPercentOnEveryResize) {

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "store/currency.h"
+#include "store/db_error.h"
 
 TEST(Currency, ManySmallAmountsSumExactly) {
     Currency sum;
     for (int i = 0; i < 10000; ++i) sum += Currency::fromDouble(0.10);
     EXPECT_EQ(sum, Currency::fromDollars(1000));
     EXPECT_EQ(sum.formatted(), QStringLiteral("$1,000.00"));
-    // The same sum in doubles drifts.
-    double d = 0;
-    for (int i = 0; i < 10000; ++i) d += 0.10;
-    EXPECT_NE(d, 1000.0);
+    // Amounts as the database holds them (floating dollars) are converted once, so sums that
+    // floating point gets wrong come out exact.
+    EXPECT_EQ(Currency::fromDouble(0.1) + Currency::fromDouble(0.2), Currency::fromDouble(0.3));
+    EXPECT_EQ((Currency::fromDouble(1234567.89) - Currency::fromDouble(1234567.88)).formattedPlain(),
+              QStringLiteral("$0.01"));
+    // 1.005 is stored as 1.00499999...; taken to four places first, it rounds to $1.01 as typed.
+    EXPECT_EQ(Currency::fromDouble(1.005).formattedPlain(), QStringLiteral("$1.01"));
 }
 
 TEST(Currency, ConversionAndFormatting) {
@@ -62,4 +69,25 @@ TEST(Currency, ParsesWhatPeopleType) {
             EXPECT_EQ(v.raw(), c.raw);
         }
     }
+}
+
+TEST(Currency, AmountsBeyondTheRangeAreRefusedNotWrapped) {
+    const double largest = static_cast<double>(Currency::kMaxDollars);
+    // Held, to the precision a double has at that size.
+    EXPECT_EQ(Currency::fromDouble(largest).formattedPlain(), QStringLiteral("$922337203685476.97"));
+    EXPECT_EQ(Currency::fromDouble(-largest).formattedPlain(), QStringLiteral("-$922337203685476.97"));
+    for (double beyond : {largest + 2.0, -largest - 2.0, 1e15, 1e300, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(beyond);
+        EXPECT_FALSE(Currency::holds(beyond));
+        EXPECT_THROW(Currency::fromDouble(beyond), DbError);
+        EXPECT_THROW(Currency::fromVariant(QVariant(beyond)), DbError);
+    }
+    const Currency top = Currency::fromDollars(Currency::kMaxDollars);
+    EXPECT_THROW(top + top, DbError);
+    EXPECT_THROW(-top - top, DbError);
+    EXPECT_THROW(top * 2, DbError);
+    Currency sum = top;
+    EXPECT_THROW(sum += Currency::fromDollars(1), DbError);
+    EXPECT_EQ(sum, top);
 }

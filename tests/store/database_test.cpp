@@ -14,6 +14,9 @@
 #include "store/sql_text.h"
 #include "store/unit_of_work.h"
 #include "store/version_info.h"
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include "store/database_file.h"
 #include "support/test_env.h"
 
 namespace {
@@ -127,6 +130,14 @@ const QString kLimitsSql = QStringLiteral(
 void expectFinalReferenceRows(Tdm& dm) {
     EXPECT_EQ(rows(dm, kPeriodsSql), kFinalPeriods);
     EXPECT_EQ(rows(dm, kLimitsSql), kFinalLimits);
+    // Balance-sheet flags as the accounts list reads them, and the types that turn loans made,
+    // bills and operating expenses the right way up.
+    EXPECT_EQ(rows(dm, QStringLiteral("SELECT ACCOUNTTYPEID, ACCOUNTTYPE, BALANCESHEET FROM ACCTTYPE ORDER BY 1")),
+              QStringList({"1|Bank|Y", "2|Equity|Y", "3|Liability|Y", "4|Income|N", "5|Expense|N",
+                           "6|Accounts Payable|Y", "7|Accounts Receivable|Y"}));
+    EXPECT_EQ(rows(dm, QStringLiteral("SELECT ACCOUNTID, ACCOUNTTYPEID FROM ACCOUNTS "
+                                      "WHERE ACCOUNTID IN (100, 320, 400, 700) ORDER BY 1")),
+              QStringList({"100|1", "320|1", "400|6", "700|5"}));
 }
 
 }  // namespace
@@ -137,7 +148,7 @@ TEST(Database, NewDatabaseIsCreatedAndBroughtToTheCurrentRevision) {
     Tdm& dm = env.openTdm();
     EXPECT_TRUE(QFile::exists(env.databasePath()));
     EXPECT_EQ(dm.databaseRevision(), 22);  // as read right after opening
-    EXPECT_EQ(revisionOf(dm), 55);
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
     EXPECT_TRUE(env.prompter().messages().isEmpty());
 
     expectFinalReferenceRows(dm);
@@ -159,7 +170,7 @@ TEST(Database, NewDatabaseIsCreatedAndBroughtToTheCurrentRevision) {
 
 // Each scenario brings a new database to a revision, opens it and checks where it ends.
 TEST(Database, RevisionStepsRunOnlyAboveTheStoredRevision) {
-    for (int start : {22, 30, 36, 41, 47, 51, 52, 54}) {
+    for (int start : {22, 30, 36, 41, 47, 51, 52, 54, 55}) {
         SCOPED_TRACE(start);
         TestEnv env(TestEnv::Database::Revision22);
         bringTo(env, start);
@@ -167,7 +178,7 @@ TEST(Database, RevisionStepsRunOnlyAboveTheStoredRevision) {
         // A step run twice would fail on its inserts and show an error.
         EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(dm.databaseRevision(), start);
-        EXPECT_EQ(revisionOf(dm), 55);
+        EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
         expectFinalReferenceRows(dm);
         EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT COUNT(*) FROM PERIODS WHERE CYCLE IN (2019, 2021)")).toInt(), 0);
     }
@@ -182,7 +193,7 @@ TEST(Database, AtRevision36PeriodsOf2019And2021AreGone) {
 }
 
 TEST(Database, CurrentOrLaterRevisionRunsNoStep) {
-    for (int revision : {55, 60}) {
+    for (int revision : {Revisions::kCurrentRevision, 60}) {
         TestEnv env;
         env.exec(QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 99"));
         env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = %1").arg(revision));
@@ -218,7 +229,7 @@ TEST(Database, FailingStepIsRolledBackAndRepeatedAtTheNextStart) {
     env.prompter().clear();
     Tdm& dm = env.openTdm();
     EXPECT_TRUE(env.prompter().messages().isEmpty());
-    EXPECT_EQ(revisionOf(dm), 55);
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
     expectFinalReferenceRows(dm);
     EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT COUNT(*) FROM OFFCODE WHERE OFFICEID >= 5000")).toInt(), 85);
 }
@@ -431,6 +442,86 @@ TEST(Database, UnitOfWorkWritesAllOrNothingAndInnerUnitsJoin) {
         EXPECT_EQ(env.value(stored).toString().trimmed(), QString::fromLatin1(c.name));
         if (dm.db().isOpen()) {
             EXPECT_FALSE(UnitOfWork::active(dm.db()));
+        }
+    }
+}
+
+// Rows stored before the contributor class was given to new names, or padded by a filer-ID change.
+TEST(Database, UpgradeFillsContributorClassesAndTrimsCarriedFilerIds) {
+    TestEnv env;
+    env.addCommittee(QStringLiteral("333-4444"), QStringLiteral("SMITH"));
+    env.addName(QStringLiteral("333-4444"), 1, 1, QStringLiteral("DOE, JANE"));
+    env.addName(QStringLiteral("333-4444"), 2, 2, QStringLiteral("ARIZONA PAC"));
+    env.addName(QStringLiteral("333-4444"), 3, 1, QStringLiteral("DOE, JOHN"), QStringLiteral("FAM"));
+    env.addName(QStringLiteral("333-4444"), 4, 4, QStringLiteral("PRINT SHOP"));
+    env.addTransaction(QStringLiteral("333-4444"), 1, 1, 210, 100, 25.0, QDate(2024, 3, 1));
+    env.exec(QStringLiteral("UPDATE NAMELIST SET FILERID = '333-4444            '"));
+    env.exec(QStringLiteral("UPDATE TRANSACT SET FILERID = '333-4444            '"));
+    env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = 55"));
+    Tdm& dm = env.openTdm();
+    EXPECT_TRUE(env.prompter().messages().isEmpty());
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
+    EXPECT_EQ(rows(dm, QStringLiteral("SELECT NAMEID, COALESCE(USER4, '-'), '[' || FILERID || ']' FROM NAMELIST ORDER BY 1")),
+              QStringList({"1|IND|[333-4444]", "2|PAC|[333-4444]", "3|FAM|[333-4444]", "4|-|[333-4444]"}));
+    EXPECT_EQ(dm.queryValue(QStringLiteral("SELECT '[' || FILERID || ']' FROM TRANSACT")).toString(),
+              QStringLiteral("[333-4444]"));
+}
+
+// Another user of the machine must not be able to put code of theirs where the engine loads it.
+TEST(Database, EngineFolderIsRefusedUnlessOnlyThisUserCanChangeIt) {
+    QTemporaryDir dir;
+    const QString engine = dir.filePath(QStringLiteral("engine"));
+    QDir().mkpath(engine + QStringLiteral("/plugins"));
+    QFile lib(engine + QStringLiteral("/libEngine12.so"));
+    ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+    lib.close();
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder)> prepare;
+        const char* reason;  // empty: accepted
+    };
+    const QList<Case> cases = {
+        {"missing folder is made", [](const QString&) {}, ""},
+        {"own folder with the engine's links", [&](const QString& f) {
+             QDir().mkpath(f);
+             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             QFile::link(engine + QStringLiteral("/plugins"), f + QStringLiteral("/plugins"));
+         }, ""},
+        {"link to other code", [&](const QString& f) {
+             QDir().mkpath(f);
+             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             QFile::link(elsewhere, f + QStringLiteral("/plugins"));
+         }, "plugins in it points outside the installed engine"},
+        {"plain file in place of a link", [&](const QString& f) {
+             QDir().mkpath(f + QStringLiteral("/plugins"));
+             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }, "plugins in it is not this user's link"},
+        {"folder others can write to", [&](const QString& f) {
+             QDir().mkpath(f);
+             QFile::setPermissions(f, QFileDevice::Permissions(0x7777));
+         }, "other users can write to it"},
+        {"folder that is a link", [&](const QString& f) { QFile::link(elsewhere, f); }, "it is not a folder"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("config%1").arg(++n));
+        c.prepare(folder);
+        QString problem;
+        const bool ok = DatabaseFile::checkEngineFolder(folder, engine, &problem);
+        if (*c.reason == 0) {
+            EXPECT_TRUE(ok) << problem.toStdString();
+            EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0);  // nothing for group and others
+            EXPECT_EQ(QFileInfo(folder + QStringLiteral("/plugins")).symLinkTarget(), engine + QStringLiteral("/plugins"));
+            EXPECT_EQ(QFileInfo(folder + QStringLiteral("/libEngine12.so")).symLinkTarget(),
+                      engine + QStringLiteral("/libEngine12.so"));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(problem.contains(QString::fromLatin1(c.reason))) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(folder)) << problem.toStdString();
         }
     }
 }

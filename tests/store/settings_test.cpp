@@ -33,7 +33,7 @@ TEST(IniFile, KeysIgnoreCaseValuesStayAsWrittenAndGeneralKeepsItsName) {
     ini.deleteKey(QStringLiteral("General"), QStringLiteral("bad"));
     ini.eraseSection(QStringLiteral("window_tregisterform_100"));
     const QString text = readAll(path);
-    EXPECT_EQ(text, QStringLiteral("[general]\r\nShowSplash=1\r\nFilingURL= http://a/ \r\nNew=a=b;c\r\n\r\n"));
+    EXPECT_EQ(text, QStringLiteral("[general]\r\nShowSplash=1\r\nFilingURL= http://a/ \r\nNew=a=b;c\r\n"));
     IniFile again(path);
     EXPECT_EQ(again.readString(QStringLiteral("General"), QStringLiteral("New"), QString()), QStringLiteral("a=b;c"));
 }

@@ -10,3 +10,7 @@ struct CliRun {
     QString out, err;
 };
 CliRun runCli(const QStringList& args, const QString& dataHome);
+
+// The same, letting this thread's events run while ledra-cli works (a fake server of the test
+// answers it meanwhile); `input` is written to its standard input.
+CliRun runCliServing(const QStringList& args, const QString& dataHome, const QByteArray& input = QByteArray());

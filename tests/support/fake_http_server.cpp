@@ -83,6 +83,13 @@ FakeHttpServer::Reply FakeHttpServer::Reply::oversized(qint64 bytes, bool announ
     return r;
 }
 
+FakeHttpServer::Reply FakeHttpServer::Reply::dropMidRequest(int bodyBytesBeforeDrop) {
+    Reply r;
+    r.kind = Kind::DropMidRequest;
+    r.dropAfter = bodyBytesBeforeDrop;
+    return r;
+}
+
 FakeHttpServer::FakeHttpServer(QObject* parent) : QObject(parent) {
     defaultReply_ = Reply::status(500, "no reply scripted");
     connect(&server_, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
@@ -125,6 +132,14 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket) {
     it->buffer += socket->readAll();
     while (!it->busy) {
         Request request;
+        if (!script_.empty() && script_.front().kind == Reply::Kind::DropMidRequest) {
+            if (!takeDroppedRequest(it->buffer, request)) return;
+            requests_.append(request);
+            script_.pop_front();
+            it->busy = true;
+            socket->abort();
+            return;
+        }
         if (!takeRequest(it->buffer, request)) return;
         requests_.append(request);
         Reply reply = defaultReply_;
@@ -170,6 +185,28 @@ bool FakeHttpServer::takeRequest(QByteArray& buffer, Request& out) {
     return true;
 }
 
+bool FakeHttpServer::takeDroppedRequest(QByteArray& buffer, Request& out) {
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0) return false;
+    // The head again, announcing only the part of the body that has arrived.
+    QByteArray head;
+    qint64 contentLength = 0;
+    for (const QByteArray& raw : buffer.left(headEnd).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0)
+            contentLength = line.mid(colon + 1).trimmed().toLongLong();
+        else
+            head += line + "\r\n";
+    }
+    const QByteArray body = buffer.mid(headEnd + 4, contentLength);
+    if (body.size() < qMin<qint64>(contentLength, script_.front().dropAfter)) return false;
+    QByteArray request = head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    if (!takeRequest(request, out)) return false;
+    buffer.clear();
+    return true;
+}
+
 QByteArray FakeHttpServer::statusLine(const Reply& reply, qint64 contentLength, bool keepAlive) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.statusCode) + ' ' +
                       (reply.reason.isEmpty() ? reasonFor(reply.statusCode) : reply.reason) + "\r\n";
@@ -187,6 +224,7 @@ void FakeHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
             socket->write(statusLine(reply, reply.body.size(), true) + reply.body);
             return;
         case Reply::Kind::Stall:
+        case Reply::Kind::DropMidRequest:  // taken before the request is complete
             state.busy = true;
             return;
         case Reply::Kind::DropMidAnswer:

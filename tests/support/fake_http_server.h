@@ -38,6 +38,9 @@ class QTimer;
 //   dropMidAnswer    announces the whole body, sends part of it and drops the connection
 //   oversized        a body of n bytes, announced by Content-Length or (announceLength false)
 //                    delimited only by closing the connection
+//   dropMidRequest   drops the connection once the request's head and n bytes of its body (or
+//                    the whole body, if shorter) have arrived, before any answer; the request is
+//                    recorded with the part of the body received
 // For a port where nothing listens (connection refused) use refusedPort().
 class FakeHttpServer : public QObject {
     Q_OBJECT
@@ -55,7 +58,7 @@ public:
     };
 
     struct Reply {
-        enum class Kind { Normal, Stall, Trickle, DropMidAnswer, Oversized };
+        enum class Kind { Normal, Stall, Trickle, DropMidAnswer, Oversized, DropMidRequest };
         Kind kind = Kind::Normal;
         int statusCode = 200;
         QByteArray reason;  // empty: the usual text for the status
@@ -66,6 +69,7 @@ public:
         qint64 oversizedBytes = 0;   // (Oversized)
         bool announceLength = true;  // (Oversized) false: no Content-Length, close ends the body
         int dropAfter = 0;           // (DropMidAnswer) body bytes sent before the connection drops
+                                     // (DropMidRequest) body bytes received before it drops
 
         static Reply ok(const QByteArray& body, const QByteArray& contentType = "text/plain");
         static Reply status(int code, const QByteArray& body = QByteArray());
@@ -74,6 +78,7 @@ public:
         static Reply trickle(const QByteArray& body, int chunk, int intervalMs);
         static Reply dropMidAnswer(const QByteArray& body, int bytesBeforeDrop);
         static Reply oversized(qint64 bytes, bool announceLength = true);
+        static Reply dropMidRequest(int bodyBytesBeforeDrop);
 
         Reply& withHeader(const QByteArray& name, const QByteArray& value) {
             headers.append({name, value});
@@ -106,6 +111,9 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     bool takeRequest(QByteArray& buffer, Request& out);
+    // The request at the front of the buffer, when its head is complete and the next reply drops
+    // the connection mid-request once enough of the body has arrived.
+    bool takeDroppedRequest(QByteArray& buffer, Request& out);
     void answer(QTcpSocket* socket, const Reply& reply);
     static QByteArray statusLine(const Reply& reply, qint64 contentLength, bool keepAlive);
 

@@ -23,12 +23,12 @@ struct Templates {
     QString current;
 };
 
-QString engineFolder() { return QDir::tempPath() + QStringLiteral("/ledra-firebird-") + QString::number(getuid()); }
-
 Templates& templates() {
     static Templates* t = [] {
         auto* tpl = new Templates;
-        DatabaseFile::prepareEmbeddedEngine(engineFolder());
+        QString engineProblem;
+        if (!DatabaseFile::prepareEmbeddedEngine(tpl->dir.filePath(QStringLiteral("engine")), &engineProblem))
+            qFatal("cannot prepare the database engine: %s", qPrintable(engineProblem));
         tpl->revision22 = tpl->dir.filePath(QStringLiteral("rev22.gdb"));
         QString error;
         if (!DatabaseFile::createWithSchema(tpl->revision22, QStringLiteral("sysdba"), QStringLiteral("plumtrees"), &error))

@@ -1,0 +1,46 @@
+#include "app/frame_wiring.h"
+
+#include "exchange/exchange_commands_ui.h"
+#include "filing/filing_commands_ui.h"
+#include "ledger/accounts_list_form.h"
+#include "ledger/mtype_transaction_form.h"
+#include "ledger/settlement_commands_ui.h"
+#include "limits/campaign_limits_form.h"
+#include "limits/checkup_results_form.h"
+#include "names/names_list_form.h"
+#include "reports/report_commands_ui.h"
+#include "shell/calendar_commands_ui.h"
+#include "shell/committee_commands_ui.h"
+#include "shell/main_form.h"
+#include "store/tdm.h"
+#include "update/update_commands_ui.h"
+#include "update/web_updater.h"
+
+void WireFrame(TMainForm& form, Tdm& dm) {
+    form.setCommandHandler(QStringLiteral("file.actions.limitCheck"),
+                           [&form, &dm] { TCheckupResultsForm::run(dm, false, &form); });
+    form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
+    form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
+    TCommitteeCommands* committeeCommands = RegisterCommitteeCommands(form, dm);
+    // A first start without any committee offers to create one once the window is up.
+    form.setFirstStartOffer([committeeCommands] { committeeCommands->firstStart(); });
+    RegisterCalendarWindows(form, dm);
+    RegisterNamesWindows(form, dm);
+    RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));
+    RegisterTransactionEntry(form, dm);
+    RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
+        form.setCommandHandler(id, std::move(command));
+    });
+    RegisterExchangeCommands(form, dm, [&form] { return form.runBackup(); });
+    const UpdateHandOver handOver = ProgramHandOver([&form] { return form.runBackup(); }, [&form] { form.close(); });
+    form.setStartupUpdateCheck(RegisterUpdateCommands(form, dm, handOver));
+    ReportSeams reportSeams;
+    // The report offers an update first; the check waits for its answer, as the report must.
+    reportSeams.updatesAvailable = [&dm] { return TWebUpdater(dm).check() == 1; };
+    reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
+    AttachFilingWindows(reportSeams, &form, dm);
+    RegisterReportCommands(
+        form, dm, form.printers(),
+        [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },
+        std::move(reportSeams));
+}

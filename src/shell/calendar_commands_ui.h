@@ -1,0 +1,7 @@
+#pragma once
+
+class ChildWindowHost;
+class Tdm;
+
+// Attaches "Reporting Periods" of the Lists menu.
+void RegisterCalendarWindows(ChildWindowHost& host, Tdm& dm);
