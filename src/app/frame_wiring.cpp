@@ -21,7 +21,9 @@ void WireFrame(TMainForm& form, Tdm& dm) {
                            [&form, &dm] { TCheckupResultsForm::run(dm, false, &form); });
     form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
     form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
-    RegisterCommitteeCommands(form, dm);
+    TCommitteeCommands* committeeCommands = RegisterCommitteeCommands(form, dm);
+    // A first start without any committee offers to create one once the window is up.
+    form.setFirstStartOffer([committeeCommands] { committeeCommands->firstStart(); });
     RegisterCalendarWindows(form, dm);
     RegisterNamesWindows(form, dm);
     RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (form->startupFailed() || form->endRequested()) return 1;
+        prompter.setMainWindow(form.get());
         WireFrame(*form, *dm);
         // INT and TERM (Ctrl+C, the desktop's logout): close as File > Exit without questions.
         TMainForm* frame = form.get();

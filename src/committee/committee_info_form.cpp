@@ -76,9 +76,11 @@ TCommitteeInfoForm::TCommitteeInfoForm(Tdm& dm, CommitteeTable& orgs, QWidget* p
     offices_ = pairsOf(CommitteeLists::offices(dm));
     counties_ = pairsOf(CommitteeLists::counties(dm));
     types_ = pairsOf(CommitteeLists::committeeTypes(dm));
+    latestCycle_ = CommitteeLists::latestCycle(dm);
 
     pages_ = new QTabWidget(this);
     buildPages();
+    markRequiredFields();
 
     btnPrev_ = new QPushButton(QStringLiteral("&Prev"), this);
     btnNext_ = new QPushButton(QStringLiteral("&Next"), this);
@@ -125,10 +127,9 @@ void TCommitteeInfoForm::buildPages() {
     {
         auto* page = new QWidget;
         Grid g(page);
-        auto* filerId = textEdit(QStringLiteral("FILERID"), false);
+        auto* filerId = filerIdEdit(QStringLiteral("FILERID"));
         filerId->setToolTip(QStringLiteral("FilerID - include any dashes"));
         filerId->setStatusTip(filerId->toolTip());
-        FixWidthFor(filerId, QStringLiteral("000-0000-0000"));
         auto* type = lookupCombo(QStringLiteral("COMMITTEETYPEID"), types_, false);
         type->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         g.pairs({{QStringLiteral("Filer ID #"), filerId}, {QStringLiteral("Type"), type}});
@@ -178,8 +179,8 @@ void TCommitteeInfoForm::buildPages() {
         auto* page = new QWidget;
         Grid g(page);
         g.row(QStringLiteral("&Name"), textEdit(prefix + QStringLiteral("NAME"), true), new QLabel(kNameNote));
-        g.row(QStringLiteral("Addr &1"), textEdit(prefix + QStringLiteral("ADDRESS1"), true));
-        g.row(QStringLiteral("Addr &2"), textEdit(prefix + QStringLiteral("ADDRESS2"), true));
+        g.row(QStringLiteral("Address &1"), textEdit(prefix + QStringLiteral("ADDRESS1"), true));
+        g.row(QStringLiteral("Address &2"), textEdit(prefix + QStringLiteral("ADDRESS2"), true));
         g.pairs({{QStringLiteral("&City"), textEdit(prefix + QStringLiteral("CITY"), true)},
                  {QStringLiteral("&St"), stateCombo(prefix + QStringLiteral("STATE"))},
                  {QStringLiteral("&Zip"), zipEdit(prefix + QStringLiteral("ZIP"))}});
@@ -196,8 +197,8 @@ void TCommitteeInfoForm::buildPages() {
         auto* page = new QWidget;
         Grid g(page);
         g.row(QStringLiteral("&Name"), textEdit(QStringLiteral("CANDNAME"), true), new QLabel(kNameNote));
-        g.row(QStringLiteral("Address&1"), textEdit(QStringLiteral("CANDADDRESS1"), true));
-        g.row(QStringLiteral("Address&2"), textEdit(QStringLiteral("CANDADDRESS2"), true));
+        g.row(QStringLiteral("Address &1"), textEdit(QStringLiteral("CANDADDRESS1"), true));
+        g.row(QStringLiteral("Address &2"), textEdit(QStringLiteral("CANDADDRESS2"), true));
         g.pairs({{QStringLiteral("&City"), textEdit(QStringLiteral("CANDCITY"), true)},
                  {QStringLiteral("State"), stateCombo(QStringLiteral("CANDSTATE"))},
                  {QStringLiteral("Zip"), zipEdit(QStringLiteral("CANDZIP"))}});
@@ -217,8 +218,8 @@ void TCommitteeInfoForm::buildPages() {
         auto* page = new QWidget;
         Grid g(page);
         g.row(QStringLiteral("&Name"), textEdit(QStringLiteral("DESIGNEENAME"), true), new QLabel(kNameNote));
-        g.row(QStringLiteral("Address&1"), textEdit(QStringLiteral("DESIGNEEADDRESS1"), true));
-        g.row(QStringLiteral("Address&2"), textEdit(QStringLiteral("DESIGNEEADDRESS2"), true));
+        g.row(QStringLiteral("Address &1"), textEdit(QStringLiteral("DESIGNEEADDRESS1"), true));
+        g.row(QStringLiteral("Address &2"), textEdit(QStringLiteral("DESIGNEEADDRESS2"), true));
         g.pairs({{QStringLiteral("&City"), textEdit(QStringLiteral("DESIGNEECITY"), true)},
                  {QStringLiteral("State"), stateCombo(QStringLiteral("DESIGNEESTATE"))},
                  {QStringLiteral("Zip"), zipEdit(QStringLiteral("DESIGNEEZIP"))}});
@@ -242,6 +243,17 @@ QLineEdit* TCommitteeInfoForm::textEdit(const QString& column, bool upperCase) {
     if (upperCase) e->setValidator(new UpperCaseValidator(e));
     const Kind kind = upperCase ? Kind::UpperText : Kind::Text;
     bind(column, kind, e);
+    const Binding b = bindings_.last();
+    connect(e, &QLineEdit::textEdited, this, [this, b] { write(b); });
+    return e;
+}
+
+QLineEdit* TCommitteeInfoForm::filerIdEdit(const QString& column) {
+    auto* e = new QLineEdit;
+    // As in "Correct Filer ID": three digits, the dash, four digits.
+    e->setInputMask(FilerIdInputMask());
+    FixWidthFor(e, QStringLiteral("000-0000"));
+    bind(column, Kind::FilerId, e);
     const Binding b = bindings_.last();
     connect(e, &QLineEdit::textEdited, this, [this, b] { write(b); });
     return e;
@@ -296,7 +308,7 @@ QComboBox* TCommitteeInfoForm::yearCombo(const QString& column) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->lineEdit()->setValidator(new QIntValidator(1, 9999, c));
-    for (int y : CommitteeLists::electionYears()) c->addItem(QString::number(y));
+    for (int y : CommitteeLists::electionYears(latestCycle_)) c->addItem(QString::number(y));
     c->setFixedWidth(c->sizeHint().width() + 16);
     bind(column, Kind::Year, c);
     const Binding b = bindings_.last();
@@ -319,6 +331,7 @@ void TCommitteeInfoForm::loadValues() {
         switch (b.kind) {
         case Kind::Text:
         case Kind::UpperText:
+        case Kind::FilerId:
         case Kind::Zip:
         case Kind::Phone:
             static_cast<QLineEdit*>(b.widget)->setText(v.toString());
@@ -361,7 +374,11 @@ void TCommitteeInfoForm::write(const Binding& b) {
     case Kind::Text:
     case Kind::UpperText:
         v = static_cast<QLineEdit*>(b.widget)->text();
-        if (b.column == QLatin1String("FILERID")) v = v.toString().trimmed();
+        break;
+    case Kind::FilerId:
+        // Nothing typed leaves only the dash of the mask: no filer ID.
+        v = MaskedFieldEmpty(static_cast<QLineEdit*>(b.widget)) ? QString()
+                                                                : static_cast<QLineEdit*>(b.widget)->text().trimmed();
         break;
     case Kind::Zip:
     case Kind::Phone:
@@ -428,17 +445,51 @@ bool TCommitteeInfoForm::zipCodesComplete() {
         const qsizetype n = orgs_.text(b.column).size();
         if (n == 0 || n == 5 || n == 9) continue;
         dm_.prompter().warning(InvalidZipMessage());
-        for (QWidget* p = b.widget; p; p = p->parentWidget()) {
-            const int page = pages_->indexOf(p);
-            if (page >= 0) {
-                goToPage(page);
-                break;
-            }
-        }
-        b.widget->setFocus();
+        showField(b.widget);
         return false;
     }
     return true;
+}
+
+void TCommitteeInfoForm::showField(QWidget* field) {
+    for (QWidget* p = field; p; p = p->parentWidget()) {
+        const int page = pages_->indexOf(p);
+        if (page >= 0) {
+            goToPage(page);
+            break;
+        }
+    }
+    field->setFocus();
+}
+
+void TCommitteeInfoForm::markRequiredFields() {
+    QList<QWidget*> required;
+    for (const RequiredCommitteeField& f : CommitteeTable::requiredFields())
+        if (QWidget* w = editor(f.column)) required << w;
+    // A candidate committee cannot be stored without these either.
+    required << editor(QStringLiteral("CANDYEAR")) << editor(QStringLiteral("CANDOFFICEID"));
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (!required.contains(label->buddy())) continue;
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+    }
+}
+
+bool TCommitteeInfoForm::filerIdComplete() {
+    auto* e = static_cast<QLineEdit*>(editor(QStringLiteral("FILERID")));
+    if (!e->isEnabled() || MaskedFieldEmpty(e) || e->hasAcceptableInput()) return true;
+    dm_.prompter().warning(IncompleteFilerIdMessage());
+    showField(e);
+    return false;
+}
+
+bool TCommitteeInfoForm::requiredFieldsFilled() {
+    const std::optional<RequiredCommitteeField> missing = orgs_.firstMissingRequired();
+    if (!missing) return true;
+    dm_.prompter().error(QStringLiteral("Error posting data: ") + missing->message);
+    if (QWidget* field = editor(missing->column)) showField(field);
+    return false;
 }
 
 void TCommitteeInfoForm::btnFinishClick() {
@@ -465,7 +516,7 @@ void TCommitteeInfoForm::btnFinishClick() {
         QDialog::accept();
         return;
     }
-    if (!zipCodesComplete()) return;
+    if (!filerIdComplete() || !requiredFieldsFilled() || !zipCodesComplete()) return;
     try {
         if (appending) orgs_.setValue(QStringLiteral("DELETED"), QStringLiteral("F"));
         orgs_.post();
@@ -480,7 +531,7 @@ void TCommitteeInfoForm::btnFinishClick() {
 void TCommitteeInfoForm::btnCancelClick() {
     btnCancel_->setFocus();
     if (orgs_.state() != CommitteeTable::State::Browse && orgs_.isModified() &&
-        !dm_.prompter().confirm(QStringLiteral("Are you sure you want to cancel changes to Organization Data ?"),
+        !dm_.prompter().confirmDefaultNo(QStringLiteral("Are you sure you want to cancel changes to Organization Data ?"),
                                 Prompter::Buttons::YesNo, Prompter::Kind::Confirmation))
         return;
     orgs_.cancel();

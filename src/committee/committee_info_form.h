@@ -49,7 +49,7 @@ public:
     void reject() override;
 
 private:
-    enum class Kind { Text, UpperText, Zip, Phone, State, Lookup, Year, CheckYN, CheckTF };
+    enum class Kind { Text, UpperText, FilerId, Zip, Phone, State, Lookup, Year, CheckYN, CheckTF };
     struct Binding {
         QString column;
         Kind kind;
@@ -57,6 +57,7 @@ private:
     };
 
     QLineEdit* textEdit(const QString& column, bool upperCase);
+    QLineEdit* filerIdEdit(const QString& column);
     QLineEdit* zipEdit(const QString& column);
     QLineEdit* phoneEdit(const QString& column);
     QComboBox* stateCombo(const QString& column);
@@ -73,6 +74,14 @@ private:
     void updateButtons();
     // A ZIP with some but not all of its digits; false (after saying so) when one is found.
     bool zipCodesComplete();
+    // A filer ID typed only in part; false (after saying so) when it is.
+    bool filerIdComplete();
+    // A required field left empty: the message names its page and caption, the cursor goes there.
+    bool requiredFieldsFilled();
+    // The page that holds the field comes to the front, with the cursor in the field.
+    void showField(QWidget* field);
+    // Bold captions for the fields a committee cannot be stored without.
+    void markRequiredFields();
 
     Tdm& dm_;
     CommitteeTable& orgs_;
@@ -80,6 +89,7 @@ private:
     QList<std::pair<int, QString>> offices_;
     QList<std::pair<int, QString>> counties_;
     QList<std::pair<int, QString>> types_;
+    int latestCycle_ = 0;
 
     QTabWidget* pages_ = nullptr;
     QPushButton* btnPrev_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "store/db_error.h"
+#include "store/natural_order.h"
 #include "store/statement.h"
 #include "store/tdm.h"
 
@@ -37,16 +38,29 @@ bool sameValue(const QSqlRecord& a, const QSqlRecord& b, int i) {
     return a.value(i) == b.value(i);
 }
 
-// The columns that must have a value, with the names the messages use.
+// The columns that must have a value, with the names the messages use and where the committee
+// window shows them.
 struct Required {
     const char* column;
     const char* display;
+    const char* page;
+    const char* caption;
 };
 constexpr Required kRequired[] = {
-    {"FILERID", "FilerID"}, {"COMMITTEETYPEID", "CommitteeTypeID"}, {"NAME", "Name"}, {"ADDRESS1", "Address1"},
-    {"CITY", "City"},       {"STATE", "State"},                     {"ZIP", "Zip"},   {"CHNAME", "ChName"},
-    {"TRNAME", "TrName"},
+    {"FILERID", "FilerID", "Committee", "Filer ID #"},
+    {"COMMITTEETYPEID", "CommitteeTypeID", "Committee", "Type"},
+    {"NAME", "Name", "Committee", "Name"},
+    {"ADDRESS1", "Address1", "Committee", "Address 1"},
+    {"CITY", "City", "Committee", "City"},
+    {"STATE", "State", "Committee", "St"},
+    {"ZIP", "Zip", "Committee", "Zip"},
+    {"CHNAME", "ChName", "Chairman", "Name"},
+    {"TRNAME", "TrName", "Treasurer", "Name"},
 };
+
+QString requiredMessage(const Required& r) {
+    return QStringLiteral("Field '%1' must have a value").arg(QLatin1String(r.display));
+}
 
 // The city line of each address block: (derived field, city, state, zip).
 struct CityLineFields {
@@ -293,9 +307,25 @@ QString CommitteeTable::oneLineAddress(const QString& line1, const QString& line
 void CommitteeTable::checkRequired() const {
     for (const auto& r : kRequired) {
         const QVariant v = pending_.value(QLatin1String(r.column));
-        if (v.isNull() || v.toString().trimmed().isEmpty())
-            throw DbError(QStringLiteral("Field '%1' must have a value").arg(QLatin1String(r.display)));
+        if (v.isNull() || v.toString().trimmed().isEmpty()) throw DbError(requiredMessage(r));
     }
+}
+
+QList<RequiredCommitteeField> CommitteeTable::requiredFields() {
+    QList<RequiredCommitteeField> out;
+    for (const auto& r : kRequired)
+        out.append({QLatin1String(r.column), requiredMessage(r) + QStringLiteral(" (page %1, %2)").arg(
+                                                                      QLatin1String(r.page), QLatin1String(r.caption)),
+                    QLatin1String(r.page)});
+    return out;
+}
+
+std::optional<RequiredCommitteeField> CommitteeTable::firstMissingRequired() const {
+    for (const RequiredCommitteeField& f : requiredFields()) {
+        const QVariant v = value(f.column);
+        if (v.isNull() || v.toString().trimmed().isEmpty()) return f;
+    }
+    return std::nullopt;
 }
 
 void CommitteeTable::post() {
@@ -374,9 +404,12 @@ QStringList states(Tdm& dm) {
 }
 
 QList<Item> offices(Tdm& dm) {
-    return items(dm,
-                 QStringLiteral("select * from OffCode where (OFFICEID=1) OR (COUNTYID <> 0) order by OfficeName"),
-                 QStringLiteral("OFFICEID"), QStringLiteral("OFFICENAME"));
+    QList<Item> out =
+        items(dm, QStringLiteral("select * from OffCode where (OFFICEID=1) OR (COUNTYID <> 0) order by OfficeName"),
+              QStringLiteral("OFFICEID"), QStringLiteral("OFFICENAME"));
+    // "Precinct 2" before "Precinct 10", as a person looks for it.
+    std::stable_sort(out.begin(), out.end(), [](const Item& a, const Item& b) { return NaturalLess(a.text, b.text); });
+    return out;
 }
 
 QList<Item> counties(Tdm& dm) {
@@ -389,7 +422,16 @@ QList<Item> committeeTypes(Tdm& dm) {
                  QStringLiteral("COMMITTEETYPEID"), QStringLiteral("COMMITTEETYPEDESCRIPTION"));
 }
 
-QList<int> electionYears() { return {2010, 2012, 2014, 2016, 2018, 2020, 2022, 2024}; }
+QList<int> electionYears(int latestCycle) {
+    QList<int> years;
+    for (int y = 2010; y <= std::max(2024, latestCycle + 4); y += 2) years << y;
+    return years;
+}
+
+int latestCycle(Tdm& dm) {
+    QSqlQuery q = run(dm, QStringLiteral("SELECT MAX(CYCLE) FROM PERIODS"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
 
 }  // namespace CommitteeLists
 

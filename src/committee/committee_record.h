@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "store/tdm.h"
 
@@ -17,6 +18,15 @@
 // padding of fixed-width columns; an empty text is written as null. Besides the columns, the
 // derived fields Address3, MailAddress3, ChAddress3, TrAddress3, CandAddress3, Address,
 // MailAddress, ChAddress, TrAddress and CommitteeType can be read; they cannot be set.
+// A column the committee record cannot be stored without, and where the committee window shows
+// it.
+struct RequiredCommitteeField {
+    QString column;
+    // "Field 'Address1' must have a value (page Committee, Address 1)"
+    QString message;
+    QString page;  // the page's caption without its access letter
+};
+
 class CommitteeTable : public OwnedSlot {
 public:
     enum class State { Browse, Insert, Edit };
@@ -58,6 +68,11 @@ public:
     // DbError with the database's (or the required field's) message; the database is left as
     // it was and the pending record keeps every value typed.
     void post();
+
+    // The required columns in the order they are checked.
+    static QList<RequiredCommitteeField> requiredFields();
+    // The first required column the current record leaves empty, if any.
+    std::optional<RequiredCommitteeField> firstMissingRequired() const;
 
     // A column or derived field of the current record; null when there is none.
     QVariant value(const QString& field) const;
@@ -118,8 +133,11 @@ QList<Item> offices(Tdm& dm);
 QList<Item> counties(Tdm& dm);
 // Committee types by description.
 QList<Item> committeeTypes(Tdm& dm);
-// The election years offered; another year can be typed.
-QList<int> electionYears();
+// The election years offered: every even year from 2010 to the latest cycle with periods plus
+// 4 (at least 2024); another year can be typed.
+QList<int> electionYears(int latestCycle);
+// The latest CYCLE of PERIODS, 0 when there is none.
+int latestCycle(Tdm& dm);
 }  // namespace CommitteeLists
 
 // Every committee (ORGS) of the data module, read on first use; the open committee's fields are

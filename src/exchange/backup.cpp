@@ -656,7 +656,7 @@ bool isNewerVersion(const QString& text) {
 }  // namespace
 
 bool ConfirmRestore(Prompter& prompter) {
-    return prompter.confirm(kRestoreQuestion);
+    return prompter.confirmDefaultNo(kRestoreQuestion);
 }
 
 bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {

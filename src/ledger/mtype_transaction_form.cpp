@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -40,6 +43,17 @@ std::optional<QString> textOrNull(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     return t;
+}
+
+// The field Tab (or Shift+Tab) goes to from `field`, or null.
+QWidget* neighbourInTabOrder(QWidget* field, bool forward) {
+    QWidget* w = field;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == field) return nullptr;
+        if (field->isAncestorOf(w) || w->window() != field->window()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(field->window()) && w->isEnabled()) return w;
+    }
 }
 
 QString dateText(const std::optional<QDate>& date) {
@@ -285,7 +299,10 @@ void TMTypeTransactionForm::build() {
     connect(btnOk_, &QPushButton::clicked, this, &TMTypeTransactionForm::btnOkClick);
     connect(btnNext_, &QPushButton::clicked, this, &TMTypeTransactionForm::btnNextClick);
     connect(btnCancel_, &QPushButton::clicked, this, &TMTypeTransactionForm::btnCancelClick);
+    lblSaved_ = new QLabel(this);
+    lblSaved_->setObjectName(QStringLiteral("lblSaved"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblSaved_);
     buttons->addStretch(1);
     buttons->addWidget(btnOk_);
     buttons->addWidget(btnNext_);
@@ -318,7 +335,12 @@ QComboBox* TMTypeTransactionForm::makeLookup(Lookup& lookup) {
     completer->setCompletionColumn(0);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
+    // Suggestions by any part of the name, as the look-up decides (ChooseEntryName).
+    completer->setFilterMode(Qt::MatchContains);
     box->setCompleter(completer);
+    // Tab is handled before the cursor moves, in the field and in the open suggestion list.
+    box->lineEdit()->installEventFilter(this);
+    completer->popup()->installEventFilter(this);
     lookup.box = box;
     Lookup* l = &lookup;
     connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, l] {
@@ -394,24 +416,104 @@ bool TMTypeTransactionForm::leavingLookup(Lookup& lookup, QEvent* event) const {
     return true;
 }
 
+TMTypeTransactionForm::Lookup* TMTypeTransactionForm::lookupOf(QObject* watched) {
+    for (Lookup* l : {&name_, &candidate_}) {
+        if (!l->box) continue;
+        if (watched == l->box || watched == l->box->lineEdit()) return l;
+        if (l->box->completer() && watched == l->box->completer()->popup()) return l;
+    }
+    return nullptr;
+}
+
 bool TMTypeTransactionForm::eventFilter(QObject* watched, QEvent* event) {
-    if (name_.box && watched == name_.box && leavingLookup(name_, event)) nameFieldExit();
-    else if (candidate_.box && watched == candidate_.box && leavingLookup(candidate_, event)) candidateFieldExit();
+    Lookup* lookup = lookupOf(watched);
+    if (!lookup || inLookup_) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        // Tab is looked at before the cursor moves: with the suggestion list open the field hears
+        // of leaving only when the list has closed, and the highlighted suggestion is gone then.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (tab && isVisible()) {
+            const EntryNameChoice::Action action = runLookup(*lookup, true);
+            // The cursor moves on only with a name settled (or nothing typed).
+            if (action == EntryNameChoice::Action::Choose || action == EntryNameChoice::Action::OfferAdd) return true;
+            QWidget* popup = lookup->box->completer() ? lookup->box->completer()->popup() : nullptr;
+            if (watched == popup && popup->isVisible()) {
+                // A Tab in the open list: closing the list gives the cursor back to the field, and
+                // from there it moves on once the list is gone.
+                popup->hide();
+                const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                if (QPointer<QWidget> next = neighbourInTabOrder(lookup->box, forward))
+                    QMetaObject::invokeMethod(
+                        this, [next, forward] {
+                            if (next) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                        },
+                        Qt::QueuedConnection);
+                return true;
+            }
+        }
+    } else if (watched == lookup->box && leavingLookup(*lookup, event)) {
+        runLookup(*lookup, false);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void TMTypeTransactionForm::nameFieldExit() {
-    if (name_.box) runLookup(name_);
+    if (name_.box) runLookup(name_, false);
 }
 
 void TMTypeTransactionForm::candidateFieldExit() {
-    if (candidate_.box) runLookup(candidate_);
+    if (candidate_.box) runLookup(candidate_, false);
 }
 
-void TMTypeTransactionForm::runLookup(Lookup& lookup) {
+int TMTypeTransactionForm::highlightedSuggestion(const Lookup& lookup) const {
+    QCompleter* completer = lookup.box->completer();
+    if (!completer || !completer->popup() || !completer->popup()->isVisible()) return -1;
+    const QModelIndex current = completer->popup()->currentIndex();
+    if (!current.isValid()) return -1;
+    // The suggestions are a filtered view of the names; its rows follow lookup.names.
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(completer->completionModel());
+    return proxy ? proxy->mapToSource(current).row() : -1;
+}
+
+EntryNameChoice::Action TMTypeTransactionForm::runLookup(Lookup& lookup, bool byKey) {
     lookup.pending = false;
     const QString text = lookup.box->currentText().trimmed();
-    if (text.isEmpty() || FindEntryName(lookup.names, text) >= 0) return;
+    const EntryNameChoice choice = ChooseEntryName(lookup.names, text, highlightedSuggestion(lookup));
+    QWidget* popup = lookup.box->completer() ? lookup.box->completer()->popup() : nullptr;
+    switch (choice.action) {
+    case EntryNameChoice::Action::Nothing:
+        return choice.action;
+    case EntryNameChoice::Action::Take: {
+        // The key that called for the look-up closes the list itself.
+        if (!byKey && popup) popup->hide();
+        const bool wasLoading = loading_;
+        loading_ = true;
+        lookup.box->setEditText(lookup.names[choice.index].name);
+        loading_ = wasLoading;
+        showLookupName(lookup, lookup.names[choice.index].nameId);
+        entry_.row().*lookup.field = lookup.names[choice.index].nameId;
+        return choice.action;
+    }
+    case EntryNameChoice::Action::Choose: {
+        // Several names hold the text: the cursor stays (or comes back) with the suggestions open.
+        QComboBox* box = lookup.box;
+        QMetaObject::invokeMethod(
+            this,
+            [this, box] {
+                inLookup_ = true;
+                box->setFocus(Qt::OtherFocusReason);
+                inLookup_ = false;
+                if (box->completer()) box->completer()->complete();
+            },
+            Qt::QueuedConnection);
+        return choice.action;
+    }
+    case EntryNameChoice::Action::OfferAdd:
+        break;
+    }
+    if (popup) popup->hide();
     inLookup_ = true;
     int nameId = -1;
     try {
@@ -437,6 +539,7 @@ void TMTypeTransactionForm::runLookup(Lookup& lookup) {
     // Back from the windows of the look-up: not every desktop gives the activation back by itself.
     activateWindow();
     lookup.box->setFocus(Qt::OtherFocusReason);
+    return EntryNameChoice::Action::OfferAdd;
 }
 
 QLineEdit* TMTypeTransactionForm::makeDateField(std::function<void(TransactionRow&, const QDate&)> store) {
@@ -516,11 +619,14 @@ bool TMTypeTransactionForm::datesReadable() {
 
 void TMTypeTransactionForm::commit(bool closeAfter) {
     // A name typed and confirmed with Enter has not left its field yet.
-    if (name_.box && name_.pending) runLookup(name_);
-    if (candidate_.box && candidate_.pending) runLookup(candidate_);
+    if (name_.box && name_.pending && runLookup(name_, false) == EntryNameChoice::Action::Choose) return;
+    if (candidate_.box && candidate_.pending && runLookup(candidate_, false) == EntryNameChoice::Action::Choose)
+        return;
     if (!datesReadable()) return;
     entry_.setExpendImmediately(!chkExpendImmediately_ || chkExpendImmediately_->isChecked());
     const QString shownName = name_.box ? name_.box->currentText().trimmed() : QString();
+    const Currency amount = entry_.row().amount;
+    const QDate date = entry_.row().transDate;
     const TransactionEntry::SaveOutcome outcome = entry_.save(shownName);
     switch (outcome.status) {
     case TransactionEntry::SaveStatus::Unchanged:
@@ -537,6 +643,8 @@ void TMTypeTransactionForm::commit(bool closeAfter) {
             accept();
             return;
         }
+        // A sound alone is easy to miss: the row saved stays in sight until the next one.
+        lblSaved_->setText(SavedLineText(shownName, amount, date));
         loadFields(true);
         focusFirstField();
         return;
@@ -550,7 +658,7 @@ void TMTypeTransactionForm::btnNextClick() { commit(false); }
 void TMTypeTransactionForm::btnCancelClick() { reject(); }
 
 void TMTypeTransactionForm::reject() {
-    if (entry_.isModified() && !dm_.prompter().confirm(kQuitQuestion)) return;
+    if (entry_.isModified() && !dm_.prompter().confirmDefaultNo(kQuitQuestion)) return;
     done(savedAny_ ? QDialog::Accepted : QDialog::Rejected);
 }
 

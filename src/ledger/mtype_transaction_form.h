@@ -43,6 +43,8 @@ public:
 
     // The fields; null when the kind does not show them.
     QLabel* lblInstruction() const { return lblInstruction_; }
+    // "Saved: NAME $AMOUNT on DATE" after a row was saved with "Next"; empty before.
+    QLabel* lblSaved() const { return lblSaved_; }
     QComboBox* cbxName() const { return name_.box; }
     QLineEdit* edtDate() const { return edtDate_; }
     QLineEdit* edtAmount() const { return edtAmount_; }
@@ -96,8 +98,15 @@ private:
     void fillLookup(Lookup& lookup);
     void showLookupName(Lookup& lookup, const std::optional<int>& nameId);
     void lookupTextChanged(Lookup& lookup);
-    // The look-up of a typed name that is not in the list; focus back in the field afterwards.
-    void runLookup(Lookup& lookup);
+    // The look-up of the typed name: takes the name it settles on, offers to add a name that
+    // matches nothing (focus back in the field afterwards), or, with several names matching,
+    // keeps the person in the field to pick one. Returns what it did.
+    // `byKey`: called by the Tab key, which still goes on to the open suggestion list.
+    EntryNameChoice::Action runLookup(Lookup& lookup, bool byKey);
+    // The look-up a watched widget belongs to (its box, line or suggestion list), or null.
+    Lookup* lookupOf(QObject* watched);
+    // The index in lookup.names of the suggestion highlighted in the open suggestion list, or -1.
+    int highlightedSuggestion(const Lookup& lookup) const;
     bool leavingLookup(Lookup& lookup, QEvent* event) const;
     QLineEdit* makeDateField(std::function<void(TransactionRow&, const QDate&)> store);
     QLineEdit* makeTextField(int maxLength, std::optional<QString> TransactionFields::*field);
@@ -119,6 +128,7 @@ private:
     Lookup name_;
     Lookup candidate_;
     QLabel* lblInstruction_ = nullptr;
+    QLabel* lblSaved_ = nullptr;
     QLineEdit* edtDate_ = nullptr;
     QLineEdit* edtAmount_ = nullptr;
     QLineEdit* edtCheckNo_ = nullptr;

@@ -60,6 +60,34 @@ int FindEntryName(const QList<EntryName>& names, const QString& text) {
     return -1;
 }
 
+QList<int> SuggestedEntryNames(const QList<EntryName>& names, const QString& text) {
+    const QString wanted = text.trimmed();
+    QList<int> out;
+    if (wanted.isEmpty()) return out;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].name.contains(wanted, Qt::CaseInsensitive)) out.append(i);
+    return out;
+}
+
+EntryNameChoice ChooseEntryName(const QList<EntryName>& names, const QString& text, int highlighted) {
+    using Action = EntryNameChoice::Action;
+    if (highlighted >= 0 && highlighted < names.size()) return {Action::Take, highlighted};
+    if (text.trimmed().isEmpty()) return {};
+    if (const int exact = FindEntryName(names, text); exact >= 0) return {Action::Take, exact};
+    const QList<int> suggested = SuggestedEntryNames(names, text);
+    if (suggested.isEmpty()) return {Action::OfferAdd, -1};
+    if (suggested.size() == 1) return {Action::Take, suggested.constFirst()};
+    return {Action::Choose, -1};
+}
+
+QString SavedLineText(const QString& shownName, Currency amount, const QDate& date) {
+    QString line = QStringLiteral("Saved: ");
+    if (!shownName.trimmed().isEmpty()) line += shownName.trimmed() + QLatin1Char(' ');
+    line += amount.formatted();
+    if (date.isValid()) line += QStringLiteral(" on ") + date.toString(QStringLiteral("MM/dd/yyyy"));
+    return line;
+}
+
 EntryDateText ParseEntryDate(const QString& text, QDate* date) {
     QString t = text;
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -165,6 +193,7 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
     const int nameId = row_.nameId.value_or(0);
     Currency excess;
     QString prefix;
+    ContributorClass cls = ContributorClass::Individual;
     switch (kind_.number) {
     case 0:
         if (CheckIndividualLimit(dm_, nameId, toCheck, &excess)) return true;
@@ -173,6 +202,7 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
     case 3:
         if (CheckCommitteeLimit(dm_, nameId, toCheck, &excess)) return true;
         prefix = kCommitteePrefix;
+        cls = CommitteeContributorClass(dm_, nameId);
         break;
     case 5: {
         const int type = dm_.queryValue(QStringLiteral("select NAMETYPEID from NAMELIST where FILERID = %1 and NAMEID = %2")
@@ -185,6 +215,7 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
         } else if (type == 2) {
             if (CheckPACLimit(dm_, nameId, toCheck, &excess)) return true;
             prefix = kPACPrefix;
+            cls = ContributorClass::PAC;
         } else {
             return true;
         }
@@ -192,7 +223,11 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
     }
     default: return true;
     }
-    dm_.prompter().information(OverLimitMessage(prefix, shownName, excess));
+    // The refusal's own line first; below it what the person needs to correct the amount. What
+    // the row can hold is its amount less the excess (for an edit, the stored amount is counted).
+    const LimitStanding standing = ContributorStanding(dm_, cls, nameId);
+    dm_.prompter().information(OverLimitMessage(prefix, shownName, excess) + QLatin1Char('\n') +
+                               LimitStandingText(standing, row_.amount - excess));
     return false;
 }
 

@@ -30,6 +30,26 @@ QList<EntryName> ReadEntryNames(Tdm& dm, const QList<int>& types);
 // The index of the first name spelled like `text` (the whole name, case-insensitively, outer
 // blanks ignored), or -1.
 int FindEntryName(const QList<EntryName>& names, const QString& text);
+// The indexes of the names the suggestions of the look-up offer for `text`: every name holding
+// it anywhere, case-insensitively, in list order.
+QList<int> SuggestedEntryNames(const QList<EntryName>& names, const QString& text);
+
+// What leaving a name field with `text` typed in it does.
+struct EntryNameChoice {
+    enum class Action {
+        Nothing,   // no text
+        Take,      // the row takes names[index]
+        OfferAdd,  // nothing matches: ask whether to add the text as a new name
+        Choose,    // several names match and none is highlighted: the person picks one
+    };
+    Action action = Action::Nothing;
+    int index = -1;
+};
+// The suggestion the person highlighted (`highlighted`, -1 for none) wins; then a name spelled
+// exactly like the text; then the only suggestion when there is exactly one. A new name is
+// offered only when no name matches at all, so that a partly typed name never becomes a
+// near-duplicate contributor.
+EntryNameChoice ChooseEntryName(const QList<EntryName>& names, const QString& text, int highlighted);
 
 // What a date field holding "mm/dd/yyyy" (unfilled places as '_' or blanks) says.
 enum class EntryDateText { Blank, Valid, Invalid };
@@ -39,6 +59,10 @@ QString InvalidDateMessage(const QString& text);
 
 // The field a refused save puts the cursor in.
 enum class EntryField { None, Name, Date, Amount, Memo, Candidate };
+
+// The line the entry window shows after a row has been saved with "Next", e.g. "Saved: SMITH,
+// JOHN $1,250.00 on 03/15/2026"; without a name (kinds without one) "Saved: $20.00 on ...".
+QString SavedLineText(const QString& shownName, Currency amount, const QDate& date);
 
 // The over-limit message of the entry window, e.g. "Over limit contribution for Invididual
 // Contributor SMITH, JOHN by $0.01".

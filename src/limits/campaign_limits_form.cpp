@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -86,7 +87,12 @@ TCampaignLimitsForm::TCampaignLimitsForm(Tdm& dm, QWidget* parent) : QDialog(par
     buttons->addWidget(btnNewCycle_);
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
+    lblApplies_ = new QLabel(this);
+    lblApplies_->setObjectName(QStringLiteral("lblApplies"));
+    lblApplies_->setWordWrap(true);
+    lblApplies_->hide();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblApplies_);
     layout->addWidget(grdLimits_, 1);
     layout->addLayout(buttons);
     resize(820, 460);
@@ -95,6 +101,13 @@ TCampaignLimitsForm::TCampaignLimitsForm(Tdm& dm, QWidget* parent) : QDialog(par
 void TCampaignLimitsForm::FormCreate() {
     rows_ = ReadLimits(dm_);
     const QList<LimitRow>& limits = rows_;
+    const AppliedLimits applied = ReadAppliedLimits(dm_);
+    lblApplies_->setText(AppliedLimitsNote(applied));
+    lblApplies_->setVisible(applied.applies);
+    markedColumn_ = !applied.applies                         ? -1
+                    : applied.level == OfficeLevel::Legislative ? int(colLegislative)
+                    : applied.level == OfficeLevel::Statewide   ? int(colStatewide)
+                                                                : int(colLocal);
     grdLimits_->setRowCount(0);
     const QColor shades[] = {grdLimits_->palette().color(QPalette::Base),
                              grdLimits_->palette().color(QPalette::AlternateBase)};
@@ -107,6 +120,15 @@ void TCampaignLimitsForm::FormCreate() {
         grdLimits_->setItem(row, colLocal, cell(amountText(r.localLimit), Qt::AlignRight, shade));
         grdLimits_->setItem(row, colLegislative, cell(amountText(r.legislativeLimit), Qt::AlignRight, shade));
         grdLimits_->setItem(row, colStatewide, cell(amountText(r.statewideLimit), Qt::AlignRight, shade));
+        if (markedColumn_ >= 0 && r.cycle == applied.cycle) {
+            QTableWidgetItem* item = grdLimits_->item(row, markedColumn_);
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            // A marker shade of its own, so that it is not taken for the selection.
+            item->setBackground(QColor(255, 236, 160));
+            item->setForeground(QColor(Qt::black));
+        }
         grdLimits_->setItem(row + 1, colDescription, cell(QString::number(r.cycle), Qt::AlignLeft, shade));
         grdLimits_->setItem(row + 1, colLocal, cell(r.statutes, Qt::AlignLeft, shade));
         grdLimits_->setSpan(row + 1, colLocal, 1, colCount - colLocal);

@@ -9,6 +9,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QLabel;
 class QTableWidget;
 class Tdm;
 
@@ -29,6 +30,10 @@ public:
     QTableWidget* grdLimits() const { return grdLimits_; }
     // The number of LIMITS rows shown.
     int recordCount() const;
+    // The cap column marked in the rows of the current cycle (the open committee's office level),
+    // or -1 when no caps apply to the open committee.
+    int markedColumn() const { return markedColumn_; }
+    QLabel* lblApplies() const { return lblApplies_; }
     // The cap the window stands on; null when none.
     const LimitRow* currentLimit() const;
     // Stands on the cap of that cycle and type when it is listed.
@@ -49,6 +54,8 @@ private:
     Tdm& dm_;
     QList<LimitRow> rows_;
     QTableWidget* grdLimits_ = nullptr;
+    QLabel* lblApplies_ = nullptr;
+    int markedColumn_ = -1;
     QPushButton* btnAdd_ = nullptr;
     QPushButton* btnEdit_ = nullptr;
     QPushButton* btnNewCycle_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <QtMath>
+#include <algorithm>
 
 #include "store/opt_data.h"
 #include "store/db_error.h"
@@ -215,13 +216,44 @@ bool CheckSuperPACLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* exc
     return checkOne(dm, ContributorClass::SuperPAC, nameId, amountToAdd, excess);
 }
 
-bool CheckCommitteeLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess) {
+ContributorClass CommitteeContributorClass(Tdm& dm, int nameId) {
     const QString user4 = dm.queryValue(QStringLiteral("select USER4 from NAMELIST where FILERID = %1 and NAMEID = %2")
                                             .arg(SqlQuote(dm.currentFilerId()))
                                             .arg(nameId))
                               .toString();
-    if (user4 == QLatin1String("SPAC")) return CheckSuperPACLimit(dm, nameId, amountToAdd, excess);
+    return user4 == QLatin1String("SPAC") ? ContributorClass::SuperPAC : ContributorClass::PAC;
+}
+
+bool CheckCommitteeLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess) {
+    if (CommitteeContributorClass(dm, nameId) == ContributorClass::SuperPAC)
+        return CheckSuperPACLimit(dm, nameId, amountToAdd, excess);
     return CheckPACLimit(dm, nameId, amountToAdd, excess);
+}
+
+LimitStanding ContributorStanding(Tdm& dm, ContributorClass cls, int nameId) {
+    const LimitContext c = readContext(dm);
+    const ClassRule rule = ruleOf(cls);
+    LimitStanding s;
+    s.cap = LimitAmount(dm, c.cycle, rule.contributionType, c.committee.cleanElections,
+                        OfficeLevelOf(c.committee.candOfficeId));
+    s.given = contributorTotal(dm, c, rule, nameId);
+    s.windowStart = c.start;
+    s.windowEnd = c.end;
+    return s;
+}
+
+QString LimitStandingText(const LimitStanding& standing, Currency mostAccepted) {
+    const QString format = QStringLiteral("MM/dd/yyyy");
+    QString window;
+    if (standing.windowStart.isValid() && standing.windowEnd.isValid())
+        window = QStringLiteral(" (%1 to %2)").arg(standing.windowStart.toString(format),
+                                                  standing.windowEnd.addDays(-1).toString(format));
+    else if (standing.windowEnd.isValid())
+        window = QStringLiteral(" (up to %1)").arg(standing.windowEnd.addDays(-1).toString(format));
+    return QStringLiteral("Cap that applies: ") + standing.cap.formatted() +
+           QStringLiteral("\nGiven so far in the limit window") + window + QStringLiteral(": ") +
+           standing.given.formatted() + QStringLiteral("\nMost that can still be accepted: ") +
+           std::max(mostAccepted, Currency()).formatted();
 }
 
 bool OverlimitWarningApplies(Tdm& dm) {
@@ -279,6 +311,33 @@ bool CheckLimitViolations(Tdm& dm, const LimitReport& report) {
                           "special circumstances of the contributions.  It is the committee's treasurer who must make "
                           "the final determination if a limit is exceeded."));
     return found;
+}
+
+AppliedLimits ReadAppliedLimits(Tdm& dm) {
+    AppliedLimits a;
+    if (dm.currentFilerId().isEmpty()) return a;
+    const LimitCommittee c = ReadLimitCommittee(dm);
+    if (c.committeeTypeId != 1) return a;
+    a.applies = true;
+    a.cycle = dm.opt().CurrentCycle;
+    a.level = OfficeLevelOf(c.candOfficeId);
+    a.cleanElections = c.cleanElections;
+    return a;
+}
+
+QString AppliedLimitsNote(const AppliedLimits& applied) {
+    if (!applied.applies) return {};
+    const char* column = "Local";
+    if (applied.level == OfficeLevel::Legislative) column = "Legislative";
+    if (applied.level == OfficeLevel::Statewide) column = "Statewide";
+    QString note = QStringLiteral("Marked: the %1 caps of cycle %2, which apply to this committee.")
+                       .arg(QLatin1String(column))
+                       .arg(applied.cycle);
+    // The clean-elections caps are kept in columns of their own, which this list does not show.
+    if (applied.cleanElections && applied.level != OfficeLevel::Local && applied.level != OfficeLevel::Other)
+        note += QStringLiteral(" The committee takes part in clean elections: its own caps for this office "
+                               "apply instead.");
+    return note;
 }
 
 QList<LimitRow> ReadLimits(Tdm& dm) {

@@ -61,6 +61,20 @@ bool CheckSuperPACLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* exc
 // A committee contributor: a super PAC when its USER4 is "SPAC", otherwise a PAC.
 bool CheckCommitteeLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess = nullptr);
 
+// Where a contributor stands against the cap of their class.
+struct LimitStanding {
+    Currency cap;
+    Currency given;     // received less refunded within the limit window, before the entry
+    QDate windowStart;  // invalid: no lower bound
+    QDate windowEnd;    // the day after the window; invalid when the cycle has no periods
+};
+LimitStanding ContributorStanding(Tdm& dm, ContributorClass cls, int nameId);
+// The class CheckCommitteeLimit checks a committee contributor in: SuperPAC for USER4 "SPAC".
+ContributorClass CommitteeContributorClass(Tdm& dm, int nameId);
+// The lines that explain an over-limit refusal: the cap, what was given so far in the limit
+// window, and the most that can still be accepted (never below $0.00).
+QString LimitStandingText(const LimitStanding& standing, Currency mostAccepted);
+
 // Whether entered contributions are checked against the caps: candidate committees only, unless
 // the preference DisableOverlimitWarning is set.
 bool OverlimitWarningApplies(Tdm& dm);
@@ -75,6 +89,19 @@ using LimitReport = std::function<void(int kind, const QColor& colour, const QSt
 // Checks every individual, PAC and super PAC with a transaction in the limit window; true when
 // any of them is over the cap.
 bool CheckLimitViolations(Tdm& dm, const LimitReport& report);
+
+// The cap the open committee's contributions are checked against, as the Campaign Limits window
+// marks it: the column of its office level in the rows of the current cycle. Set only for a
+// candidate committee (the only kind the caps are checked for).
+struct AppliedLimits {
+    bool applies = false;
+    int cycle = 0;
+    OfficeLevel level = OfficeLevel::Other;  // Other is shown in the Local column
+    bool cleanElections = false;             // its caps are the clean-elections columns
+};
+AppliedLimits ReadAppliedLimits(Tdm& dm);
+// "Marked: the Legislative caps of cycle 2026, which apply to this committee."
+QString AppliedLimitsNote(const AppliedLimits& applied);
 
 // One row of LIMITS; an empty cap is not set.
 struct LimitRow {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "committee/committee_record.h"
@@ -67,6 +68,7 @@ TNameEntryForm::TNameEntryForm(Tdm& dm, int nameType, int nameId, const QString&
         states_ = CommitteeLists::states(dm);
         for (const CommitteeLists::Item& i : CommitteeLists::offices(dm))
             offices_.append({i.id, i.text});
+        latestCycle_ = CommitteeLists::latestCycle(dm);
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("Exception opening names table in name entry: ") +
                             e.message());
@@ -84,7 +86,26 @@ TNameEntryForm::TNameEntryForm(Tdm& dm, int nameType, int nameId, const QString&
         field->setText(initialName.trimmed().toUpper().left(field->maxLength()));
         storeAll();
     }
-    editor(QStringLiteral("NAME"))->setFocus();
+    focusFirstEmptyField(!initialName.trimmed().isEmpty());
+}
+
+void TNameEntryForm::focusFirstEmptyField(bool nameGiven) {
+    QWidget* target = editor(QStringLiteral("NAME"));
+    // A name typed in an entry window is already here: the person goes on with what is missing.
+    if (nameGiven && record_.isNew()) {
+        // In the order Tab goes through the fields.
+        for (QWidget* w = target->nextInFocusChain(); w && w != target; w = w->nextInFocusChain()) {
+            auto* e = qobject_cast<QLineEdit*>(w);
+            if (!e || e->window() != this || !editors_.values().contains(e)) continue;
+            QString typed = e->displayText();
+            if (!e->inputMask().isEmpty()) typed.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
+            if (typed.trimmed().isEmpty()) {
+                target = e;
+                break;
+            }
+        }
+    }
+    target->setFocus();
 }
 
 int TNameEntryForm::edit(Tdm& dm, int nameType, int nameId, const QString& initialName,
@@ -124,12 +145,12 @@ void TNameEntryForm::build() {
     Rows(required)
         .row(QStringLiteral("&Name"), name)
         .note(nameHint_)
-        .row(QStringLiteral("&Address"), textEdit(QStringLiteral("ADDRESS1"), true))
-        .row(QStringLiteral("Address&2"), textEdit(QStringLiteral("ADDRESS2"), true))
+        .row(QStringLiteral("Address &1"), textEdit(QStringLiteral("ADDRESS1"), true))
+        .row(QStringLiteral("Address &2"), textEdit(QStringLiteral("ADDRESS2"), true))
         .line({{QStringLiteral("&City"), city},
                {QStringLiteral("&St"), stateCombo()},
                {QStringLiteral("&Zip"), zipEdit()}})
-        .line({{QStringLiteral("&Phone"), phoneEdit()}}, priv);
+        .line({{QStringLiteral("&Phone"), phoneEdit(QStringLiteral("PHONE"))}}, priv);
 
     for (const QString& title : NameEntryGroups(type)) {
         QGroupBox* g = addGroup(title);
@@ -138,8 +159,7 @@ void TNameEntryForm::build() {
                 .row(QStringLiteral("&Employer"), textEdit(QStringLiteral("EMPLOYER"), true))
                 .row(QStringLiteral("&Occupation"), textEdit(QStringLiteral("OCCUPATION"), true));
         } else if (title == QLatin1String("Extra Info")) {
-            QLineEdit* fax = textEdit(QStringLiteral("FAXPHONE"), false);
-            FixWidthFor(fax, QStringLiteral("(000)000-00000"));
+            QLineEdit* fax = phoneEdit(QStringLiteral("FAXPHONE"));
             QList<std::pair<QString, QWidget*>> users;
             for (const QString& c :
                  {QStringLiteral("USER1"), QStringLiteral("USER2"), QStringLiteral("USER3")}) {
@@ -201,12 +221,12 @@ QLineEdit* TNameEntryForm::zipEdit() {
     return e;
 }
 
-QLineEdit* TNameEntryForm::phoneEdit() {
+QLineEdit* TNameEntryForm::phoneEdit(const QString& column) {
     auto* e = new QLineEdit;
     // The area code may be left out; the number is stored with its punctuation.
     e->setInputMask(QStringLiteral("(000)999-9999;_"));
     FixWidthFor(e, QStringLiteral("(000)000-0000"));
-    bind(QStringLiteral("PHONE"), Kind::Phone, e);
+    bind(column, Kind::Phone, e);
     const Binding b = bindings_.last();
     connect(e, &QLineEdit::textChanged, this, [this, b] { store(b); });
     return e;
@@ -237,7 +257,7 @@ QComboBox* TNameEntryForm::officeCombo() {
 QComboBox* TNameEntryForm::yearCombo() {
     auto* c = new QComboBox;
     c->setEditable(true);
-    for (int year : CommitteeLists::electionYears()) c->addItem(QString::number(year));
+    for (int year : CommitteeLists::electionYears(latestCycle_)) c->addItem(QString::number(year));
     c->lineEdit()->setValidator(new QIntValidator(1, 9999, c));
     // Room for four digits and the drop-down arrow.
     FixWidthFor(c, QStringLiteral("0000000"));
@@ -265,10 +285,12 @@ void TNameEntryForm::loadValues() {
                 static_cast<QLineEdit*>(b.widget)->setText(s);
                 break;
             case Kind::Phone: {
-                // A number stored without its area code fills the places after the parentheses.
+                // A number stored without its area code fills the places after the parentheses;
+                // ten digits in any spelling ("602-555-1212" of an import) fill every place.
                 const QString digits = DigitsOf(s);
-                static_cast<QLineEdit*>(b.widget)->setText(
-                    digits.size() == 7 ? QStringLiteral("   ") + digits : s);
+                static_cast<QLineEdit*>(b.widget)->setText(digits.size() == 7    ? QStringLiteral("   ") + digits
+                                                           : digits.size() == 10 ? digits
+                                                                                 : s);
                 break;
             }
             case Kind::State: {
@@ -361,7 +383,7 @@ void TNameEntryForm::btnOkClick() {
 void TNameEntryForm::btnCancelClick() {
     storeAll();
     if (record_.isModified() &&
-        !dm_.prompter().confirm(
+        !dm_.prompter().confirmDefaultNo(
             QStringLiteral("Data has been modified.  Do you want to quit without saving?")))
         return;
     QDialog::reject();

@@ -58,7 +58,7 @@ private:
 
     QLineEdit* textEdit(const QString& column, bool upperCase, int maxLength = 0);
     QLineEdit* zipEdit();
-    QLineEdit* phoneEdit();
+    QLineEdit* phoneEdit(const QString& column);
     QComboBox* stateCombo();
     QComboBox* officeCombo();
     QComboBox* yearCombo();
@@ -67,11 +67,14 @@ private:
     void loadValues();
     void store(const Binding& b);
     void storeAll();
+    // The cursor in the name, or with a name already given, in the first empty field after it.
+    void focusFirstEmptyField(bool nameGiven);
 
     Tdm& dm_;
     NameRecord record_;
     QStringList states_;
     QList<std::pair<int, QString>> offices_;
+    int latestCycle_ = 0;
     QList<Binding> bindings_;
     QHash<QString, QWidget*> editors_;
     QList<QGroupBox*> groups_;

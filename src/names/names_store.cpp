@@ -124,7 +124,7 @@ bool NamesList::deleteName(Tdm& dm, int nameId, const QString& name) {
                           QStringLiteral("> is used in transactions. Cannot delete."));
             return false;
         }
-        if (!p.confirm(QStringLiteral("Are you sure you want to delete this name ?"))) return false;
+        if (!p.confirmDefaultNo(QStringLiteral("Are you sure you want to delete this name ?"))) return false;
         dm.execSql(QStringLiteral("DELETE FROM NAMELIST WHERE FILERID=") +
                    SqlQuote(dm.currentFilerId()) + QStringLiteral(" AND NAMEID=") +
                    QString::number(nameId));

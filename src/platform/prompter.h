@@ -9,6 +9,9 @@ public:
     enum class Kind { Information, Warning, Error, Confirmation };
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
     enum class Answer { Ok, Cancel, Yes, No };
+    // The button Enter presses: the affirmative one (OK, Yes) unless a question whose Yes
+    // destroys data or adds something by mistake asks for the other one (No, Cancel).
+    enum class DefaultButton { Affirmative, Negative };
 
     // Bits of the five-button question box; "Cancel" is always offered.
     enum QuestionButton { QbYes = 1, QbNo = 2, QbYesToAll = 4, QbNoToAll = 8 };
@@ -45,4 +48,22 @@ public:
         const Answer a = show(kind, text, buttons, title);
         return a == Answer::Yes || a == Answer::Ok;
     }
+    // The same question with No (or Cancel) as the default button, for questions whose Yes
+    // destroys data: a reflex Enter keeps it.
+    bool confirmDefaultNo(const QString& text, Buttons buttons = Buttons::YesNo,
+                          Kind kind = Kind::Confirmation, const QString& title = QString()) {
+        defaultButton_ = DefaultButton::Negative;
+        struct Reset {
+            DefaultButton& d;
+            ~Reset() { d = DefaultButton::Affirmative; }
+        } reset{defaultButton_};
+        return confirm(text, buttons, kind, title);
+    }
+
+protected:
+    // The default button of the question being shown; implementations of show() honour it.
+    DefaultButton defaultButton() const { return defaultButton_; }
+
+private:
+    DefaultButton defaultButton_ = DefaultButton::Affirmative;
 };

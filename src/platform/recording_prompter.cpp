@@ -4,7 +4,7 @@
 
 Prompter::Answer RecordingPrompter::show(Kind kind, const QString& text, Buttons buttons,
                                          const QString& title) {
-    messages_.append({kind, text, buttons, title});
+    messages_.append({kind, text, buttons, title, defaultButton()});
     if (!answers_.empty()) {
         const Answer a = answers_.front();
         answers_.pop_front();

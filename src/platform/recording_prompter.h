@@ -15,6 +15,7 @@ public:
         QString text;
         Buttons buttons;
         QString title;
+        DefaultButton defaultButton = DefaultButton::Affirmative;
     };
 
     Answer show(Kind kind, const QString& text, Buttons buttons, const QString& title) override;

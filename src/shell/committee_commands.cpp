@@ -1,5 +1,6 @@
 #include "shell/committee_commands.h"
 
+#include <QDir>
 #include <QSqlQuery>
 
 #include "committee/committee_record.h"
@@ -23,6 +24,10 @@ QString repairTargetExists(const QString& oldId, const QString& repairedId) {
     return QStringLiteral("Attempt to correct format of Filerid '") + oldId +
            QStringLiteral("' to include dash in 4th postion but that id already exists: '") + repairedId +
            QLatin1Char('\'');
+}
+
+QString restored(const QString& path) {
+    return QStringLiteral("Data restored from ") + QDir::toNativeSeparators(path) + QLatin1Char('.');
 }
 }  // namespace CommitteeText
 
@@ -116,7 +121,7 @@ bool ClearCommitteeData(Tdm& dm, ClearScope scope, const std::function<bool()>& 
     const QString filerId = dm.currentFilerId();
     if (filerId.isEmpty()) return false;
     Prompter& prompter = dm.prompter();
-    if (!prompter.confirm(CommitteeText::kClearQuestion, Prompter::Buttons::YesNo, Prompter::Kind::Confirmation))
+    if (!prompter.confirmDefaultNo(CommitteeText::kClearQuestion, Prompter::Buttons::YesNo, Prompter::Kind::Confirmation))
         return false;
     if (prompter.confirm(CommitteeText::kBackupFirst, Prompter::Buttons::YesNo, Prompter::Kind::Information)) {
         // The person wanted a copy first; without one the data stays.

@@ -28,6 +28,8 @@ inline const QString kBackupFirst = QStringLiteral(
 QString deleted(const QString& name, const QString& filerId);
 QString filerIdExists(const QString& filerId);
 QString repairTargetExists(const QString& oldId, const QString& repairedId);
+// "Data restored from FILE." after a restore that went through.
+QString restored(const QString& path);
 }  // namespace CommitteeText
 
 // What changing the open committee needs from the main window.

@@ -17,9 +17,28 @@
 #include "ui/progress_form.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/ini_file.h"
 #include "store/tdm.h"
 
 namespace {
+const QString kRestoreSection = QStringLiteral("Restore");
+
+// The keys of a settings section with their values, in file order.
+using SectionValues = QList<std::pair<QString, QString>>;
+
+SectionValues readSection(const IniFile& ini, const QString& section) {
+    SectionValues out;
+    for (const QString& key : ini.readSection(section)) out.append({key, ini.readString(section, key, QString())});
+    return out;
+}
+
+void writeSection(IniFile& ini, const QString& section, const SectionValues& values) {
+    ini.beginUpdate();
+    ini.eraseSection(section);
+    for (const auto& [key, value] : values) ini.writeString(section, key, value);
+    ini.endUpdate();
+}
+
 const QString kCorrectFilerId = QStringLiteral("file.actions.correctFilerId");
 const QString kClearTransactions = QStringLiteral("file.actions.clearTransactions");
 const QString kClearNamesAndTransactions = QStringLiteral("file.actions.clearNamesAndTransactions");
@@ -75,6 +94,13 @@ void TCommitteeCommands::newCommittee() {
         !dm_.prompter().confirm(CommitteeText::kChangeClosesWindows, Prompter::Buttons::OkCancel,
                                 Prompter::Kind::Confirmation))
         return;
+    // The windows closed here come back when the wizard is cancelled; the list the settings file
+    // keeps for the next committee stays as it was.
+    IniFile& ini = dm_.settings();
+    const SectionValues kept = readSection(ini, kRestoreSection);
+    form_.saveChildWindows();
+    const SectionValues closing = readSection(ini, kRestoreSection);
+    writeSection(ini, kRestoreSection, kept);
     form_.closeAllChildWindows();
     CommitteeTable& orgs = form_.committees();
     // The table remembers where it stood and goes back there when the new record is dropped.
@@ -88,6 +114,11 @@ void TCommitteeCommands::newCommittee() {
     }
     if (!stored) {
         orgs.cancel();
+        if (form_.committeeOpen() && !closing.isEmpty()) {
+            writeSection(ini, kRestoreSection, closing);
+            form_.reopenChildWindows();
+            writeSection(ini, kRestoreSection, kept);
+        }
         return;
     }
     if (openCommitteeByFilerId(orgs.filerId())) reopenChildWindows();
@@ -126,7 +157,7 @@ void TCommitteeCommands::deleteCommittee() {
     QString filerId;
     QString name;
     if (TCommitteeSelectForm::choose(dm_, dm_.currentFilerId(), &form_, &filerId, &name) &&
-        prompter.confirm(CommitteeText::kDeleteSure, Prompter::Buttons::YesNo, Prompter::Kind::Confirmation)) {
+        prompter.confirmDefaultNo(CommitteeText::kDeleteSure, Prompter::Buttons::YesNo, Prompter::Kind::Confirmation)) {
         if (filerId == dm_.currentFilerId()) enterNoCommitteeState();
         // The table keeps standing on the open committee, if one is still open.
         if (DeleteCommitteeData(dm_, filerId, name)) orgs.reload();
@@ -206,9 +237,10 @@ void TCommitteeCommands::restore() {
         FileDialogs::getOpenFileName(&form_, BackupFormat::kRestoreDialogTitle, start, BackupFormat::kFileFilter);
     if (path.isEmpty()) return;
     bool closed = false;
+    bool restored = false;
     {
         ProgressWindow progress(&form_);
-        RestoreBackupFile(dm_, path, &progress, [this, &closed] {
+        restored = RestoreBackupFile(dm_, path, &progress, [this, &closed] {
             closed = true;
             enterNoCommitteeState();
         });
@@ -219,8 +251,22 @@ void TCommitteeCommands::restore() {
     orgs.reload();
     if (orgs.count() == 1) {
         orgs.setPosition(0);
-        openCommitteeByFilerId(orgs.filerId());
+        // The windows that were open come back on the restored committee.
+        if (openCommitteeByFilerId(orgs.filerId()) && restored) reopenChildWindows();
     }
+    if (restored) dm_.prompter().information(CommitteeText::restored(path));
+}
+
+void TCommitteeCommands::firstStart() {
+    if (!form_.committees().isEmpty()) return;
+    if (!dm_.prompter().confirm(CommitteeText::kCreateOne, Prompter::Buttons::YesNo, Prompter::Kind::Information))
+        return;
+    newCommittee();
+    // A period chosen by nobody is only a guess from today's date: the new committee's treasurer
+    // picks the one to work in.
+    if (form_.committeeOpen() &&
+        (dm_.opt().CurrentCycle == 0 || !dm_.settings().valueExists(QStringLiteral("General"), QStringLiteral("CurrentCycle"))))
+        setCurrentPeriod();
 }
 
 // --- Attaching -----------------------------------------------------------------------------------

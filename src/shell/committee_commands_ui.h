@@ -24,6 +24,9 @@ public:
     // Asks for a file and writes the backup; true when one was written.
     bool backup();
     void restore();
+    // First start: no committee exists yet. Offers to create one and then to choose the period
+    // to work in.
+    void firstStart();
 
     // CommitteeFrame
     bool openCommitteeByFilerId(const QString& filerId) override;

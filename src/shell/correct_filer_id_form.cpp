@@ -7,19 +7,15 @@
 #include <QVBoxLayout>
 
 #include "platform/prompter.h"
+#include "store/entry_rules.h"
 
-namespace {
-// Three digits, a fixed dash kept in the value, four digits; every digit is required.
-const QString kFilerIdMask = QStringLiteral("999-9999;_");
-const QString kIncomplete = QStringLiteral("Enter the Filer ID as three digits, a dash and four digits.");
-}  // namespace
 
 TCorrectFilerIdForm::TCorrectFilerIdForm(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("CorrectFilerIdForm"));
     setWindowTitle(QStringLiteral("Correct Filer ID"));
     edtFilerId_ = new QLineEdit(this);
     edtFilerId_->setObjectName(QStringLiteral("edtFilerId"));
-    edtFilerId_->setInputMask(kFilerIdMask);
+    edtFilerId_->setInputMask(FilerIdInputMask());
     edtFilerId_->setMaxLength(8);
     edtFilerId_->setFixedWidth(edtFilerId_->fontMetrics().horizontalAdvance(QStringLiteral("000-0000")) + 24);
     auto* label = new QLabel(QStringLiteral("Enter new Filer ID"), this);
@@ -59,7 +55,7 @@ QString TCorrectFilerIdForm::value() const {
 
 void TCorrectFilerIdForm::btnOkClick() {
     if (!value().isEmpty() && !edtFilerId_->hasAcceptableInput()) {
-        prompter_.warning(kIncomplete);
+        prompter_.warning(IncompleteFilerIdMessage());
         edtFilerId_->setFocus();
         return;
     }

@@ -3,8 +3,11 @@
 #include <exception>
 
 #include "store/db_error.h"
+#include "ui/entry_fields_ui.h"
 
-LedraApplication::LedraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+LedraApplication::LedraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallMaskedFieldClickRule(this);
+}
 
 bool LedraApplication::notify(QObject* receiver, QEvent* event) {
     return guarded([&] { return QApplication::notify(receiver, event); }, handler_);

@@ -158,6 +158,7 @@ void TMainForm::buildMenus() {
             menus_.insert(e.id, m);
             action = m->menuAction();
         } else {
+            if (parentMenu && MenuCatalogue::separatorBefore(e.id)) parentMenu->addSeparator();
             action = parentMenu ? parentMenu->addAction(e.caption) : menuBar()->addAction(e.caption);
             const QString id = e.id;
             connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
@@ -415,6 +416,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::deferredStartup() {
     if (filerIdRepair_) filerIdRepair_();
     if (startupUpdateCheck_) startupUpdateCheck_();
+    if (firstStartOffer_ && !closed_) firstStartOffer_();
 }
 
 TSplashForm* TMainForm::splash() const { return splash_.data(); }

@@ -91,6 +91,8 @@ public:
     // Deferred start-up: the repair of a filer ID stored without its dash, then the update check.
     void setFilerIdRepair(std::function<void()> step) { filerIdRepair_ = std::move(step); }
     void setStartupUpdateCheck(std::function<void()> step) { startupUpdateCheck_ = std::move(step); }
+    // Last deferred step: what a first start without any committee offers.
+    void setFirstStartOffer(std::function<void()> step) { firstStartOffer_ = std::move(step); }
     // The limit check in closing mode; called only when the open committee's data changed during
     // the run and the program is not closing for an update.
     void setCloseLimitCheck(std::function<void()> check) { closeLimitCheck_ = std::move(check); }
@@ -159,6 +161,7 @@ private:
 
     std::function<void()> filerIdRepair_;
     std::function<void()> startupUpdateCheck_;
+    std::function<void()> firstStartOffer_;
     std::function<void()> closeLimitCheck_;
     std::function<bool()> backupRunner_;
 

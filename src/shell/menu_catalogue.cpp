@@ -245,6 +245,8 @@ int MenuCatalogue::depth(const MenuEntry& entry) {
 
 bool MenuCatalogue::hasChildren(const QString& id) { return catalogue().childCount.value(id) > 0; }
 
+bool MenuCatalogue::separatorBefore(const QString& id) { return id == QLatin1String("file.actions.clearTransactions"); }
+
 std::optional<bool> MenuCatalogue::availability(const MenuEntry& entry, MenuRule rule) {
     const int d = depth(entry);
     if (rule == MenuRule::CommitteeOpened) {

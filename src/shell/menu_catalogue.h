@@ -44,6 +44,10 @@ int depth(const MenuEntry& entry);
 
 bool hasChildren(const QString& id);
 
+// Whether a separator line comes before the entry in its menu (the commands that clear a
+// committee's data stand apart from the harmless ones).
+bool separatorBefore(const QString& id);
+
 // What the availability rule does to one entry: enable it, disable it, or leave it as it is.
 std::optional<bool> availability(const MenuEntry& entry, MenuRule rule);
 

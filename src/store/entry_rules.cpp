@@ -10,3 +10,9 @@ QString DigitsOf(const QString& text) {
 QString InvalidZipMessage() {
     return QStringLiteral("Invalid Zip code. Enter five digits, or five digits, a dash and four digits.");
 }
+
+QString FilerIdInputMask() { return QStringLiteral("999-9999;_"); }
+
+QString IncompleteFilerIdMessage() {
+    return QStringLiteral("Enter the Filer ID as three digits, a dash and four digits.");
+}

@@ -9,3 +9,8 @@ QString DigitsOf(const QString& text);
 
 // The message shown when a zip code has neither five nor nine digits.
 QString InvalidZipMessage();
+
+// The entry mask of a filer ID: three digits, a fixed dash kept in the value, four digits.
+QString FilerIdInputMask();
+// The message shown when a filer ID is typed only in part.
+QString IncompleteFilerIdMessage();

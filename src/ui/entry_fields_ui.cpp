@@ -1,6 +1,11 @@
 #include "ui/entry_fields_ui.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVariant>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,4 +62,48 @@ QVariant YearOf(const QComboBox* combo) {
     bool ok = false;
     const int year = combo->currentText().trimmed().toInt(&ok);
     return ok ? QVariant(year) : QVariant();
+}
+
+bool MaskedFieldEmpty(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return false;
+    for (const QChar c : edit->text())
+        if (c.isLetterOrNumber()) return false;
+    return true;
+}
+
+int FirstOpenPosition(const QLineEdit* edit) {
+    const QString mask = edit->inputMask();
+    const qsizetype semicolon = mask.lastIndexOf(QLatin1Char(';'));
+    const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QLatin1Char(' ');
+    const QString shown = edit->displayText();
+    const qsizetype i = shown.indexOf(blank);
+    return i >= 0 ? int(i) : 0;
+}
+
+namespace {
+class MaskedFieldClickRule : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && MaskedFieldEmpty(edit)) {
+                // The line edit places the cursor under the mouse when the button goes down; this
+                // comes after that.
+                edit->deselect();
+                edit->setCursorPosition(FirstOpenPosition(edit));
+            }
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void InstallMaskedFieldClickRule(QCoreApplication* app) {
+    static const char* const kInstalled = "ledraMaskedFieldClickRule";
+    if (app->property(kInstalled).toBool()) return;
+    app->setProperty(kInstalled, true);
+    app->installEventFilter(new MaskedFieldClickRule(app));
 }

@@ -7,6 +7,8 @@
 #include <utility>
 
 class QComboBox;
+class QCoreApplication;
+class QLineEdit;
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -38,3 +40,12 @@ void AddFieldLine(QGridLayout* grid, int row, const QList<std::pair<QString, QWi
 void ShowYear(QComboBox* combo, const QVariant& year);
 // The year typed or picked, or null when the text is not a number.
 QVariant YearOf(const QComboBox* combo);
+
+// Whether a masked field holds nothing typed yet (only its fixed characters and blanks).
+bool MaskedFieldEmpty(const QLineEdit* edit);
+// The first place of a masked field that takes a character.
+int FirstOpenPosition(const QLineEdit* edit);
+// Clicking into an empty masked field (phone, ZIP, date, filer ID) puts the cursor at its first
+// open place, wherever the click landed, so that what is typed next fills the field from the
+// start. Installed once for the whole program.
+void InstallMaskedFieldClickRule(QCoreApplication* app);

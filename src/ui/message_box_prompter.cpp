@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/db_error_browser_form.h"
 #include "ui/question_form.h"
@@ -26,9 +27,15 @@ QString displayText(QString text) {
 }
 }  // namespace
 
+QWidget* MessageBoxPrompter::parentWindow() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (mainWindow_ && mainWindow_->isVisible()) return mainWindow_;
+    return QApplication::activeWindow();
+}
+
 Prompter::Answer MessageBoxPrompter::show(Kind kind, const QString& text, Buttons buttons,
                                           const QString& title) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(parentWindow());
     switch (kind) {
         case Kind::Information: box.setIcon(QMessageBox::Information); break;
         case Kind::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -45,6 +52,11 @@ Prompter::Answer MessageBoxPrompter::show(Kind kind, const QString& text, Button
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    if (defaultButton() == DefaultButton::Negative) {
+        const QMessageBox::StandardButton safe =
+            (buttons == Buttons::OkCancel) ? QMessageBox::Cancel : QMessageBox::No;
+        if (QAbstractButton* b = box.button(safe)) box.setDefaultButton(static_cast<QPushButton*>(b));
+    }
     const int r = box.exec();
     switch (r) {
         case QMessageBox::Ok: return Answer::Ok;
@@ -59,13 +71,13 @@ Prompter::Answer MessageBoxPrompter::show(Kind kind, const QString& text, Button
 }
 
 int MessageBoxPrompter::question(const QString& text, int buttons) {
-    return TQuestionForm::ask(displayText(text), buttons, QApplication::activeWindow());
+    return TQuestionForm::ask(displayText(text), buttons, parentWindow());
 }
 
 void MessageBoxPrompter::engineError(const QString& message, const QString& nativeCode) {
     QList<DbErrorEntry> entries;
     for (const QString& line : message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         entries.append({line.trimmed(), QStringLiteral("Engine"), nativeCode, QString(), nativeCode});
-    TDbErrorBrowserForm browser(entries, QApplication::activeWindow());
+    TDbErrorBrowserForm browser(entries, parentWindow());
     browser.exec();
 }

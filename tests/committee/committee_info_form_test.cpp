@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 #include "committee/committee_record.h"
 #include "platform/clock.h"
 #include "store/opt_data.h"
+#include "store/entry_rules.h"
+#include "ui/entry_fields_ui.h"
 #include "support/test_env.h"
 
 namespace {
@@ -342,9 +345,13 @@ TEST(CommitteeInfoForm, RefusedStoreKeepsTheWizardOpenWithTheTypedValues) {
     typeInto(f, "CHNAME", "doe, jane");
     typeInto(f, "TRNAME", "roe, richard");
 
-    // No name.
+    // No name: the message names the page and the caption, the cursor goes there.
+    f.pages()->setCurrentIndex(TCommitteeInfoForm::PageTreasurer);
     f.btnFinishClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList{"Error posting data: Field 'Name' must have a value"});
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{"Error posting data: Field 'Name' must have a value (page Committee, Name)"});
+    EXPECT_EQ(f.pages()->currentIndex(), TCommitteeInfoForm::PageCommittee);
+    EXPECT_EQ(f.focusWidget(), f.editor("NAME"));
     EXPECT_EQ(f.result(), -1);
 
     // A filer ID already taken: the database's own words.
@@ -383,4 +390,154 @@ TEST(CommitteeInfoForm, IncompleteZipIsRefused) {
     EXPECT_EQ(f.result(), -1);
     EXPECT_TRUE(stored(c.env, "CHZIP").isEmpty());
     EXPECT_EQ(storedStamp(c.env), kOldStamp);
+}
+
+namespace {
+// A new candidate committee with every required field filled, in a shown wizard.
+struct FilledNewCommittee {
+    FilledNewCommittee() {
+        dm = &env.openTdm();
+        dm->opt().Sounds = false;
+        Orgs(*dm).append();
+        form = std::make_unique<TCommitteeInfoForm>(*dm, Orgs(*dm));
+        form->setSuccessSound([] {});
+        form->setResult(-1);
+        form->show();
+        TCommitteeInfoForm& f = *form;
+        typeInto(f, "FILERID", "1234567");
+        chooseById(f, "COMMITTEETYPEID", 1);
+        typeInto(f, "NAME", "friends of pat");
+        typeInto(f, "ADDRESS1", "1 elm st");
+        typeInto(f, "CITY", "tucson");
+        typeInto(f, "ZIP", "85701");
+        typeInto(f, "CHNAME", "doe, jane");
+        typeInto(f, "TRNAME", "roe, richard");
+        typeYear(f, "2026");
+        combo(f, "CANDOFFICEID")->setCurrentIndex(1);
+    }
+    QString labelOf(const QString& column) const {
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->buddy() == form->editor(column)) return l->text();
+        return {};
+    }
+    bool bold(const QString& column) const {
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->buddy() == form->editor(column)) return l->font().bold();
+        return false;
+    }
+    TestEnv env;
+    Tdm* dm = nullptr;
+    std::unique_ptr<TCommitteeInfoForm> form;
+};
+}  // namespace
+
+TEST(CommitteeInfoForm, AnEmptyRequiredFieldIsNamedWithItsPageAndGetsTheCursor) {
+    struct Case {
+        const char* column;
+        const char* message;
+        int page;
+    };
+    // Finish from the Candidate page, whose own "Address 1" is not the one missing.
+    const Case cases[] = {
+        {"ADDRESS1", "Error posting data: Field 'Address1' must have a value (page Committee, Address 1)",
+         TCommitteeInfoForm::PageCommittee},
+        {"TRNAME", "Error posting data: Field 'TrName' must have a value (page Treasurer, Name)",
+         TCommitteeInfoForm::PageTreasurer},
+        {"FILERID", "Error posting data: Field 'FilerID' must have a value (page Committee, Filer ID #)",
+         TCommitteeInfoForm::PageCommittee},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        FilledNewCommittee w;
+        TCommitteeInfoForm& f = *w.form;
+        typeInto(f, c.column, "");
+        typeInto(f, "CANDADDRESS1", "9 other rd");
+        f.pages()->setCurrentIndex(TCommitteeInfoForm::PageCandidate);
+        f.btnFinishClick();
+        EXPECT_EQ(w.env.prompter().texts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(f.pages()->currentIndex(), c.page);
+        EXPECT_EQ(f.focusWidget(), f.editor(c.column));
+        EXPECT_EQ(f.result(), -1);
+        EXPECT_EQ(w.env.value("SELECT COUNT(*) FROM ORGS").toInt(), 0);
+    }
+
+    // Filled in, it goes through.
+    FilledNewCommittee w;
+    w.form->btnFinishClick();
+    EXPECT_TRUE(w.env.prompter().messages().isEmpty()) << w.env.prompter().texts().join("|").toStdString();
+    EXPECT_EQ(w.form->result(), QDialog::Accepted);
+    EXPECT_EQ(stored(w.env, "ADDRESS1"), "1 ELM ST");
+}
+
+TEST(CommitteeInfoForm, RequiredFieldsHaveBoldCaptionsAndAddressCaptionsAreAlike) {
+    FilledNewCommittee w;
+    for (const char* c : {"FILERID", "COMMITTEETYPEID", "NAME", "ADDRESS1", "CITY", "STATE", "ZIP", "CHNAME", "TRNAME",
+                          "CANDYEAR", "CANDOFFICEID"})
+        EXPECT_TRUE(w.bold(c)) << c;
+    for (const char* c : {"ADDRESS2", "MAILADDRESS1", "PHONE", "EMAIL", "CHADDRESS1", "CANDNAME"})
+        EXPECT_FALSE(w.bold(c)) << c;
+    // The captions keep their text: the marking is the type alone.
+    EXPECT_EQ(w.labelOf("ADDRESS1"), "Address &1");
+    for (const char* c : {"MAILADDRESS1", "CHADDRESS1", "TRADDRESS1", "CANDADDRESS1", "DESIGNEEADDRESS1", "SPONSORADDRESS1"})
+        EXPECT_EQ(w.labelOf(c), "Address &1") << c;
+    for (const char* c : {"CHADDRESS2", "TRADDRESS2", "CANDADDRESS2", "DESIGNEEADDRESS2"})
+        EXPECT_EQ(w.labelOf(c), "Address &2") << c;
+}
+
+TEST(CommitteeInfoForm, TheFilerIdIsMaskedAndAPartOfOneIsRefused) {
+    FilledNewCommittee w;
+    TCommitteeInfoForm& f = *w.form;
+    EXPECT_EQ(lineEdit(f, "FILERID")->text(), "123-4567");
+    EXPECT_EQ(Orgs(*w.dm).text("FILERID"), "123-4567");
+
+    typeInto(f, "FILERID", "12345");
+    EXPECT_EQ(lineEdit(f, "FILERID")->text(), "123-45");
+    f.pages()->setCurrentIndex(TCommitteeInfoForm::PageDesignee);
+    f.btnFinishClick();
+    EXPECT_EQ(w.env.prompter().texts(), QStringList{IncompleteFilerIdMessage()});
+    EXPECT_EQ(f.pages()->currentIndex(), TCommitteeInfoForm::PageCommittee);
+    EXPECT_EQ(f.focusWidget(), f.editor("FILERID"));
+    EXPECT_EQ(w.env.value("SELECT COUNT(*) FROM ORGS").toInt(), 0);
+
+    // At most eight characters, dash included, whatever is typed.
+    w.env.prompter().clear();
+    typeInto(f, "FILERID", "76543219999");
+    EXPECT_EQ(lineEdit(f, "FILERID")->text(), "765-4321");
+    f.btnFinishClick();
+    EXPECT_TRUE(w.env.prompter().messages().isEmpty()) << w.env.prompter().texts().join("|").toStdString();
+    EXPECT_EQ(w.env.value("SELECT FILERID FROM ORGS").toString().trimmed(), "765-4321");
+}
+
+TEST(CommitteeInfoForm, AClickIntoAnEmptyMaskedFieldStartsAtItsFirstPlace) {
+    InstallMaskedFieldClickRule(QCoreApplication::instance());
+    TestEnv env;
+    Tdm& dm = env.openTdm();
+    Orgs(dm).append();
+    TCommitteeInfoForm f(dm, Orgs(dm));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    struct Case {
+        const char* column;
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"PHONE", "5205551234", "(520)555-1234"},
+        {"FAXPHONE", "5205559999", "(520)555-9999"},
+        {"ZIP", "857011234", "85701-1234"},
+        {"FILERID", "1234567", "123-4567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        QLineEdit* e = lineEdit(f, c.column);
+        // In the middle, or near the end, of the empty field.
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() * 3 / 4, e->height() / 2));
+        EXPECT_EQ(e->cursorPosition(), FirstOpenPosition(e));
+        QTest::keyClicks(e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+    }
+    // A field that holds something keeps the place clicked, so that a typing error can be mended.
+    QLineEdit* phone = lineEdit(f, "PHONE");
+    QTest::mouseClick(phone, Qt::LeftButton, {}, QPoint(phone->width() - 4, phone->height() / 2));
+    EXPECT_GT(phone->cursorPosition(), FirstOpenPosition(phone));
 }

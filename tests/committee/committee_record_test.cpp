@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "committee/committee_record.h"
+#include "store/natural_order.h"
 #include "platform/clock.h"
 #include "store/db_error.h"
 #include "support/test_env.h"
@@ -259,7 +260,10 @@ TEST(CommitteeRecord, ReferenceLists) {
     EXPECT_EQ(byId.value(5701), QStringLiteral("Sheriff"));
     EXPECT_FALSE(byId.contains(4242));
     EXPECT_LT(listed, env.value("SELECT COUNT(*) FROM OFFCODE").toInt());
-    for (int i = 1; i < listed; ++i) EXPECT_LE(offices[i - 1].text, offices[i].text);
+    // Numbers in office names by their value: "Precinct 2" before "Precinct 10".
+    for (int i = 1; i < listed; ++i)
+        EXPECT_LE(NaturalCompare(offices[i - 1].text, offices[i].text), 0)
+            << offices[i - 1].text.toStdString() << " / " << offices[i].text.toStdString();
 
     const auto types = CommitteeLists::committeeTypes(dm);
     ASSERT_EQ(types.size(), env.value("SELECT COUNT(*) FROM COMTYPE").toInt());
@@ -269,5 +273,9 @@ TEST(CommitteeRecord, ReferenceLists) {
     ASSERT_FALSE(counties.isEmpty());
     for (int i = 1; i < counties.size(); ++i) EXPECT_LE(counties[i - 1].text, counties[i].text);
 
-    EXPECT_EQ(CommitteeLists::electionYears(), (QList<int>{2010, 2012, 2014, 2016, 2018, 2020, 2022, 2024}));
+    EXPECT_EQ(CommitteeLists::electionYears(0), (QList<int>{2010, 2012, 2014, 2016, 2018, 2020, 2022, 2024}));
+    // The list runs four years past the latest cycle with periods.
+    EXPECT_EQ(CommitteeLists::electionYears(2026).constLast(), 2030);
+    EXPECT_EQ(CommitteeLists::electionYears(CommitteeLists::latestCycle(dm)).constLast(),
+              env.value("SELECT MAX(CYCLE) FROM PERIODS").toInt() + 4);
 }

@@ -149,8 +149,11 @@ TEST_F(CalendarFileTest, AnImportedCalendarCarriesA2026ContributionThroughPeriod
     second.row().amount = Currency::fromDollars(401);
     second.row().transDate = QDate(2026, 6, 16);
     EXPECT_EQ(second.save(QStringLiteral("DOE, JANE")).status, TransactionEntry::SaveStatus::Refused);
-    EXPECT_EQ(env.prompter().texts(),
-              QStringList{QStringLiteral("Over limit contribution for Invididual Contributor DOE, JANE by $1.00")});
+    ASSERT_EQ(env.prompter().texts().size(), 1);
+    const QStringList lines = env.prompter().texts().constFirst().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("Over limit contribution for Invididual Contributor DOE, JANE by $1.00"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("Cap that applies: $1,000.00"));
+    EXPECT_EQ(lines.value(3), QStringLiteral("Most that can still be accepted: $400.00"));
 
     bool offered = false;
     for (const ReportPeriodRow& r : ReadReportPeriods(*dm))

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -234,9 +236,13 @@ TEST_F(EntryFormTest, ATypedContributionIsStoredWithItsStampsAndNextPreparesTheF
     typeInto(f.edtEventDate(), QStringLiteral("02012025"));
     EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join('|').toStdString();
 
+    EXPECT_EQ(f.lblSaved()->text(), QString());
     f.btnNext()->click();
     ASSERT_TRUE(f.isVisible()) << env.prompter().texts().join('|').toStdString();
     EXPECT_EQ(rowCount(), 1);
+    // The row saved stays in sight until the next save.
+    EXPECT_EQ(f.lblSaved()->text(), QStringLiteral("Saved: SMITH, JOHN $250.50 on 02/14/2025"));
+    EXPECT_TRUE(f.lblSaved()->isVisible());
     const std::pair<const char*, QVariant> expected[] = {
         {"MASTERTRANSID", 1},
         {"NAMEID", 1},
@@ -462,6 +468,8 @@ TEST_F(EntryFormTest, ClosingAsksOnlyWhenSomethingChanged) {
     QTest::keyClick(f.edtAmount(), Qt::Key_Escape);
     EXPECT_EQ(env.prompter().texts(), QStringList{kQuitQuestion});
     EXPECT_EQ(env.prompter().messages().value(0).buttons, Prompter::Buttons::YesNo);
+    // Yes throws the typing away: a reflex Enter must not.
+    EXPECT_EQ(env.prompter().messages().value(0).defaultButton, Prompter::DefaultButton::Negative);
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.edtAmount()->text(), QStringLiteral("12"));
 
@@ -603,4 +611,74 @@ TEST_F(EntryFormTest, EveryMenuEntryOfAKindOpensTheEntryWindowForIt) {
     EXPECT_GE(entries, 20);
     EXPECT_EQ(titles, expected);
     EXPECT_TRUE(titles.contains(QStringLiteral("Receive Individual/Personal/Family Contribution|0")));
+}
+
+TEST_F(EntryFormTest, TabOnAPartlyTypedNameTakesTheNameItCanOnlyMean) {
+    addName(5, 1, QStringLiteral("JOHNSON, ROBERT A"));
+    addName(6, 1, QStringLiteral("PEREZ, MARIA"));
+    struct Case {
+        const char* typed;
+        int nameId;         // the row's name afterwards; 0: none
+        bool asked;         // whether adding the text was offered
+        bool cursorStays;   // the cursor stays in the name field
+    };
+    const Case cases[] = {
+        {"robert", 5, false, false},       // one suggestion
+        {"smith, john", 1, false, false},  // exactly a name
+        {"Perez", 6, false, false},
+        {"john", 0, false, true},          // two names hold it: the person picks
+        {"zed", 0, true, true},            // nothing matches: offered, declined
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        env.prompter().clear();
+        TMTypeTransactionForm f(*dm, 0);
+        showActive(f);
+        if (c.asked) env.prompter().queueAnswer(Prompter::Answer::Cancel);
+        typeInto(f.cbxName(), QString::fromLatin1(c.typed));
+        tabOut(f.cbxName());
+        QApplication::processEvents();
+        EXPECT_EQ(f.entry().row().nameId.value_or(0), c.nameId);
+        if (c.asked) {
+            ASSERT_EQ(env.prompter().messages().size(), 1);
+            const auto& question = env.prompter().messages().constFirst();
+            EXPECT_EQ(question.text, QString::fromLatin1(c.typed) + QStringLiteral(" not in Individual list. Add to list?"));
+            EXPECT_EQ(question.buttons, Prompter::Buttons::OkCancel);
+            // Enter does not add a name.
+            EXPECT_EQ(question.defaultButton, Prompter::DefaultButton::Negative);
+        } else {
+            EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join('|').toStdString();
+        }
+        EXPECT_EQ(f.focusWidget() == f.cbxName(), c.cursorStays);
+        if (c.nameId) {
+            const QString stored =
+                env.value(QStringLiteral("SELECT NAME FROM NAMELIST WHERE NAMEID = %1").arg(c.nameId)).toString();
+            EXPECT_EQ(f.cbxName()->currentText(), stored.trimmed());
+        }
+    }
+    EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM NAMELIST")).toInt(), 6);
+}
+
+TEST_F(EntryFormTest, TabTakesTheHighlightedSuggestion) {
+    addName(5, 1, QStringLiteral("JOHNSON, ROBERT A"));
+    TMTypeTransactionForm f(*dm, 0);
+    showActive(f);
+    typeInto(f.cbxName(), QStringLiteral("john"));
+    QCompleter* completer = f.cbxName()->completer();
+    ASSERT_NE(completer, nullptr);
+    QAbstractItemView* popup = completer->popup();
+    ASSERT_TRUE(popup->isVisible());
+    // Both names hold "john"; the second suggestion is highlighted with the arrow keys.
+    ASSERT_EQ(popup->model()->rowCount(), 2);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    const QString highlighted = popup->currentIndex().data().toString();
+    ASSERT_FALSE(highlighted.isEmpty());
+    QTest::keyClick(popup, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join('|').toStdString();
+    const int expected = highlighted == QLatin1String("SMITH, JOHN") ? 1 : 5;
+    EXPECT_EQ(f.entry().row().nameId.value_or(0), expected);
+    EXPECT_EQ(f.cbxName()->currentText(), highlighted);
+    EXPECT_FALSE(popup->isVisible());
 }

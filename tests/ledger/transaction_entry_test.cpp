@@ -141,20 +141,22 @@ TEST_F(TransactionEntryTest, OverLimitContributionsAreRefusedNamingTheExcess) {
         const char* amount;
         const char* shown;
         const char* message;  // null: saved
+        const char* cap = "";
+        const char* most = "";  // the most the row could have held
     };
     const Case cases[] = {
         {"individual at the cap", 0, 1, "750", "SMITH, JOHN", nullptr},
         {"individual one cent over", 0, 1, "750.01", "Smith, John",
-         "Over limit contribution for Invididual Contributor Smith, John by $0.01"},
+         "Over limit contribution for Invididual Contributor Smith, John by $0.01", "$6,750.00", "$750.00"},
         {"PAC one cent over", 3, 2, "750.01", "BUILDERS PAC",
-         "Over limit contribution for Committee Contributor BUILDERS PAC by $0.01"},
+         "Over limit contribution for Committee Contributor BUILDERS PAC by $0.01", "$6,750.00", "$750.00"},
         {"super PAC under its own cap", 3, 6, "7500", "BIG SPAC", nullptr},
         {"super PAC one cent over", 3, 6, "7500.01", "BIG SPAC",
-         "Over limit contribution for Committee Contributor BIG SPAC by $0.01"},
+         "Over limit contribution for Committee Contributor BIG SPAC by $0.01", "$13,500.00", "$7,500.00"},
         {"in-kind from an individual", 5, 1, "1234.56", "SMITH, JOHN",
-         "Over limit contribution for Invididual Contributor SMITH, JOHN by $484.56"},
+         "Over limit contribution for Invididual Contributor SMITH, JOHN by $484.56", "$6,750.00", "$750.00"},
         {"in-kind from a PAC", 5, 2, "750.01", "BUILDERS PAC",
-         "Over limit contribution for PAC Contributor BUILDERS PAC by $0.01"},
+         "Over limit contribution for PAC Contributor BUILDERS PAC by $0.01", "$6,750.00", "$750.00"},
         {"in-kind from a vendor is not checked", 5, 3, "100000", "ACME PRINTING", nullptr},
         {"other kinds are not checked", 30, 1, "100000", "SMITH, JOHN", nullptr},
     };
@@ -169,7 +171,16 @@ TEST_F(TransactionEntryTest, OverLimitContributionsAreRefusedNamingTheExcess) {
         const TransactionEntry::SaveOutcome out = e.save(QString::fromLatin1(c.shown));
         if (c.message) {
             EXPECT_EQ(out.status, Status::Refused);
-            EXPECT_EQ(env.prompter().texts(), QStringList{QString::fromLatin1(c.message)});
+            // The refusal's own line, then the cap, what was given so far and what still fits.
+            ASSERT_EQ(env.prompter().texts().size(), 1);
+            const QStringList lines = env.prompter().texts()[0].split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();
+            EXPECT_EQ(lines[0], QString::fromLatin1(c.message));
+            EXPECT_EQ(lines[1], QStringLiteral("Cap that applies: ") + QString::fromLatin1(c.cap));
+            EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Given so far in the limit window (")) &&
+                        lines[2].endsWith(QStringLiteral("): $6,000.00")))
+                << lines[2].toStdString();
+            EXPECT_EQ(lines[3], QStringLiteral("Most that can still be accepted: ") + QString::fromLatin1(c.most));
             EXPECT_EQ(rowCount(), before);
             EXPECT_TRUE(e.isModified());
         } else {
@@ -218,8 +229,12 @@ TEST_F(TransactionEntryTest, EditingAContributionChecksOnlyTheChange) {
     ASSERT_TRUE(again.startEdit(102));
     again.row().amount = money("601");
     EXPECT_EQ(again.save(QStringLiteral("SMITH, JOHN")).status, Status::Refused);
-    EXPECT_EQ(env.prompter().texts(),
-              QStringList{QStringLiteral("Over limit contribution for Invididual Contributor SMITH, JOHN by $1.00")});
+    ASSERT_EQ(env.prompter().texts().size(), 1);
+    const QStringList lines = env.prompter().texts()[0].split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("Over limit contribution for Invididual Contributor SMITH, JOHN by $1.00"));
+    // The stored $600 counts in what was given; the row itself can hold up to $600.
+    EXPECT_TRUE(lines.value(2).endsWith(QStringLiteral("): $6,750.00"))) << lines.value(2).toStdString();
+    EXPECT_EQ(lines.value(3), QStringLiteral("Most that can still be accepted: $600.00"));
     EXPECT_EQ(column(102, "AMOUNT").toDouble(), 600.0);
 
     // Lowering the contribution of someone over the cap adds nothing and is not refused.
@@ -241,8 +256,10 @@ TEST_F(TransactionEntryTest, EditingAContributionChecksOnlyTheChange) {
     moved.row().amount = money("551");
     EXPECT_EQ(moved.amountToCheck(), money("551"));
     EXPECT_EQ(moved.save(QStringLiteral("ROE, RICHARD")).status, Status::Refused);
-    EXPECT_EQ(env.prompter().texts(),
-              QStringList{QStringLiteral("Over limit contribution for Invididual Contributor ROE, RICHARD by $1.00")});
+    ASSERT_EQ(env.prompter().texts().size(), 1);
+    EXPECT_TRUE(env.prompter().texts()[0].startsWith(
+        QStringLiteral("Over limit contribution for Invididual Contributor ROE, RICHARD by $1.00\n")));
+    EXPECT_TRUE(env.prompter().texts()[0].endsWith(QStringLiteral("\nMost that can still be accepted: $550.00")));
     moved.row().amount = money("550");
     EXPECT_EQ(moved.save(QStringLiteral("ROE, RICHARD")).status, Status::Saved);
     EXPECT_EQ(column(102, "NAMEID").toInt(), 9);

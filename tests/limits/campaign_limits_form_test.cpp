@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QLabel>
 #include <QTableWidget>
 
 #include "limits/campaign_limits_form.h"
@@ -38,6 +40,41 @@ TEST_F(CampaignLimitsFormTest, ListsEveryCapNewestCycleFirstOnTwoLines) {
     EXPECT_EQ(cellText(grid, 7, 0), QStringLiteral("2024"));
     // Read-only.
     EXPECT_FALSE(grid->item(0, 0)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(CampaignLimitsFormTest, TheCapsOfTheOpenCommitteeAreMarkedInTheCurrentCycle) {
+    struct Case {
+        const char* what;
+        const char* update;  // ORGS change of the committee
+        int column;          // -1: nothing marked
+        const char* note;
+    };
+    const Case cases[] = {
+        {"legislative office", "CANDOFFICEID = 3001", 2, "Marked: the Legislative caps of cycle 2026, which apply to this committee."},
+        {"statewide office", "CANDOFFICEID = 2001", 3, "Marked: the Statewide caps of cycle 2026, which apply to this committee."},
+        {"no office", "CANDOFFICEID = NULL", 1, "Marked: the Local caps of cycle 2026, which apply to this committee."},
+        {"not a candidate committee", "COMMITTEETYPEID = 2", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 1, CANDOFFICEID = NULL"));
+        env.exec(QStringLiteral("UPDATE ORGS SET ") + QString::fromLatin1(c.update));
+        TCampaignLimitsForm form(*dm);
+        form.FormCreate();
+        EXPECT_EQ(form.markedColumn(), c.column);
+        EXPECT_EQ(form.lblApplies()->text(), QString::fromLatin1(c.note));
+        QTableWidget* grid = form.grdLimits();
+        int marked = 0;
+        for (int row = 0; row < grid->rowCount(); row += 2)
+            for (int col = 1; col <= 3; ++col) {
+                if (!grid->item(row, col)->font().bold()) continue;
+                ++marked;
+                EXPECT_EQ(col, c.column);
+                EXPECT_EQ(cellText(grid, row + 1, 0), QStringLiteral("2026"));
+            }
+        // One mark per cap of the current cycle.
+        EXPECT_EQ(marked, c.column < 0 ? 0 : env.value(QStringLiteral("select count(*) from LIMITS where CYCLE = 2026")).toInt());
+    }
 }
 
 }  // namespace

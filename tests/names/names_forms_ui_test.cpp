@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -112,7 +113,9 @@ TEST_F(NamesTest, EntryWindowLayoutFollowsTheType) {
             EXPECT_TRUE(c.type != 2 && c.type != 7 && c.type != 10 && c.type != 11);
         }
         EXPECT_EQ(labelOf(f.editor("NAME")), QStringLiteral("&Name"));
-        EXPECT_EQ(labelOf(f.editor("ADDRESS2")), QStringLiteral("Address&2"));
+        // The same captions as in the committee window.
+        EXPECT_EQ(labelOf(f.editor("ADDRESS1")), QStringLiteral("Address &1"));
+        EXPECT_EQ(labelOf(f.editor("ADDRESS2")), QStringLiteral("Address &2"));
         EXPECT_EQ(qobject_cast<QComboBox*>(f.editor("STATE"))->currentText(), QStringLiteral("AZ"));
     }
 }
@@ -165,6 +168,45 @@ TEST_F(NamesTest, TypedValuesAreStoredAsTheFieldsShapeThem) {
     // Two tones after each save.
     EXPECT_EQ(sounds.tones.size(), 3 * 2);
     EXPECT_TRUE(env.prompter().messages().isEmpty());
+}
+
+TEST_F(NamesTest, ANameGivenByAnEntryWindowStartsTheCursorInTheFirstEmptyField) {
+    {
+        TNameEntryForm f(*dm, 1, -1, QStringLiteral("Lee, Ann"));
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(lineEdit(f, "NAME")->text(), QStringLiteral("LEE, ANN"));
+        EXPECT_EQ(QApplication::focusWidget(), f.editor("ADDRESS1"))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        // The cursor goes on from there: address, city, zip and the name is stored.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1 elm st"));
+        typeInto(f, "CITY", "tucson");
+        typeInto(f, "ZIP", "85701");
+        f.btnOk()->click();
+        EXPECT_EQ(stored(f.resultNameId(), "ADDRESS1").toString(), QStringLiteral("1 ELM ST"));
+    }
+    // Without a name the cursor starts in the name.
+    TNameEntryForm blank(*dm, 1, -1, QString());
+    blank.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&blank));
+    EXPECT_EQ(QApplication::focusWidget(), blank.editor("NAME"));
+}
+
+TEST_F(NamesTest, TheFaxIsMaskedAsThePhoneIs) {
+    TNameEntryForm f(*dm, 1, -1, QString());
+    typeInto(f, "NAME", "lee, ann");
+    fillRequired(f);
+    typeInto(f, "FAXPHONE", "5205559999");
+    EXPECT_EQ(lineEdit(f, "FAXPHONE")->text(), QStringLiteral("(520)555-9999"));
+    EXPECT_FALSE(lineEdit(f, "FAXPHONE")->inputMask().isEmpty());
+    f.btnOk()->click();
+    ASSERT_EQ(f.result(), QDialog::Accepted) << env.prompter().texts().join('|').toStdString();
+    EXPECT_EQ(stored(f.resultNameId(), "FAXPHONE").toString(), QStringLiteral("(520)555-9999"));
+
+    // A fax stored in another spelling (an import) fills the places of the mask.
+    env.exec(QStringLiteral("UPDATE NAMELIST SET FAXPHONE = '602-555-1212' WHERE NAMEID = %1").arg(f.resultNameId()));
+    TNameEntryForm again(*dm, 1, f.resultNameId(), QString());
+    EXPECT_EQ(lineEdit(again, "FAXPHONE")->text(), QStringLiteral("(602)555-1212"));
 }
 
 TEST_F(NamesTest, RefusedSaveKeepsTheWindowOpenWithTheCursorInTheField) {
@@ -234,6 +276,7 @@ TEST_F(NamesTest, CancelAsksOnlyWhenSomethingChanged) {
         EXPECT_EQ(f.resultNameId(), -1);
         EXPECT_EQ(env.prompter().texts(), (QStringList{kQuitQuestion, kQuitQuestion}));
         EXPECT_EQ(env.prompter().messages()[0].buttons, Prompter::Buttons::YesNo);
+        EXPECT_EQ(env.prompter().messages()[0].defaultButton, Prompter::DefaultButton::Negative);
     }
     EXPECT_EQ(stored(1, "CITY").toString(), QStringLiteral("TUCSON"));
     EXPECT_EQ(stored(1, "ZIP").toString(), QStringLiteral("857011234"));
@@ -330,6 +373,7 @@ TEST_F(NamesTest, DeleteKeyDeletesOnlyUnusedNamesAndShiftDeleteNothing) {
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     QTest::keyClick(f.grid(), Qt::Key_Delete);
     EXPECT_EQ(env.prompter().texts(), QStringList{"Are you sure you want to delete this name ?"});
+    EXPECT_EQ(env.prompter().messages()[0].defaultButton, Prompter::DefaultButton::Negative);
     EXPECT_EQ(shownNames(f), QStringList{"ADAMS"});
     EXPECT_EQ(f.lblCount()->text(), QStringLiteral("1"));
     EXPECT_EQ(nameCount(), 1);

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -522,6 +524,7 @@ TEST_F(CommitteeCommandsTest, ClearingRemovesOnlyTheOpenCommitteesData) {
         caseEnv.prompter().queueAnswer(Prompter::Answer::No);
         form.runCommand(c.command);
 
+        EXPECT_EQ(caseEnv.prompter().messages().value(0).defaultButton, Prompter::DefaultButton::Negative);
         EXPECT_EQ(caseEnv.prompter().texts(),
                   (QStringList{QStringLiteral("This will delete all transactions from the current committee.\rAre you sure?"),
                                QStringLiteral("We recommend that you backup your data prior to this operation.\rWould "
@@ -653,10 +656,16 @@ TEST_F(CommitteeCommandsTest, RestoreOpensTheSingleRestoredCommittee) {
     EXPECT_EQ(FileDialogs::requests().constFirst().startName, QStringLiteral("ledra2data.lbk"));
     const QString question = QStringLiteral(
         "Restoring data will delete all data from your current database. Are you sure you want to continue?");
-    EXPECT_EQ(env.prompter().texts(), (QStringList{question, question}));
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{question, question,
+                           QStringLiteral("Data restored from ") + QDir::toNativeSeparators(file) + QLatin1Char('.')}));
+    // Yes empties the database: the question's default is No.
+    EXPECT_EQ(env.prompter().messages()[0].defaultButton, Prompter::DefaultButton::Negative);
     EXPECT_EQ(dm().currentFilerId(), kFilerId);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance  Name: FRIENDS OF PAT  Filerid: 123-4567"));
-    EXPECT_TRUE(form->childWindows().isEmpty());
+    // The window that was open comes back, on the restored committee.
+    ASSERT_EQ(form->childWindows().size(), 1);
+    EXPECT_EQ(form->childWindows().constFirst()->windowTitle(), QStringLiteral("Names"));
     EXPECT_EQ(form->committees().count(), 1);
     EXPECT_EQ(count(env, QStringLiteral("TRANSACT"), kFilerId), 3);
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kOther), 0);
@@ -678,4 +687,95 @@ TEST_F(CommitteeCommandsTest, RestoreOfARefusedFileKeepsTheOpenCommittee) {
     EXPECT_TRUE(env.prompter().saw(QStringLiteral("Error: invalid backup file")));
     EXPECT_EQ(dm().currentFilerId(), kFilerId);
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kFilerId), 1);
+}
+
+TEST_F(CommitteeCommandsTest, CancellingNewCommitteePutsBackTheWindowsItClosed) {
+    env.addCommittee(kFilerId, QStringLiteral("FRIENDS OF PAT"));
+    setGeneral(QStringLiteral("LastOrg"), kFilerId);
+    auto form = makeCommandForm();
+    ini().writeString(QStringLiteral("Restore"), QStringLiteral("TAccountsListForm"), QStringLiteral("0"));
+    auto* names = new QWidget;
+    names->setWindowTitle(QStringLiteral("Names"));
+    form->addChildWindow(names, -1, TMainForm::kNamesListForm);
+    ASSERT_EQ(form->childWindows().size(), 1);
+
+    bool closedMeanwhile = false;
+    onNextModal<TCommitteeInfoForm>([&](TCommitteeInfoForm* w) {
+        closedMeanwhile = form->childWindows().isEmpty();
+        w->btnCancelClick();
+    });
+    form->runCommand(MenuId::kNewCommittee);
+    EXPECT_TRUE(closedMeanwhile);
+    ASSERT_EQ(form->childWindows().size(), 1);
+    EXPECT_EQ(form->childWindows().constFirst()->windowTitle(), QStringLiteral("Names"));
+    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    // The list kept for the next start is the one it was.
+    EXPECT_EQ(ini().readSection(QStringLiteral("Restore")), QStringList{QStringLiteral("TAccountsListForm")});
+}
+
+TEST_F(CommitteeCommandsTest, AFirstStartOffersACommitteeAndThenThePeriod) {
+    auto form = makeCommandForm();
+    // As the program attaches it.
+    form->setFirstStartOffer([c = commands] { c->firstStart(); });
+    form->show();
+    onNextModal<TCommitteeInfoForm>([this](TCommitteeInfoForm* w) {
+        auto type = [w](const QString& column, const QString& text) {
+            auto* e = qobject_cast<QLineEdit*>(w->editor(column));
+            ASSERT_NE(e, nullptr) << column.toStdString();
+            e->home(false);
+            QTest::keyClicks(e, text);
+        };
+        type(QStringLiteral("FILERID"), QStringLiteral("7770001"));
+        type(QStringLiteral("NAME"), QStringLiteral("new neighbours"));
+        type(QStringLiteral("ADDRESS1"), QStringLiteral("5 oak st"));
+        type(QStringLiteral("CITY"), QStringLiteral("tucson"));
+        type(QStringLiteral("ZIP"), QStringLiteral("85701"));
+        type(QStringLiteral("CHNAME"), QStringLiteral("doe, jane"));
+        type(QStringLiteral("TRNAME"), QStringLiteral("roe, richard"));
+        auto* kind = qobject_cast<QComboBox*>(w->editor(QStringLiteral("COMMITTEETYPEID")));
+        kind->setCurrentIndex(kind->findData(2));
+        // The period window follows the wizard.
+        onNextModal<TPeriodSelectForm>([](TPeriodSelectForm* p) {
+            p->grid()->setCurrentCell(0, 0);
+            p->btnSelect()->click();
+        });
+        w->btnFinishClick();
+    });
+    // The offer comes once the window is up and the event loop runs (the windows it opens are
+    // modal: the whole offer runs within this one turn of the loop).
+    EXPECT_FALSE(form->committeeOpen());
+    QApplication::processEvents();
+    EXPECT_EQ(dm().currentFilerId(), QStringLiteral("777-0001"));
+    ASSERT_FALSE(env.prompter().messages().isEmpty());
+    EXPECT_EQ(env.prompter().texts().constFirst(), QStringLiteral("No organizations exist.\r\nDo you want to create one ?"));
+    EXPECT_EQ(env.prompter().messages().constFirst().buttons, Prompter::Buttons::YesNo);
+    const int firstCycle = env.value(QStringLiteral("SELECT MIN(CYCLE) FROM PERIODS")).toInt();
+    EXPECT_EQ(dm().opt().CurrentCycle, firstCycle);
+    EXPECT_TRUE(form->menuAction(MenuId::kTransactions)->isEnabled());
+}
+
+TEST_F(CommitteeCommandsTest, AStartWithACommitteeOrADeclinedOfferAsksNothingMore) {
+    // Declined: no wizard, no period window.
+    {
+        auto form = makeCommandForm();
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        commands->firstStart();
+        EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("No organizations exist.\r\nDo you want to create one ?")});
+        EXPECT_FALSE(form->committeeOpen());
+    }
+    env.prompter().clear();
+    env.addCommittee(kFilerId, QStringLiteral("FRIENDS OF PAT"));
+    Orgs(dm()).reload();
+    auto form = makeCommandForm();
+    commands->firstStart();
+    EXPECT_TRUE(env.prompter().messages().isEmpty());
+}
+
+TEST_F(CommitteeCommandsTest, TheClearCommandsStandApartInCommitteeActions) {
+    auto form = makeCommandForm();
+    const QList<QAction*> actions = form->menu(MenuId::kCommitteeActions)->actions();
+    const int clear = int(actions.indexOf(form->menuAction(QStringLiteral("file.actions.clearTransactions"))));
+    ASSERT_GT(clear, 0);
+    EXPECT_TRUE(actions[clear - 1]->isSeparator());
+    EXPECT_EQ(actions[clear + 1], form->menuAction(QStringLiteral("file.actions.clearNamesAndTransactions")));
 }
