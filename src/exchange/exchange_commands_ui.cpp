@@ -3,7 +3,7 @@
 #include "exchange/filtered_export_form.h"
 #include "exchange/import_names_form.h"
 #include "exchange/name_export.h"
-#include "exchange/progress_window_ui.h"
+#include "ui/progress_window.h"
 #include "ui/file_dialogs.h"
 #include "store/opt_data.h"
 #include "store/tdm.h"
@@ -29,14 +29,14 @@ void RegisterExchangeCommands(ChildWindowHost& host, Tdm& dm, std::function<bool
         if (!committeeOpen()) return;
         const QString path = exportFile(f, *d, NameExport::kDefaultNamesFile);
         if (path.isEmpty()) return;
-        ExportProgressWindow progress(f);
+        ProgressWindow progress(f);
         NameExport::ExportNames(*d, path, &progress);
     });
     host.setCommandHandler(QStringLiteral("file.actions.export.contributorsWithTotals"), [f, d, committeeOpen] {
         if (!committeeOpen()) return;
         const QString path = exportFile(f, *d, NameExport::kDefaultContributorsFile);
         if (path.isEmpty()) return;
-        ExportProgressWindow progress(f);
+        ProgressWindow progress(f);
         NameExport::ExportContributors(*d, path, &progress);
     });
     host.setCommandHandler(QStringLiteral("file.actions.export.filtered"), [f, d, committeeOpen] {

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "exchange/name_export.h"
-#include "exchange/progress_window_ui.h"
+#include "ui/progress_window.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "ui/file_dialogs.h"
@@ -215,7 +215,7 @@ void TFilteredExportForm::btnExportClick() {
                                        .arg(QFileInfo(path).fileName())))
             break;
     }
-    ExportProgressWindow progress(this);
+    ProgressWindow progress(this);
     NameExport::ExportFiltered(dm_, path, criteria(), &progress);
     refreshCount();
 }

@@ -19,6 +19,7 @@
 #include "store/helpers.h"
 #include "store/ini_file.h"
 #include "store/tdm.h"
+#include "ui/progress_window.h"
 
 namespace {
 const QString kRestoreSection = QStringLiteral("Restore");
@@ -43,34 +44,6 @@ const QString kCorrectFilerId = QStringLiteral("file.actions.correctFilerId");
 const QString kClearTransactions = QStringLiteral("file.actions.clearTransactions");
 const QString kClearNamesAndTransactions = QStringLiteral("file.actions.clearNamesAndTransactions");
 
-// The "Status" window for the length of one backup or restore: the operation's caption as its
-// title, the step as its message line. It keeps the person out of the other windows while the
-// work lets events run for repainting.
-class ProgressWindow : public ProgressSink {
-public:
-    explicit ProgressWindow(QWidget* parent) : parent_(parent) {}
-    ~ProgressWindow() override { finish(); }
-
-    void setCaption(const QString& caption) override { window()->setWindowTitle(caption); }
-    void setStep(const QString& step) override { window()->setMessage(step); }
-    void setPosition(int percent) override { window()->setPosition(percent); }
-    void finish() override {
-        if (form_) delete form_.data();
-    }
-
-private:
-    TProgressForm* window() {
-        if (!form_) {
-            form_ = new TProgressForm(parent_);
-            form_->setWindowModality(Qt::ApplicationModal);
-            form_->show();
-        }
-        return form_.data();
-    }
-
-    QWidget* parent_;
-    QPointer<TProgressForm> form_;
-};
 }  // namespace
 
 TCommitteeCommands::TCommitteeCommands(TMainForm& form, Tdm& dm) : QObject(&form), form_(form), dm_(dm) {

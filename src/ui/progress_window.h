@@ -5,12 +5,13 @@
 #include "exchange/backup.h"
 #include "ui/progress_form.h"
 
-// The "Status" window for the length of one export: the caption as its title, the step as its
-// message line. Shown on first use, modal to the application, gone once the work is over.
-class ExportProgressWindow : public ProgressSink {
+// The "Status" window for the length of one backup, restore or export: the caption as its title,
+// the step as its message line. Shown on first use, modal to the application (it keeps the person
+// out of the other windows while the work lets events run), gone once the work is over.
+class ProgressWindow : public ProgressSink {
 public:
-    explicit ExportProgressWindow(QWidget* parent) : parent_(parent) {}
-    ~ExportProgressWindow() override { finish(); }
+    explicit ProgressWindow(QWidget* parent) : parent_(parent) {}
+    ~ProgressWindow() override { finish(); }
 
     void setCaption(const QString& caption) override { window()->setWindowTitle(caption); }
     void setStep(const QString& step) override { window()->setMessage(step); }
