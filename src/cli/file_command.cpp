@@ -1,5 +1,7 @@
 #include "cli/file_command.h"
 
+#include "cli/report_selection_args.h"
+
 #include <QFile>
 #include <optional>
 
@@ -18,68 +20,28 @@ const QString kUsage = QStringLiteral(
     "--name TEXT --description TEXT) --user NAME --password-file FILE [--url URL] [--debug]");
 
 struct FileArgs {
-    QString filerId;
-    bool custom = false;
-    int cycle = 0;
-    int periodId = 0;
-    std::optional<YearAndTerm> yearAndTerm;
-    QDate cycleStart, begin, end;
-    QString name, description;
+    ReportSelectionArgs selection;
     QString user, passwordFile, url;
     bool debug = false;
 };
 
-QDate parseDate(const QString& s) { return QDate::fromString(s, QStringLiteral("MM/dd/yyyy")); }
-
-bool parseInt(const QString& s, int* out) {
-    bool ok = false;
-    *out = s.toInt(&ok);
-    return ok;
-}
-
 // Empty text when the arguments are good, else what is wrong with them.
 QString parse(const QStringList& args, FileArgs* a) {
-    if (args.size() < 2 || args.at(1).startsWith(QLatin1String("--"))) return QStringLiteral("Give the filer ID.");
-    a->filerId = args.at(1).trimmed();
-    bool period = false;
-    bool hasYear = false, hasTerm = false;
-    int year = 0, term = 0;
+    QString wrong = TakeReportFilerId(args, &a->selection);
+    if (!wrong.isEmpty()) return wrong;
     for (int i = 2; i < args.size(); ++i) {
         const QString& opt = args.at(i);
-        const auto need = [&](int n) { return i + n < args.size(); };
-        if (opt == QLatin1String("--period")) {
-            if (!need(2) || !parseInt(args.at(i + 1), &a->cycle) || !parseInt(args.at(i + 2), &a->periodId))
-                return QStringLiteral("--period needs the cycle and the period number.");
-            period = true;
-            i += 2;
-        } else if (opt == QLatin1String("--custom")) {
-            if (!need(3)) return QStringLiteral("--custom needs three dates.");
-            a->cycleStart = parseDate(args.at(i + 1));
-            a->begin = parseDate(args.at(i + 2));
-            a->end = parseDate(args.at(i + 3));
-            if (!a->cycleStart.isValid() || !a->begin.isValid() || !a->end.isValid())
-                return QStringLiteral("Dates are written mm/dd/yyyy.");
-            a->custom = true;
-            i += 3;
-        } else if (opt == QLatin1String("--year") || opt == QLatin1String("--term")) {
-            int v = 0;
-            if (!need(1) || !parseInt(args.at(i + 1), &v)) return opt + QStringLiteral(" needs a number.");
-            (opt == QLatin1String("--year") ? year : term) = v;
-            (opt == QLatin1String("--year") ? hasYear : hasTerm) = true;
-            ++i;
+        if (TakeReportSelectionOption(args, i, &a->selection, &wrong)) {
+            if (!wrong.isEmpty()) return wrong;
         } else if (opt == QLatin1String("--debug")) {
             a->debug = true;
-        } else if (opt == QLatin1String("--name") || opt == QLatin1String("--description") ||
-                   opt == QLatin1String("--user") || opt == QLatin1String("--password-file") ||
+        } else if (opt == QLatin1String("--user") || opt == QLatin1String("--password-file") ||
                    opt == QLatin1String("--url")) {
-            if (!need(1)) return opt + QStringLiteral(" needs a value.");
-            QString& target = opt == QLatin1String("--name")            ? a->name
-                              : opt == QLatin1String("--description")   ? a->description
-                              : opt == QLatin1String("--user")          ? a->user
+            if (i + 1 >= args.size()) return opt + QStringLiteral(" needs a value.");
+            QString& target = opt == QLatin1String("--user")            ? a->user
                               : opt == QLatin1String("--password-file") ? a->passwordFile
                                                                         : a->url;
-            target = args.at(i + 1);
-            ++i;
+            target = args.at(++i);
         } else if (opt == QLatin1String("--password")) {
             return QStringLiteral("The password is not taken from the command line: put it in a file and give "
                                   "--password-file FILE, or --password-file - to read it from standard input.");
@@ -87,18 +49,14 @@ QString parse(const QStringList& args, FileArgs* a) {
             return QStringLiteral("Unknown option \"%1\".").arg(opt);
         }
     }
-    if (period == a->custom) return QStringLiteral("Give either --period or --custom.");
-    if (a->custom && a->name.trimmed().isEmpty()) return QStringLiteral("--custom needs --name.");
-    if (a->custom && a->description.trimmed().isEmpty()) return QStringLiteral("Filing Period Description is required.");
-    if (!a->custom && (!a->name.isNull() || !a->description.isNull()))
-        return QStringLiteral("--name and --description go with --custom.");
-    if (hasYear != hasTerm) return QStringLiteral("Give --year and --term together.");
-    if (hasYear) {
-        if (a->custom) return QStringLiteral("--year and --term go with --period.");
-        if (year <= 0 || (term != 2 && term != 4 && term != 6))
-            return QStringLiteral("--year is an election year and --term 2, 4 or 6.");
-        a->yearAndTerm = YearAndTerm{year, term};
+    const ReportSelectionArgs& sel = a->selection;
+    // Filing needs the texts a custom report sends with it.
+    if (sel.custom && sel.period != sel.custom) {
+        if (sel.name.trimmed().isEmpty()) return QStringLiteral("--custom needs --name.");
+        if (sel.description.trimmed().isEmpty()) return QStringLiteral("Filing Period Description is required.");
     }
+    wrong = CheckReportSelection(&a->selection);
+    if (!wrong.isEmpty()) return wrong;
     if (a->user.isEmpty()) return QStringLiteral("Give the user name for filing with --user.");
     if (a->passwordFile.isEmpty()) return QStringLiteral("Give the file holding the password with --password-file.");
     return QString();
@@ -154,39 +112,23 @@ int Cli::file(const QStringList& args, QTextStream& out, Prompter& prompter) {
     try {
         dm.readPreferences();
         if (a.debug) dm.setDebugMode(true);
-        const std::optional<ReportCommittee> committee = ReadReportCommittee(dm, a.filerId);
-        if (!committee) {
-            prompter.error(QStringLiteral("There is no committee with filer ID \"%1\".").arg(a.filerId));
-            return 1;
-        }
-        dm.setCurrentFilerId(committee->filerId);
-        const bool independent = committee->isIndependentExpenditureFiler();
-        ReportContextResult ctx;
-        if (a.custom)
-            ctx = ReportContextForCustom(a.cycleStart, a.begin, a.end, a.name, a.description);
-        else if (independent)
-            ctx = ReportContextForIndependentExpenditures(dm, a.cycle, Clock::today());
-        else
-            ctx = ReportContextForPeriod(dm, *committee, a.cycle, a.periodId, a.yearAndTerm);
-        if (!ctx.ok()) {
-            QString message = ctx.message;
-            if (ctx.status == ReportContextResult::NeedsYearAndTerm)
-                message += QStringLiteral(" Give them with --year and --term.");
-            prompter.error(message);
-            return 1;
-        }
-        TLedraReport report(dm, *committee, ctx.context);
+        const std::optional<ResolvedReport> chosen = ResolveReportSelection(dm, a.selection, prompter);
+        if (!chosen) return 1;
+        dm.setCurrentFilerId(chosen->committee.filerId);
+        const bool independent = chosen->committee.isIndependentExpenditureFiler();
+        const ReportContext& context = chosen->context;
+        TLedraReport report(dm, chosen->committee, context);
         report.prepare();
 
         FilingRequest request;
-        request.custom = ctx.context.custom;
-        request.reportName = ctx.context.reportName;
+        request.custom = context.custom;
+        request.reportName = context.reportName;
         request.userName = a.user;
         request.password = *password;
-        request.periodBegin = ctx.context.periodBegin;
-        request.periodEnd = ctx.context.periodEnd;
-        request.cycle = independent ? 0 : ctx.context.cycle;
-        request.periodId = independent ? 0 : ctx.context.periodId;
+        request.periodBegin = context.periodBegin;
+        request.periodEnd = context.periodEnd;
+        request.cycle = independent ? 0 : context.cycle;
+        request.periodId = independent ? 0 : context.periodId;
 
         ElectronicFiling filing(dm);
         if (!a.url.isEmpty()) filing.setBaseUrl(a.url);

@@ -1,5 +1,7 @@
 #include "cli/report_command.h"
 
+#include "cli/report_selection_args.h"
+
 #include <optional>
 
 #include "platform/clock.h"
@@ -15,79 +17,25 @@
 namespace {
 
 struct ReportArgs {
-    QString filerId;
-    bool custom = false;
-    int cycle = 0;
-    int periodId = 0;
-    std::optional<YearAndTerm> yearAndTerm;
-    QDate cycleStart, begin, end;
-    QString name, description;
+    ReportSelectionArgs selection;
     QString pdf;
 };
 
-QDate parseDate(const QString& s) { return QDate::fromString(s, QStringLiteral("MM/dd/yyyy")); }
-
-bool parseInt(const QString& s, int* out) {
-    bool ok = false;
-    *out = s.toInt(&ok);
-    return ok;
-}
-
 // Empty text when the arguments are good, else what is wrong with them.
 QString parse(const QStringList& args, ReportArgs* a) {
-    if (args.size() < 2 || args.at(1).startsWith(QLatin1String("--"))) return QStringLiteral("Give the filer ID.");
-    a->filerId = args.at(1).trimmed();
-    bool period = false;
-    int year = 0, term = 0;
-    bool hasYear = false, hasTerm = false;
+    QString wrong = TakeReportFilerId(args, &a->selection);
+    if (!wrong.isEmpty()) return wrong;
     for (int i = 2; i < args.size(); ++i) {
-        const QString& opt = args.at(i);
-        const auto need = [&](int n) { return i + n < args.size(); };
-        if (opt == QLatin1String("--period")) {
-            if (!need(2) || !parseInt(args.at(i + 1), &a->cycle) || !parseInt(args.at(i + 2), &a->periodId))
-                return QStringLiteral("--period needs the cycle and the period number.");
-            period = true;
-            i += 2;
-        } else if (opt == QLatin1String("--custom")) {
-            if (!need(3)) return QStringLiteral("--custom needs three dates.");
-            a->cycleStart = parseDate(args.at(i + 1));
-            a->begin = parseDate(args.at(i + 2));
-            a->end = parseDate(args.at(i + 3));
-            if (!a->cycleStart.isValid() || !a->begin.isValid() || !a->end.isValid())
-                return QStringLiteral("Dates are written mm/dd/yyyy.");
-            a->custom = true;
-            i += 3;
-        } else if (opt == QLatin1String("--year") || opt == QLatin1String("--term")) {
-            int v = 0;
-            if (!need(1) || !parseInt(args.at(i + 1), &v)) return opt + QStringLiteral(" needs a number.");
-            if (opt == QLatin1String("--year")) {
-                year = v;
-                hasYear = true;
-            } else {
-                term = v;
-                hasTerm = true;
-            }
-            ++i;
-        } else if (opt == QLatin1String("--name") || opt == QLatin1String("--description") ||
-                   opt == QLatin1String("--pdf")) {
-            if (!need(1)) return opt + QStringLiteral(" needs a value.");
-            (opt == QLatin1String("--name") ? a->name : opt == QLatin1String("--pdf") ? a->pdf : a->description) =
-                args.at(i + 1);
-            ++i;
+        if (TakeReportSelectionOption(args, i, &a->selection, &wrong)) {
+            if (!wrong.isEmpty()) return wrong;
+        } else if (args.at(i) == QLatin1String("--pdf")) {
+            if (i + 1 >= args.size()) return QStringLiteral("--pdf needs a value.");
+            a->pdf = args.at(++i);
         } else {
-            return QStringLiteral("Unknown option \"%1\".").arg(opt);
+            return QStringLiteral("Unknown option \"%1\".").arg(args.at(i));
         }
     }
-    if (period == a->custom) return QStringLiteral("Give either --period or --custom.");
-    if (hasYear != hasTerm) return QStringLiteral("Give --year and --term together.");
-    if (hasYear) {
-        if (!a->custom && year > 0 && (term == 2 || term == 4 || term == 6)) a->yearAndTerm = YearAndTerm{year, term};
-        else if (a->custom) return QStringLiteral("--year and --term go with --period.");
-        else return QStringLiteral("--year is an election year and --term 2, 4 or 6.");
-    }
-    if ((!a->name.isNull() || !a->description.isNull()) && !a->custom)
-        return QStringLiteral("--name and --description go with --custom.");
-    return QString();
+    return CheckReportSelection(&a->selection);
 }
 
 QString amount(const Currency& c) { return c.toPlainString(); }
@@ -160,26 +108,9 @@ int Cli::report(const QStringList& args, QTextStream& out, Prompter& prompter) {
     Tdm dm(prompter);
     if (!dm.open()) return 1;
     try {
-        const std::optional<ReportCommittee> committee = ReadReportCommittee(dm, a.filerId);
-        if (!committee) {
-            prompter.error(QStringLiteral("There is no committee with filer ID \"%1\".").arg(a.filerId));
-            return 1;
-        }
-        ReportContextResult ctx;
-        if (a.custom)
-            ctx = ReportContextForCustom(a.cycleStart, a.begin, a.end, a.name, a.description);
-        else if (committee->isIndependentExpenditureFiler())
-            ctx = ReportContextForIndependentExpenditures(dm, a.cycle, Clock::today());
-        else
-            ctx = ReportContextForPeriod(dm, *committee, a.cycle, a.periodId, a.yearAndTerm);
-        if (!ctx.ok()) {
-            QString message = ctx.message;
-            if (ctx.status == ReportContextResult::NeedsYearAndTerm)
-                message += QStringLiteral(" Give them with --year and --term.");
-            prompter.error(message);
-            return 1;
-        }
-        TLedraReport report(dm, *committee, ctx.context);
+        const std::optional<ResolvedReport> chosen = ResolveReportSelection(dm, a.selection, prompter);
+        if (!chosen) return 1;
+        TLedraReport report(dm, chosen->committee, chosen->context);
         report.prepare();
         print(report, out);
         if (!a.pdf.isEmpty()) {
