@@ -8,13 +8,13 @@
 #include "platform/document_opener.h"
 #include "platform/signal_watcher.h"
 #include "platform/sounds.h"
-#include "shell/frame_logic.h"
-#include "shell/ledra_application_ui.h"
-#include "shell/main_form.h"
+#include "core/shell/frame_logic.h"
+#include "ui/shell/ledra_application_ui.h"
+#include "ui/shell/main_form.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
-#include "ui/message_box_prompter.h"
-#include "ui/system_printer_list.h"
+#include "ui/base/message_box_prompter.h"
+#include "ui/base/system_printer_list.h"
 
 
 int main(int argc, char** argv) {

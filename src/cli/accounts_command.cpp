@@ -1,6 +1,6 @@
 #include "cli/accounts_command.h"
 
-#include "ledger/account_register.h"
+#include "core/ledger/account_register.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"

@@ -9,7 +9,7 @@
 #include "cli/names_exchange_command.h"
 #include "cli/periods_command.h"
 #include "cli/report_command.h"
-#include "exchange/backup.h"
+#include "core/exchange/backup.h"
 #include "platform/prompter.h"
 #include "platform/signal_watcher.h"
 #include "store/db_error.h"

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <optional>
 
-#include "filing/electronic_filing.h"
+#include "core/filing/electronic_filing.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "reports/ledra_report.h"
-#include "reports/report_dates.h"
+#include "core/reports/ledra_report.h"
+#include "core/reports/report_dates.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 

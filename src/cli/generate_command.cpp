@@ -1,7 +1,7 @@
 #include "cli/generate_command.h"
 
-#include "exchange/backup.h"
-#include "exchange/demo_committee.h"
+#include "core/exchange/backup.h"
+#include "core/exchange/demo_committee.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/tdm.h"

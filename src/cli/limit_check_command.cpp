@@ -1,6 +1,6 @@
 #include "cli/limit_check_command.h"
 
-#include "limits/limits.h"
+#include "core/limits/limits.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"

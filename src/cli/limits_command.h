@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "exchange/calendar_file.h"
+#include "core/exchange/calendar_file.h"
 
 class Prompter;
 

@@ -4,9 +4,9 @@
 #include <QHash>
 #include <QSet>
 
-#include "exchange/name_export.h"
-#include "exchange/name_import.h"
-#include "names/filtered_export.h"
+#include "core/exchange/name_export.h"
+#include "core/exchange/name_import.h"
+#include "core/names/filtered_export.h"
 #include "platform/prompter.h"
 #include "store/opt_data.h"
 #include "store/db_error.h"

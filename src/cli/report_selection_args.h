@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "reports/ledra_report.h"
-#include "reports/report_dates.h"
+#include "core/reports/ledra_report.h"
+#include "core/reports/report_dates.h"
 
 class Prompter;
 class Tdm;

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "app/frame_wiring.h"
-#include "shell/frame_fixture.h"
-#include "shell/menu_catalogue.h"
+#include "ui/shell/frame_fixture.h"
+#include "core/shell/menu_catalogue.h"
 
 namespace {
 

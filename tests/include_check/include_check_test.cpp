@@ -33,20 +33,45 @@ private:
     fs::path root_;
 };
 
+const char* const kLayers =
+    "# folder library builds-on\n"
+    "platform        ledra_platform\n"
+    "store           ledra_store\n"
+    "core/names      ledra_core\n"
+    "core/ledger     ledra_core\n"
+    "core/shell      ledra_core\n"
+    "ui/base         ledra_ui_base\n"
+    "ui/names        ledra_ui\n"
+    "ui/ledger       ledra_ui\n"
+    "ui/shell        ledra_ui\n"
+    "app             ledra_app\n"
+    "cli             ledra-cli   on=ledra_core\n";
+
 // A tree that keeps its layers: each file includes only what lies below it.
 void addSoundTree(Tree& t) {
+    t.add("layers.txt", kLayers);
     t.add("platform/clock.h", "#pragma once\n#include <QDateTime>\n");
-    t.add("store/tdm.h", "#pragma once\n#include \"platform/clock.h\"\n");
-    t.add("names/names_store.cpp", "#include \"names/names_store.h\"\n#include \"store/tdm.h\"\n");
-    t.add("names/names_store.h", "#pragma once\n");
-    t.add("ledger/posting.cpp", "#include \"names/names_store.h\"\n#include <QSqlQuery>\nQSqlQuery q;\n");
-    t.add("ui/question_form.cpp", "#include \"store/tdm.h\"\n");
-    t.add("shell/main_form.h", "#pragma once\n#include \"ui/question_form.h\"\n");
-    t.add("names/names_list_form.cpp",
-          "#include \"shell/frame_logic.h\"\n#include \"ledger/posting.h\"\n#include \"ui/question_form.h\"\n"
-          "// reads through NamesList, never a QSqlQuery of its own\n");
-    t.add("shell/frame_logic.h", "#pragma once\n#include \"ledger/posting.h\"\n");
-    t.add("app/main.cpp", "#include \"shell/main_form.h\"\n#include \"names/names_list_form.h\"\n");
+    t.add("store/tdm.h", "#pragma once\n#include \"platform/clock.h\"\n#include \"platform/version.h\"\n");
+    t.add("store/statement.h", "#pragma once\n#include \"tdm.h\"\n");
+    t.add("core/names/names_store.cpp",
+          "#include \"core/names/names_store.h\"\n#include \"store/tdm.h\"\n#include \"names_store.h\"\n");
+    t.add("core/names/names_store.h", "#pragma once\n");
+    t.add("core/ledger/posting.cpp",
+          "#include \"core/names/names_store.h\"\n#include <QSqlQuery>\n#include <store/statement.h>\n"
+          "#include \"../names/names_store.h\"\nQSqlQuery q;\n");
+    t.add("core/ledger/posting.h", "#pragma once\n");
+    t.add("core/shell/frame_logic.h", "#pragma once\n#include \"core/ledger/posting.h\"\n");
+    t.add("ui/base/question_form.cpp", "#include \"store/tdm.h\"\n#include \"core/ledger/posting.h\"\n");
+    t.add("ui/base/question_form.h", "#pragma once\n");
+    t.add("ui/shell/main_form.h", "#pragma once\n#include \"ui/base/question_form.h\"\n");
+    t.add("ui/names/names_list_form.cpp",
+          "#include \"core/shell/frame_logic.h\"\n#include \"core/ledger/posting.h\"\n"
+          "#include \"ui/base/question_form.h\"\n#include \"names_list_form.h\"\n"
+          "// reads through NamesList, never a QSqlQuery of its own\n"
+          "const char* text = \"Statement of Organization: execSql\";\n");
+    t.add("ui/names/names_list_form.h", "#pragma once\n");
+    t.add("app/main.cpp", "#include \"ui/shell/main_form.h\"\n#include \"ui/names/names_list_form.h\"\n");
+    t.add("cli/main.cpp", "#include \"core/ledger/posting.h\"\n#include \"store/statement.h\"\n");
 }
 
 std::string joined(const std::vector<std::string>& problems) {
@@ -71,26 +96,46 @@ TEST(IncludeCheck, WrongIncludesAreNamedWithTheirFiles) {
     };
     const Case cases[] = {
         // the store reaching up into a domain folder
-        {"store/tdm.cpp", "#include \"names/names_store.h\"\n",
-         "src/store/tdm.cpp includes names/names_store.h: store may not use names (a higher layer)"},
+        {"store/tdm.cpp", "#include \"core/names/names_store.h\"\n",
+         "src/store/tdm.cpp includes core/names/names_store.h: store may not use core/names (a higher layer)"},
         // an earlier domain folder using a later one
-        {"names/names_store.cpp", "#include \"ledger/posting.h\"\n",
-         "src/names/names_store.cpp includes ledger/posting.h: names may not use ledger"},
-        // logic reaching a window of its own folder
-        {"names/names_store.cpp", "#include \"names/names_list_form.h\"\n",
-         "names may not use names windows"},
+        {"core/names/names_store.cpp", "#include \"core/ledger/posting.h\"\n",
+         "src/core/names/names_store.cpp includes core/ledger/posting.h: core/names may not use core/ledger"},
+        // logic reaching a window of its own subsystem
+        {"core/names/names_store.cpp", "#include \"ui/names/names_list_form.h\"\n",
+         "core/names may not use ui/names"},
         // a window reaching the shell's windows
-        {"ledger/mtype_transaction_form.cpp", "#include \"shell/main_form.h\"\n",
-         "src/ledger/mtype_transaction_form.cpp includes shell/main_form.h: ledger windows may not use shell windows"},
+        {"ui/ledger/mtype_transaction_form.cpp", "#include \"ui/shell/main_form.h\"\n",
+         "includes ui/shell/main_form.h: ui/ledger may not use ui/shell (a higher layer)"},
         // the window pieces reaching a feature window
-        {"ui/question_form.cpp", "#include \"names/names_list_form.h\"\n", "ui may not use names windows"},
+        {"ui/base/question_form.cpp", "#include \"ui/names/names_list_form.h\"\n", "ui/base may not use ui/names"},
         // the platform reaching the window pieces
-        {"platform/prompter.cpp", "#include \"ui/question_form.h\"\n", "platform may not use ui"},
-        // a window file running SQL
-        {"limits/campaign_limits_form.cpp", "#include <QSqlQuery>\n",
-         "src/limits/campaign_limits_form.cpp is a window file and uses QSqlQuery"},
+        {"platform/prompter.cpp", "#include \"ui/base/question_form.h\"\n", "platform may not use ui/base"},
+        // the command-line program reaching a window, though windows come before it in the list
+        {"cli/main.cpp", "#include \"ui/base/question_form.h\"\n",
+         "cli may not use ui/base (ledra-cli does not build on ledra_ui_base)"},
+        // a header of the program's own folders written in angle brackets
+        {"core/names/names_store.cpp", "#include <core/ledger/posting.h>\n", "core/names may not use core/ledger"},
+        // a relative path up and across
+        {"core/names/names_store.cpp", "#include \"../ledger/posting.h\"\n",
+         "includes ../ledger/posting.h: core/names may not use core/ledger"},
+        {"core/names/names_store.cpp", "#include \"../../../secret.h\"\n", "which lies outside src/"},
+        // a bare name that is not beside the file (it was, when logic and windows shared a folder)
+        {"ui/names/names_list_form.cpp", "#include \"names_store.h\"\n",
+         "includes \"names_store.h\", which is not beside it"},
+        {"core/names/names_store.cpp", "#include \"names_list_form.h\"\n",
+         "includes \"names_list_form.h\", which is not beside it"},
+        // a window file reaching the database, each way
+        {"ui/names/limits_form.cpp", "#include <QSqlQuery>\nQSqlQuery q(db);\n",
+         "src/ui/names/limits_form.cpp is a window file and reaches the database (QSqlQuery)"},
+        {"ui/names/limits_form.cpp", "auto m = new QSqlTableModel(this);\n", "reaches the database (QSqlTableModel)"},
+        {"ui/names/limits_form.cpp", "dm_.execSql(\"DELETE FROM LIMITS\");\n", "reaches the database (execSql)"},
+        {"ui/names/limits_form.cpp", "n = dm_.queryValue(sql).toInt();\n", "reaches the database (queryValue)"},
+        {"ui/names/limits_form.cpp", "Statement st(dm_, sql);\n", "reaches the database (Statement)"},
+        {"ui/base/question_form.cpp", "#include \"store/statement.h\"\n", "includes the statement helper"},
         // a folder outside the layers
         {"misc/thing.cpp", "#include \"store/tdm.h\"\n", "src/misc/ belongs to no layer"},
+        {"core/misc/thing.cpp", "#include \"store/tdm.h\"\n", "src/core/misc/ belongs to no layer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + std::string(": ") + c.text);
@@ -105,11 +150,18 @@ TEST(IncludeCheck, WrongIncludesAreNamedWithTheirFiles) {
 TEST(IncludeCheck, CycleBetweenFoldersIsReportedWithTheFilesThatCloseIt) {
     Tree t;
     addSoundTree(t);
-    t.add("store/tdm.cpp", "#include \"names/names_store.h\"\n");
+    t.add("store/tdm.cpp", "#include \"core/names/names_store.h\"\n");
     const std::string all = joined(CheckIncludes(t.root()));
     EXPECT_NE(all.find("include cycle: "), std::string::npos) << all;
-    EXPECT_NE(all.find("names -> store (src/names/names_store.cpp includes store/tdm.h)"), std::string::npos) << all;
-    EXPECT_NE(all.find("store -> names (src/store/tdm.cpp includes names/names_store.h)"), std::string::npos) << all;
+    EXPECT_NE(all.find("core/names -> store (src/core/names/names_store.cpp includes store/tdm.h)"), std::string::npos) << all;
+    EXPECT_NE(all.find("store -> core/names (src/store/tdm.cpp includes core/names/names_store.h)"), std::string::npos) << all;
+}
+
+TEST(IncludeCheck, TreeWithoutItsListOfLayersFails) {
+    Tree t;
+    addSoundTree(t);
+    std::filesystem::remove(t.root() / "layers.txt");
+    EXPECT_NE(joined(CheckIncludes(t.root())).find("no list of layers"), std::string::npos);
 }
 
 TEST(IncludeCheck, RealSourceTreeKeepsItsLayers) {

@@ -7,42 +7,61 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The folders of the domain, bottom-up. Each is two units: its logic, then (above every logic
-// unit and the window pieces) its windows.
-const std::vector<std::string> kDomain = {"committee", "names", "limits",   "ledger", "reports",
-                                          "filing",    "exchange", "update", "shell"};
+struct Layer {
+    std::string folder;
+    std::string library;
+    int rank = 0;
+};
 
-// Every unit, bottom-up; a unit may include only itself and the units before it.
-std::vector<std::string> unitOrder() {
-    std::vector<std::string> order = {"platform", "store"};
-    order.insert(order.end(), kDomain.begin(), kDomain.end());
-    order.push_back("ui");
-    for (const std::string& d : kDomain) order.push_back(d + " windows");
-    order.push_back("app");
-    order.push_back("cli");
-    return order;
-}
+// The folders of src/layers.txt in their order, and for each library the libraries it may use
+// (itself and those it builds on).
+struct Layers {
+    std::map<std::string, Layer> byFolder;
+    std::map<std::string, std::set<std::string>> uses;
+    std::set<std::string> tops;  // the first part of every folder: platform, core, ui ...
 
-bool isWindowFile(const fs::path& file) {
-    static const std::regex window(R"(.*_(form|ui|widget)\.(cpp|h)$)");
-    return std::regex_match(file.filename().string(), window);
-}
+    const Layer* find(const std::string& folder) const {
+        const auto it = byFolder.find(folder);
+        return it == byFolder.end() ? nullptr : &it->second;
+    }
+};
 
-bool isDomainFolder(const std::string& folder) {
-    return std::find(kDomain.begin(), kDomain.end(), folder) != kDomain.end();
-}
-
-// The unit of a file given as "folder/name"; empty for a folder that belongs to no layer.
-std::optional<std::string> unitOf(const std::string& folder, const fs::path& file) {
-    if (isDomainFolder(folder)) return isWindowFile(file) ? folder + " windows" : folder;
-    const std::vector<std::string> order = unitOrder();
-    if (std::find(order.begin(), order.end(), folder) != order.end()) return folder;
-    return std::nullopt;
+std::optional<Layers> readLayers(const fs::path& file, std::vector<std::string>& problems) {
+    std::ifstream in(file);
+    if (!in) {
+        problems.push_back("no list of layers " + file.string());
+        return std::nullopt;
+    }
+    Layers layers;
+    std::map<std::string, std::string> base;
+    std::string line, previous;
+    int rank = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string folder, library, on;
+        if (!(words >> folder) || folder[0] == '#') continue;
+        if (!(words >> library)) {
+            problems.push_back("layers.txt: no library for " + folder);
+            continue;
+        }
+        words >> on;
+        if (!layers.uses.count(library)) {
+            base[library] = on.rfind("on=", 0) == 0 ? on.substr(3) : previous;
+            std::set<std::string> uses = {library};
+            for (std::string b = base[library]; !b.empty(); b = base[b]) uses.insert(b);
+            layers.uses[library] = uses;
+        }
+        previous = library;
+        layers.byFolder[folder] = Layer{folder, library, rank++};
+        layers.tops.insert(folder.substr(0, folder.find('/')));
+    }
+    return layers;
 }
 
 bool isSource(const fs::path& file) {
@@ -50,15 +69,39 @@ bool isSource(const fs::path& file) {
     return ext == ".h" || ext == ".cpp" || ext == ".hpp";
 }
 
-std::string stripComment(const std::string& line) {
-    const auto at = line.find("//");
-    return at == std::string::npos ? line : line.substr(0, at);
+// The line without a // comment and without the text of string literals, so that neither a
+// comment nor a message that mentions a class counts as using it.
+std::string codeOf(const std::string& line) {
+    std::string out;
+    bool inString = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false, out += c;
+            continue;
+        }
+        if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
+        if (c == '"') inString = true;
+        out += c;
+    }
+    return out;
+}
+
+// Ways to reach the database: the store's statement helper and connection calls, Qt SQL's
+// queries and models. A window asks a routine of its subsystem instead.
+const std::regex& databaseAccess() {
+    static const std::regex re(
+        R"(\b(QSqlQuery|QSqlQueryModel|QSqlTableModel|QSqlRelationalTableModel|Statement|ExecPrepared|NextRow|execSql|queryValue)\b)");
+    return re;
 }
 
 struct Edge {
-    std::string file;     // the first file that makes the edge, relative to the root
+    std::string file;     // the first file that makes the edge, relative to the root's parent
     std::string include;  // what it includes
 };
+
+std::string generic(const fs::path& p) { return p.lexically_normal().generic_string(); }
 
 }  // namespace
 
@@ -68,57 +111,92 @@ std::vector<std::string> CheckIncludes(const fs::path& sourceRoot) {
         problems.push_back("no source folder " + sourceRoot.string());
         return problems;
     }
-    const std::vector<std::string> order = unitOrder();
-    auto rank = [&order](const std::string& unit) {
-        return int(std::find(order.begin(), order.end(), unit) - order.begin());
-    };
+    const std::optional<Layers> layers = readLayers(sourceRoot / "layers.txt", problems);
+    if (!layers) return problems;
 
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(sourceRoot))
         if (entry.is_regular_file() && isSource(entry.path())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
-    static const std::regex includeLine(R"(^\s*#\s*include\s*"([^"]+)\")");
-    std::map<std::string, std::map<std::string, Edge>> graph;  // unit -> unit -> first edge
+    static const std::regex includeLine(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
+    std::map<std::string, std::map<std::string, Edge>> graph;  // folder -> folder -> first edge
     std::set<std::string> unknownFolders;
 
     for (const fs::path& path : files) {
         const fs::path relative = fs::relative(path, sourceRoot);
-        if (std::distance(relative.begin(), relative.end()) < 2) continue;  // files at the top
-        const std::string folder = relative.begin()->string();
-        const std::optional<std::string> unit = unitOf(folder, relative);
-        if (!unit) {
+        const std::string name = "src/" + relative.generic_string();
+        const std::string folder = relative.parent_path().generic_string();
+        const Layer* layer = layers->find(folder);
+        if (!layer) {
             if (unknownFolders.insert(folder).second)
-                problems.push_back("src/" + folder + "/ belongs to no layer (" + relative.generic_string() + ")");
+                problems.push_back("src/" + (folder.empty() ? std::string() : folder + "/") +
+                                   " belongs to no layer (" + name + ")");
             continue;
         }
-        const bool window = unit->ends_with(" windows") || *unit == "ui";
+        const bool window = folder.rfind("ui/", 0) == 0;
         std::ifstream in(path);
         std::string line;
-        bool sqlReported = false;
+        bool databaseReported = false;
         while (std::getline(in, line)) {
-            const std::string code = stripComment(line);
-            if (window && !sqlReported && code.find("QSqlQuery") != std::string::npos) {
-                problems.push_back("src/" + relative.generic_string() +
-                                   " is a window file and uses QSqlQuery: read rows through a routine of its folder");
-                sqlReported = true;
-            }
             std::smatch m;
-            if (!std::regex_search(code, m, includeLine)) continue;
-            const fs::path included(m[1].str());
-            if (std::distance(included.begin(), included.end()) < 2) continue;  // same-folder or generated
-            const std::string targetFolder = included.begin()->string();
-            const std::optional<std::string> target = unitOf(targetFolder, included);
-            if (!target) continue;  // not one of ours (a library's header)
-            if (*target == *unit) continue;
-            if (rank(*target) > rank(*unit))
-                problems.push_back("src/" + relative.generic_string() + " includes " + included.generic_string() +
-                                   ": " + *unit + " may not use " + *target + " (a higher layer)");
-            graph[*unit].try_emplace(*target, Edge{"src/" + relative.generic_string(), included.generic_string()});
+            if (std::regex_search(line, m, includeLine)) {
+                const bool quoted = m[1].str() == "\"";
+                const std::string written = m[2].str();
+                // Resolved as the compiler does: a quoted name beside the file first, then from
+                // the root; an angled one from the root only. An angled name outside the tree is a
+                // library's header.
+                fs::path target;
+                const fs::path beside = relative.parent_path() / written;
+                const std::string top = fs::path(written).begin()->string();
+                const bool climbs = written.rfind("../", 0) == 0 || written.find("/../") != std::string::npos;
+                if (quoted && (climbs || fs::exists(sourceRoot / beside))) {
+                    target = beside.lexically_normal();
+                } else if (fs::exists(sourceRoot / written) || layers->tops.count(top)) {
+                    target = fs::path(written).lexically_normal();  // generated headers need not exist
+                } else {
+                    if (quoted && written.find('/') == std::string::npos)
+                        problems.push_back(name + " includes \"" + written +
+                                           "\", which is not beside it: name the file with its folder");
+                    continue;
+                }
+                const std::string targetFolder = target.parent_path().generic_string();
+                if (targetFolder == folder) continue;
+                if (targetFolder.rfind("..", 0) == 0) {
+                    problems.push_back(name + " includes " + written + ", which lies outside src/");
+                    continue;
+                }
+                const Layer* to = layers->find(targetFolder);
+                if (!to) {
+                    problems.push_back(name + " includes " + written + ": src/" + targetFolder +
+                                       "/ belongs to no layer");
+                    continue;
+                }
+                if (to->rank > layer->rank)
+                    problems.push_back(name + " includes " + written + ": " + folder + " may not use " +
+                                       targetFolder + " (a higher layer)");
+                else if (!layers->uses.at(layer->library).count(to->library))
+                    problems.push_back(name + " includes " + written + ": " + folder + " may not use " +
+                                       targetFolder + " (" + layer->library + " does not build on " +
+                                       to->library + ")");
+                graph[folder].try_emplace(targetFolder, Edge{name, generic(target)});
+                if (window && !databaseReported && targetFolder == "store" && target.filename() == "statement.h") {
+                    problems.push_back(name + " is a window file and includes the statement helper: read rows through a routine of its subsystem");
+                    databaseReported = true;
+                }
+                continue;
+            }
+            std::smatch use;
+            const std::string code = codeOf(line);
+            if (window && !databaseReported && std::regex_search(code, use, databaseAccess())) {
+                problems.push_back(name + " is a window file and reaches the database (" + use[1].str() +
+                                   "): read rows through a routine of its subsystem");
+                databaseReported = true;
+            }
         }
     }
 
-    // Cycles between units, each reported once by the files that close it.
+    // Cycles between folders, each reported once by the files that close it.
     std::map<std::string, int> state;  // 0 new, 1 on the path, 2 done
     std::vector<std::string> path;
     std::set<std::set<std::string>> seen;

@@ -1,0 +1,228 @@
+#include "core/exchange/name_export.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "core/exchange/text_file.h"
+#include "core/limits/limits.h"
+#include "platform/prompter.h"
+#include "store/opt_data.h"
+#include "store/currency.h"
+#include "store/db_error.h"
+#include "store/helpers.h"
+#include "store/tdm.h"
+
+namespace NameExport {
+
+namespace {
+
+const QString kNamesStep = QStringLiteral("Writing Name Data");
+const QString kCombinedStep = QStringLiteral("Writing Combined Data");
+const QString kNamesFailed = QStringLiteral("Error writing name data to export file!");
+// The date written for a contributor who only has refunds in the window.
+const QString kNoDate = QStringLiteral("12/30/1899");
+
+QString text(const QSqlQuery& q, const char* column) {
+    return TextFile::Field(q.value(QString::fromLatin1(column)).toString());
+}
+
+QString nameCase(const QString& value) {
+    return ProperCaseName(TextFile::Field(value));
+}
+
+QSqlQuery run(Tdm& dm, const QString& sql, const QList<std::pair<QString, QVariant>>& values) {
+    QSqlQuery q(dm.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
+    for (const auto& [name, value] : values) q.bindValue(name, value);
+    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    return q;
+}
+
+QSqlQuery committeeNames(Tdm& dm) {
+    // The name type and number after the name keep the order of equal names the same each time.
+    return run(dm, QStringLiteral("SELECT * FROM NAMELIST WHERE FILERID=:FILERID ORDER BY NAME, NAMETYPEID, NAMEID"),
+               {{QStringLiteral(":FILERID"), dm.currentFilerId()}});
+}
+
+Rows namesRows(Tdm& dm) {
+    Rows rows;
+    rows.columns = NamesColumns();
+    QSqlQuery q = committeeNames(dm);
+    while (q.next()) {
+        rows.lines.append({NameTypeCode(q.value(QStringLiteral("NAMETYPEID")).toInt()),
+                           nameCase(q.value(QStringLiteral("NAME")).toString()), text(q, "ADDRESS1"),
+                           text(q, "ADDRESS2"), text(q, "CITY"), text(q, "STATE"), text(q, "ZIP"), text(q, "PHONE"),
+                           text(q, "OCCUPATION"), text(q, "EMPLOYER"), text(q, "PACID"), text(q, "FAXPHONE"),
+                           text(q, "EMAIL"), text(q, "USER1"), text(q, "USER2"), text(q, "USER3"), text(q, "USER4"),
+                           nameCase(q.value(QStringLiteral("AFFILIATION")).toString())});
+    }
+    if (q.lastError().isValid()) throw DbError::fromSql(q.lastError());
+    return rows;
+}
+
+struct Totals {
+    Currency net;
+    QDateTime lastReceived;
+};
+
+Rows contributorRows(Tdm& dm) {
+    Rows rows;
+    rows.columns = ContributorsColumns();
+    const int cycle = dm.opt().CurrentCycle;
+    const QDate start = LimitWindowStart(dm, cycle);
+    const QDate end = LimitWindowEnd(dm, cycle);
+    // Without periods in the current cycle the window holds nothing.
+    if (!end.isValid()) return rows;
+
+    QString sql = QStringLiteral(
+        "SELECT NAMEID, AMOUNT, CREDITACCOUNTID, TRANSDATE FROM TRANSACT\n"
+        "WHERE FILERID = :FILERID AND TRANSDATE < :WINDOWEND\n"
+        "AND ((CREDITACCOUNTID = 100 AND DEBITACCOUNTID IN (210, 220))\n"
+        "  OR (CREDITACCOUNTID IN (210, 220) AND DEBITACCOUNTID = 100))");
+    QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":FILERID"), dm.currentFilerId()},
+                                                  {QStringLiteral(":WINDOWEND"), QDateTime(end, QTime(0, 0))}};
+    if (start.isValid()) {
+        sql += QStringLiteral("\nAND TRANSDATE >= :WINDOWSTART");
+        values.append({QStringLiteral(":WINDOWSTART"), QDateTime(start, QTime(0, 0))});
+    }
+    QHash<int, Totals> totals;
+    QSqlQuery t = run(dm, sql, values);
+    while (t.next()) {
+        Totals& sum = totals[t.value(0).toInt()];
+        const Currency amount = Currency::fromVariant(t.value(1));
+        if (t.value(2).toInt() == 100) {
+            sum.net += amount;
+            const QDateTime date = t.value(3).toDateTime();
+            if (!sum.lastReceived.isValid() || date > sum.lastReceived) sum.lastReceived = date;
+        } else {
+            sum.net -= amount;
+        }
+    }
+    if (t.lastError().isValid()) throw DbError::fromSql(t.lastError());
+
+    QSqlQuery q = committeeNames(dm);
+    while (q.next()) {
+        const auto found = totals.constFind(q.value(QStringLiteral("NAMEID")).toInt());
+        if (found == totals.constEnd()) continue;
+        const NameParts parts = SplitName(TextFile::Field(q.value(QStringLiteral("NAME")).toString()));
+        rows.lines.append({NameTypeCode(q.value(QStringLiteral("NAMETYPEID")).toInt()),
+                           nameCase(q.value(QStringLiteral("NAME")).toString()), text(q, "ADDRESS1"),
+                           text(q, "ADDRESS2"), text(q, "CITY"), text(q, "STATE"), text(q, "ZIP"), text(q, "PHONE"),
+                           text(q, "OCCUPATION"), text(q, "EMPLOYER"), text(q, "FAXPHONE"), text(q, "EMAIL"),
+                           text(q, "USER1"), text(q, "USER2"), text(q, "USER3"), text(q, "USER4"),
+                           text(q, "AFFILIATION"), ProperCaseName(parts.last), ProperCaseName(parts.first),
+                           ProperCaseName(parts.suffix), ProperCaseName(parts.middle), text(q, "PACID"),
+                           found->net.toPlainString(),
+                           found->lastReceived.isValid() ? BackupFormat::FormatDateTime(found->lastReceived)
+                                                         : kNoDate});
+    }
+    if (q.lastError().isValid()) throw DbError::fromSql(q.lastError());
+    return rows;
+}
+
+}  // namespace
+
+const QStringList& NamesColumns() {
+    static const QStringList columns = {
+        QStringLiteral("Type"),  QStringLiteral("Name"),       QStringLiteral("Address1"), QStringLiteral("Address2"),
+        QStringLiteral("City"),  QStringLiteral("State"),      QStringLiteral("Zip"),      QStringLiteral("Phone"),
+        QStringLiteral("Occupation"), QStringLiteral("Employer"), QStringLiteral("PACID"), QStringLiteral("FaxPhone"),
+        QStringLiteral("Email"), QStringLiteral("User1"),      QStringLiteral("User2"),    QStringLiteral("User3"),
+        QStringLiteral("User4"), QStringLiteral("Affiliation")};
+    return columns;
+}
+
+const QStringList& ContributorsColumns() {
+    static const QStringList columns = {
+        QStringLiteral("Type"),        QStringLiteral("Name"),         QStringLiteral("Address1"),
+        QStringLiteral("Address2"),    QStringLiteral("City"),         QStringLiteral("State"),
+        QStringLiteral("Zip"),         QStringLiteral("Phone"),        QStringLiteral("Occupation"),
+        QStringLiteral("Employer"),    QStringLiteral("FaxPhone"),     QStringLiteral("Email"),
+        QStringLiteral("User1"),       QStringLiteral("User2"),        QStringLiteral("User3"),
+        QStringLiteral("User4"),       QStringLiteral("AFFILIATION"),  QStringLiteral("lastname"),
+        QStringLiteral("firstname"),   QStringLiteral("suffix"),       QStringLiteral("middlename"),
+        QStringLiteral("PACID"),       QStringLiteral("CONTRIBUTION"), QStringLiteral("LASTDATE")};
+    return columns;
+}
+
+bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& step, const QString& failureMessage,
+                 bool withReason, ProgressSink* progress) {
+    ProgressSink none;
+    ProgressSink& sink = progress ? *progress : none;
+    sink.setCaption(kCaption);
+    sink.setStep(step);
+    sink.setPosition(0);
+    QString error;
+    {
+        TextFile::Writer file(path, &dm.log());
+        bool ok = file.open(&error) && file.writeFields(rows.columns, &error);
+        const qsizetype total = rows.lines.size();
+        int shown = 0;
+        for (qsizetype i = 0; ok && i < total; ++i) {
+            QStringList fields = rows.lines.at(i);
+            for (QString& f : fields) f = TextFile::Field(f);
+            ok = file.writeFields(fields, &error);
+            const int percent = static_cast<int>((i + 1) * 100 / total);
+            if (percent != shown) sink.setPosition(shown = percent);
+        }
+        if (ok) ok = file.commit(&error);
+        if (!ok) {
+            if (error.isEmpty()) error = QStringLiteral("Unknown error");
+            file.cancel();
+        }
+    }
+    sink.finish();
+    dm.opt().ExportFile = path;
+    if (!error.isEmpty()) {
+        dm.log().write(failureMessage.trimmed() + QLatin1Char(' ') + path + QStringLiteral(": ") + error);
+        dm.prompter().error(withReason ? failureMessage + error : failureMessage);
+        return false;
+    }
+    dm.prompter().information(kDone);
+    return true;
+}
+
+bool ExportNames(Tdm& dm, const QString& path, ProgressSink* progress) {
+    Rows rows;
+    try {
+        rows = namesRows(dm);
+    } catch (const DbError& e) {
+        dm.opt().ExportFile = path;
+        dm.log().write(kNamesFailed + QLatin1Char(' ') + e.message());
+        dm.prompter().error(kNamesFailed);
+        return false;
+    }
+    return WriteExport(dm, path, rows, kNamesStep, kNamesFailed, false, progress);
+}
+
+bool ExportContributors(Tdm& dm, const QString& path, ProgressSink* progress) {
+    Rows rows;
+    try {
+        rows = contributorRows(dm);
+    } catch (const DbError& e) {
+        dm.opt().ExportFile = path;
+        dm.prompter().error(kCombinedFailed + e.message());
+        return false;
+    }
+    return WriteExport(dm, path, rows, kCombinedStep, kCombinedFailed, true, progress);
+}
+
+bool ExportFiltered(Tdm& dm, const QString& path, const FilteredExport::Criteria& criteria, ProgressSink* progress) {
+    Rows rows;
+    rows.columns = FilteredExport::Columns();
+    try {
+        for (const FilteredExport::Contributor& c : FilteredExport::Contributors(dm, criteria))
+            rows.lines.append(FilteredExport::Fields(c));
+    } catch (const DbError& e) {
+        dm.opt().ExportFile = path;
+        dm.log().write(kCombinedFailed + e.message());
+        dm.prompter().error(kCombinedFailed + e.message());
+        return false;
+    }
+    return WriteExport(dm, path, rows, FilteredExport::kStep, kCombinedFailed, true, progress);
+}
+
+}  // namespace NameExport

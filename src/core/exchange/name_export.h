@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/exchange/backup.h"  // ProgressSink
+#include "core/names/filtered_export.h"
+
+class Tdm;
+
+// The exports of the open committee's names for other programs (mailing lists, spreadsheets):
+// tab-delimited Windows-1252 text with a column line.
+namespace NameExport {
+
+inline const QString kDialogTitle = QStringLiteral("Export data");
+inline const QString kFileFilter = QStringLiteral("Text files (*.txt)|*.TXT|All Files (*.*)|*.*");
+inline const QString kDefaultNamesFile = QStringLiteral("zazodavide.vov");
+inline const QString kDefaultContributorsFile = QStringLiteral("ledraexport.txt");
+inline const QString kCaption = QStringLiteral("Exporting Campaign Finance Data");
+inline const QString kDone = QStringLiteral("Data exported successfully.");
+inline const QString kCombinedFailed = QStringLiteral("Error writing combined data to export file! ");
+
+// The column lines of the two files.
+const QStringList& NamesColumns();
+const QStringList& ContributorsColumns();
+
+// Every name of the open committee. The file is replaced only once it is complete; the outcome
+// is shown through the data module's prompter and `path` is remembered as ExportFile.
+bool ExportNames(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
+
+// Every name of the open committee with contributions received or refunded in the limit window
+// of the current cycle, with the net amount and the date of the last contribution received.
+bool ExportContributors(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
+
+// The open committee's contributors matching the criteria, with their sums.
+bool ExportFiltered(Tdm& dm, const QString& path, const FilteredExport::Criteria& criteria,
+                    ProgressSink* progress = nullptr);
+
+// The rows of a file as lines of fields; the caller writes the column line and the rows through
+// the text-file module with the progress and the messages shared by every export. Used by the
+// filtered export too.
+struct Rows {
+    QStringList columns;
+    QList<QStringList> lines;
+};
+// Writes `rows` to `path` (replacing it only once complete); on success shows "Data exported
+// successfully.", on failure `failureMessage` followed by the reason when `withReason` is set.
+// Remembers `path` as ExportFile either way.
+bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& step, const QString& failureMessage,
+                 bool withReason, ProgressSink* progress);
+
+}  // namespace NameExport

@@ -1,0 +1,472 @@
+#include "core/exchange/name_import.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "core/exchange/text_file.h"
+#include "store/data_events.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "store/db_error.h"
+#include "store/helpers.h"
+#include "store/statement.h"
+#include "store/tdm.h"
+
+namespace NameImport {
+
+namespace {
+
+// The columns of the work record, in the order their warnings are logged, with their widths.
+enum Col {
+    cType, cName, cAddress1, cAddress2, cCity, cState, cZip, cPhone, cOccupation, cEmployer, cPacId,
+    cFaxPhone, cEmail, cUser1, cUser2, cUser3, cUser4, cAffiliation, cLastName, cFirstName, cSuffix,
+    cMiddleName, kColumnCount
+};
+
+struct ColumnDef {
+    const char* name;
+    int width;
+};
+// The widths of the names-list columns are those of NAMELIST.
+constexpr std::array<ColumnDef, kColumnCount> kColumns = {{
+    {"TYPE", 2},       {"NAME", 50},      {"ADDRESS1", 40},   {"ADDRESS2", 40},  {"CITY", 20},
+    {"STATE", 5},      {"ZIP", 10},       {"PHONE", 14},      {"OCCUPATION", 50}, {"EMPLOYER", 50},
+    {"PACID", 20},     {"FAXPHONE", 14},  {"EMAIL", 30},      {"USER1", 10},     {"USER2", 10},
+    {"USER3", 10},     {"USER4", 10},     {"AFFILIATION", 15}, {"LASTNAME", 50},  {"FIRSTNAME", 50},
+    {"SUFFIX", 50},    {"MIDDLENAME", 25},
+}};
+
+// The columns a replaced name takes over (PACID only when the file has one).
+constexpr std::array<Col, 15> kReplaced = {cAddress1, cAddress2, cCity,   cState,  cZip,
+                                           cPhone,    cFaxPhone, cEmail,  cOccupation, cEmployer,
+                                           cUser1,    cUser2,    cUser3,  cUser4,  cAffiliation};
+
+QString columnName(int c) {
+    return QString::fromLatin1(kColumns[static_cast<size_t>(c)].name);
+}
+
+struct WorkRecord {
+    std::array<QString, kColumnCount> values;
+    int fieldCount = 0;  // more fields than headings: the record is refused
+    QString& operator[](Col c) { return values[static_cast<size_t>(c)]; }
+    const QString& operator[](Col c) const { return values[static_cast<size_t>(c)]; }
+};
+
+// A value of the file as the work record keeps it: trimmed, quotes around it dropped, in capitals.
+QString cleanValue(const QString& field) {
+    QString v = field.trimmed();
+    if (v.size() >= 3 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) v = v.mid(1, v.size() - 2);
+    return TextFile::UpperCase(v);
+}
+
+QVariant orNull(const QString& v) {
+    return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
+}
+
+// "CITY, ST  ZIP"
+QString cityLine(const QString& city, const QString& state, const QString& zip) {
+    return city + QStringLiteral(", ") + state + QStringLiteral("  ") + zip;
+}
+
+class Importer {
+  public:
+    Importer(Tdm& dm, Sink& sink, Replace replace, Result& result)
+        : dm_(dm), sink_(sink), replace_(replace), r_(result), filerId_(dm.currentFilerId()) {}
+
+    void log(const QString& line) {
+        r_.log << line;
+        sink_.log(line);
+    }
+
+    // Reads the headings and every record; false when the file cannot be read.
+    bool read(const QString& path) {
+        TextFile::Reader reader(path);
+        QString error;
+        if (!reader.open(&error)) {
+            r_.error = QStringLiteral("File error: ") + error;
+            return false;
+        }
+        sink_.status(QStringLiteral("Reading import file."));
+        QString line;
+        if (reader.next(&line)) readHeadings(line);
+        else readHeadings(QString());
+        int number = 0;
+        while (reader.next(&line)) {
+            // Blank lines (a spreadsheet's trailing ones) hold no record.
+            if (line.trimmed().isEmpty()) continue;
+            ++number;
+            records_.append(readRecord(line, number));
+            sink_.position(reader.percent());
+        }
+        if (!reader.error().isEmpty()) {
+            r_.error = QStringLiteral("File error: ") + reader.error();
+            return false;
+        }
+        return true;
+    }
+
+    // Processes the records; throws DbError when the database refuses a statement.
+    void process() {
+        const int count = static_cast<int>(records_.size());
+        bool stopped = false;
+        try {
+            for (int i = 0; i < count; ++i) {
+                if (sink_.cancelRequested()) {
+                    r_.outcome = Result::Outcome::Cancelled;
+                    break;
+                }
+                const int number = i + 1;
+                r_.records = number;
+                sink_.status(StatusLine(number, r_));
+                sink_.position(static_cast<int>(qint64(number) * 100 / count));
+                if (!processRecord(records_[i], number)) {  // cancelled at a question
+                    stopped = true;
+                    break;
+                }
+                if (++written_ >= kBatch) commit();
+            }
+            commit();
+        } catch (const DbError&) {
+            // What was written before the failure stays.
+            try {
+                commit();
+            } catch (const DbError&) {
+                dm_.db().rollback();
+            }
+            inTransaction_ = false;
+            throw;
+        }
+        if (stopped) return;
+        if (r_.outcome != Result::Outcome::Cancelled) r_.outcome = Result::Outcome::Complete;
+        log(QString());
+        log(QStringLiteral("Records processed: %1").arg(r_.records));
+        log(QStringLiteral("Names Added:%1").arg(r_.added));
+        log(QStringLiteral("Names Updated:%1").arg(r_.updated));
+        log(QStringLiteral("Transactions Added:%1").arg(r_.transactions));
+        log(QStringLiteral("Errors:%1").arg(r_.errors));
+    }
+
+  private:
+    // Names are written in batches of this many records, each batch committed at once: one
+    // commit per name would make a large import crawl.
+    static constexpr int kBatch = 250;
+
+    void begin() {
+        if (inTransaction_) return;
+        if (!dm_.db().transaction()) throw DbError::fromSql(dm_.db().lastError());
+        inTransaction_ = true;
+        written_ = 0;
+    }
+    void commit() {
+        if (!inTransaction_) return;
+        // The driver ties a prepared statement to the transaction it was prepared in.
+        find_.reset();
+        insert_.reset();
+        update_.reset();
+        updateWithPacId_.reset();
+        inTransaction_ = false;
+        written_ = 0;
+        if (!dm_.db().commit()) throw DbError::fromSql(dm_.db().lastError());
+    }
+
+    // A statement prepared once for the whole import.
+    QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& q, const QString& sql) {
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(dm_.db());
+            if (!q->prepare(sql)) {
+                const DbError e = DbError::fromSql(q->lastError());
+                q.reset();
+                throw e;
+            }
+        }
+        return *q;
+    }
+
+    void readHeadings(const QString& line) {
+        const QStringList headings = line.isEmpty() ? QStringList() : line.split(QLatin1Char('\t'));
+        headingCount_ = static_cast<int>(headings.size());
+        QHash<QString, int> known;
+        for (int c = 0; c < kColumnCount; ++c) known.insert(columnName(c), c);
+        std::array<bool, kColumnCount> named{};
+        QStringList ignored;
+        for (const QString& h : headings) {
+            const QString upper = TextFile::UpperCase(h);
+            const int c = known.value(upper, -1);
+            // A second heading of the same column would overwrite the first one's values.
+            if (c < 0 || named[static_cast<size_t>(c)]) {
+                target_.append(-1);
+                ignored << h;
+                continue;
+            }
+            named[static_cast<size_t>(c)] = true;
+            target_.append(c);
+        }
+        if (!ignored.isEmpty()) {
+            log(QStringLiteral("WARNING: Import fields that will be ignored on import:"));
+            for (const QString& h : ignored) log(QStringLiteral("   ") + h);
+        }
+        for (int c = 0; c < kColumnCount; ++c)
+            if (!named[static_cast<size_t>(c)])
+                log(QStringLiteral("WARNING: ignoring work table column %1 not found in import data.")
+                        .arg(columnName(c)));
+    }
+
+    WorkRecord readRecord(const QString& line, int number) {
+        WorkRecord rec;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        // A tab inside a quoted value would shift every later value into the wrong column.
+        if (fields.size() > headingCount_) {
+            rec.fieldCount = static_cast<int>(fields.size());
+            return rec;
+        }
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const int c = target_.at(f);
+            if (c < 0) continue;
+            QString v = cleanValue(fields.at(f));
+            const int width = kColumns[static_cast<size_t>(c)].width;
+            if (v.size() > width) {
+                log(QStringLiteral("Record %1: %2 \"%3\" cut to %4 characters.")
+                        .arg(number)
+                        .arg(columnName(c), v)
+                        .arg(width));
+                v.truncate(width);
+            }
+            rec.values[static_cast<size_t>(c)] = v;
+        }
+        return rec;
+    }
+
+    // False when the person cancelled at a question.
+    bool processRecord(WorkRecord& rec, int number) {
+        if (rec.fieldCount > 0) {
+            log(QStringLiteral("Record %1 has %2 fields, expected %3.").arg(number).arg(rec.fieldCount).arg(headingCount_));
+            ++r_.errors;
+            return true;
+        }
+        if (rec[cName].isEmpty() && !rec[cLastName].isEmpty()) {
+            QString name = rec[cLastName];
+            if (!rec[cFirstName].isEmpty()) name += QStringLiteral(", ") + rec[cFirstName];
+            if (!rec[cMiddleName].isEmpty()) name += QLatin1Char(' ') + rec[cMiddleName];
+            if (!rec[cSuffix].isEmpty()) name += QStringLiteral(", ") + rec[cSuffix];
+            log(QStringLiteral("Before post"));
+            if (name.size() > kColumns[cName].width) {
+                log(QStringLiteral("Record %1: NAME \"%2\" cut to %3 characters.")
+                        .arg(number)
+                        .arg(name)
+                        .arg(kColumns[cName].width));
+                name.truncate(kColumns[cName].width);
+            }
+            rec[cName] = name;
+            log(QStringLiteral("After post"));
+        }
+        if (rec[cName].isEmpty() || rec[cAddress1].isEmpty() || rec[cCity].isEmpty() || rec[cState].isEmpty() ||
+            rec[cZip].isEmpty()) {
+            log(QStringLiteral("Record %1 has missing data.  Skipping.").arg(number));
+            ++r_.errors;
+            return true;
+        }
+        const int type = NameTypeFromCode(rec[cType]);
+        if (type < 0) {
+            log(QStringLiteral("Record %1 is of invalid type (\"%2\").  Skipping.").arg(number).arg(rec[cType]));
+            ++r_.errors;
+            return true;
+        }
+
+        begin();
+        QSqlQuery& find = prepared(find_, QStringLiteral("SELECT NAMEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP "
+                                                         "FROM NAMELIST\n"
+                                                         "WHERE FILERID = :FILERID AND NAMETYPEID = :NAMETYPEID "
+                                                         "AND NAME = :NAME"));
+        find.bindValue(QStringLiteral(":FILERID"), filerId_);
+        find.bindValue(QStringLiteral(":NAMETYPEID"), type);
+        find.bindValue(QStringLiteral(":NAME"), rec[cName]);
+        if (!find.exec()) throw DbError::fromSql(find.lastError());
+        if (find.next()) {
+            const int nameId = find.value(0).toInt();
+            const QStringList existing = {
+                find.value(1).toString(),
+                find.value(2).toString(),
+                find.value(3).toString(),
+                cityLine(find.value(4).toString(), find.value(5).toString(), find.value(6).toString()),
+            };
+            find.finish();
+            bool replace = replace_ == Replace::All;
+            if (replace_ == Replace::Ask) {
+                const QStringList lines = existing + QStringList{
+                    QStringLiteral(" already exists in names table."),
+                    QString(),
+                    QStringLiteral("Replace with imported name?"),
+                    rec[cName],
+                    rec[cAddress1],
+                    rec[cAddress2],
+                    cityLine(rec[cCity], rec[cState], rec[cZip]),
+                };
+                // Nothing waits on the person's answer: what was written so far is committed
+                // (which also ends the prepared statements, `find` among them).
+                commit();
+                const int answer = dm_.prompter().question(
+                    lines.join(QLatin1Char('\r')),
+                    Prompter::QbYes | Prompter::QbNo | Prompter::QbYesToAll | Prompter::QbNoToAll);
+                switch (answer) {
+                    case Prompter::QrYes: replace = true; break;
+                    case Prompter::QrYesToAll: replace = true; replace_ = Replace::All; break;
+                    case Prompter::QrNoToAll: replace_ = Replace::None; break;
+                    case Prompter::QrNo: break;
+                    default:
+                        r_.outcome = Result::Outcome::Cancelled;
+                        r_.cancelledAt = rec[cName];
+                        return false;
+                }
+            }
+            if (replace) {
+                begin();
+                update(rec, nameId);
+                log(QStringLiteral("Updated name ") + rec[cName]);
+                ++r_.updated;
+            }
+            return true;
+        }
+        find.finish();
+        insert(rec, type);
+        log(QStringLiteral("Added name ") + rec[cName]);
+        ++r_.added;
+        return true;
+    }
+
+    void update(const WorkRecord& rec, int nameId) {
+        QStringList assignments;
+        for (Col c : kReplaced) assignments << columnName(c) + QStringLiteral(" = :") + columnName(c);
+        if (!rec[cPacId].isEmpty()) assignments << QStringLiteral("PACID = :PACID");
+        QSqlQuery& q = prepared(rec[cPacId].isEmpty() ? update_ : updateWithPacId_,
+                                QStringLiteral("UPDATE NAMELIST SET MODIFIED_DATE = :MODIFIED_DATE, "
+                                               "MODIFIED_USER = 'USER', %1\n"
+                                               "WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
+                                    .arg(assignments.join(QStringLiteral(", "))));
+        q.bindValue(QStringLiteral(":MODIFIED_DATE"), Clock::now());
+        for (Col c : kReplaced) q.bindValue(QLatin1Char(':') + columnName(c), orNull(rec[c]));
+        if (!rec[cPacId].isEmpty()) q.bindValue(QStringLiteral(":PACID"), rec[cPacId]);
+        q.bindValue(QStringLiteral(":FILERID"), filerId_);
+        q.bindValue(QStringLiteral(":NAMEID"), nameId);
+        dm_.exec(q);
+    }
+
+    void insert(const WorkRecord& rec, int type) {
+        static const QList<Col> copied = {cName,  cAddress1, cAddress2, cCity,  cState,      cZip,
+                                          cPhone, cFaxPhone, cEmail,    cOccupation, cEmployer, cUser1,
+                                          cUser2, cUser3,    cUser4,    cAffiliation, cPacId};
+        QStringList names;
+        QStringList params;
+        for (Col c : copied) {
+            names << columnName(c);
+            params << QLatin1Char(':') + columnName(c);
+        }
+        // The committee's highest number is read at the start of each batch; within a batch the
+        // names this import writes are the only new ones it could see.
+        if (written_ == 0 || nextId_ == 0)
+            nextId_ = std::max(nextId_, NextID(dm_, QStringLiteral("NameList"), QStringLiteral("NameID")));
+        const int nameId = nextId_++;
+        const QDateTime now = Clock::now();
+        QSqlQuery& q = prepared(insert_, QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, "
+                                                        "DELETED, MODIFIED_DATE, MODIFIED_USER, %1)\n"
+                                                        "VALUES (:FILERID, :NAMEID, :NAMETYPEID, :NAMETS, 'F', "
+                                                        ":MODIFIED_DATE, 'USER', %2)")
+                                             .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+        q.bindValue(QStringLiteral(":FILERID"), filerId_);
+        q.bindValue(QStringLiteral(":NAMEID"), nameId);
+        q.bindValue(QStringLiteral(":NAMETYPEID"), type);
+        q.bindValue(QStringLiteral(":NAMETS"), now);
+        q.bindValue(QStringLiteral(":MODIFIED_DATE"), now);
+        for (Col c : copied) q.bindValue(QLatin1Char(':') + columnName(c), orNull(rec[c]));
+        if (rec[cUser4].isEmpty() && !DefaultContributorClass(type).isEmpty())
+            q.bindValue(QStringLiteral(":USER4"), DefaultContributorClass(type));
+        dm_.exec(q);
+    }
+
+    Tdm& dm_;
+    Sink& sink_;
+    Replace replace_;
+    Result& r_;
+    const QString filerId_;
+    int headingCount_ = 0;
+    QList<int> target_;  // the work column of each heading, -1 when ignored
+    QList<WorkRecord> records_;
+    bool inTransaction_ = false;
+    int written_ = 0;  // records processed in the open batch
+    int nextId_ = 0;
+    std::unique_ptr<QSqlQuery> find_, insert_, update_, updateWithPacId_;
+};
+
+// Saves the log beside the imported file, or in the temporary folder when that fails.
+void saveLog(Tdm& dm, const QString& importPath, Result& r) {
+    const QStringList folders = {QFileInfo(importPath).absolutePath(), dm.temporaryFolder()};
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QString path = QDir(folder).absoluteFilePath(kLogFileName);
+        TextFile::Writer writer(path, &dm.log());
+        QString error;
+        bool ok = writer.open(&error);
+        for (qsizetype i = 0; ok && i < r.log.size(); ++i) ok = writer.writeLine(r.log.at(i), &error);
+        if (ok) ok = writer.commit(&error);
+        if (ok) {
+            r.logPath = QDir::toNativeSeparators(path);
+            r.logError.clear();
+            return;
+        }
+        writer.cancel();
+        r.logError = QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
+    }
+}
+
+}  // namespace
+
+QString StatusLine(int record, const Result& counts) {
+    return QStringLiteral("Record: %1  Names Added:%2  Names Updated:%3  Transactions Added:%4  Errors:%5")
+        .arg(record)
+        .arg(counts.added)
+        .arg(counts.updated)
+        .arg(counts.transactions)
+        .arg(counts.errors);
+}
+
+Result Import(Tdm& dm, const QString& path, Sink& sink, Replace replace) {
+    Result r;
+    Prompter& prompter = dm.prompter();
+    Importer importer(dm, sink, replace, r);
+    if (!importer.read(path)) {
+        r.outcome = Result::Outcome::Failed;
+        sink.status(QStringLiteral("Import in Error."));
+        dm.log().write(QStringLiteral("Import of ") + path + QStringLiteral(": ") + r.error);
+        prompter.error(r.error);
+        return r;
+    }
+    try {
+        importer.process();
+    } catch (const DbError& e) {
+        r.outcome = Result::Outcome::Failed;
+        r.error = e.message();
+    }
+    if (r.added > 0 || r.updated > 0) emit dm.events().committeeDataChanged();
+    switch (r.outcome) {
+        case Result::Outcome::Complete: sink.status(QStringLiteral("Import Complete.")); break;
+        case Result::Outcome::Cancelled: sink.status(QStringLiteral("Import Cancelled.")); break;
+        case Result::Outcome::Failed:
+            sink.status(QStringLiteral("Import in Error."));
+            dm.log().write(QStringLiteral("Import of ") + path + QStringLiteral(" stopped: ") + r.error);
+            prompter.error(r.error);
+            break;
+    }
+    saveLog(dm, path, r);
+    if (!r.logPath.isEmpty())
+        prompter.information(QStringLiteral("Log saved to file: ") + r.logPath);
+    else
+        prompter.error(QStringLiteral("The import log could not be saved: ") + r.logError);
+    return r;
+}
+
+}  // namespace NameImport

@@ -1,0 +1,157 @@
+#include "core/ledger/bills.h"
+
+#include "core/ledger/kinds.h"
+#include "core/ledger/posting.h"
+#include "platform/sounds.h"
+#include "store/opt_data.h"
+#include "store/db_error.h"
+#include "store/tdm.h"
+
+using namespace Account;
+
+namespace {
+
+const QString kNoneLeft = QStringLiteral("There are no more outstanding expenses. Closing.");
+const QString kTooMuch = QStringLiteral("Cannot pay more than outstanding balance.");
+const QList<int> kBillMoney = {2, 3, 4, 5};
+
+// Unpaid bills with what settles them: payments (100 -> 400) and credits (700 -> 400).
+QList<SettlementItem> readBills(Tdm& dm) {
+    QList<SettlementItem> items;
+    const QList<SettledRow> rows =
+        ReadSettledRows(dm, kBills, kAccountsPayable, {{kCash, kBills}, {kAccountsPayable, kBills}}, true);
+    for (const SettledRow& r : rows) {
+        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}, {}};
+        item.balance = r.amount - r.childSums[0] - r.childSums[1];
+        if (item.balance <= Currency()) continue;
+        item.cells = {SettlementDateText(r.date), r.name, r.amount.formatted(), r.childSums[0].formatted(),
+                      r.childSums[1].formatted(), item.balance.formatted()};
+        items << item;
+    }
+    return items;
+}
+
+}  // namespace
+
+const SettlementLayout& PayBill::layout() const {
+    static const SettlementLayout l = [] {
+        SettlementLayout s;
+        s.caption = QStringLiteral("Pay Bill");
+        s.title = QStringLiteral("Outstanding Debts");
+        s.columns = {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Orig Amt"),
+                     QStringLiteral("Payments"), QStringLiteral("Credits"), QStringLiteral("Balance")};
+        s.moneyColumns = kBillMoney;
+        s.dateCaption = QStringLiteral("&Date of Expenditure");
+        s.extra = SettlementExtra::CheckNumber;
+        s.processCaption = QStringLiteral("&Pay");
+        s.emptyMessage = QStringLiteral("There are no outstanding expenses.");
+        s.closingMessage = kNoneLeft;
+        s.amountIsBalance = true;
+        s.statusWhileReading = true;
+        return s;
+    }();
+    return l;
+}
+
+QList<SettlementItem> PayBill::readItems() { return readBills(dm()); }
+
+SettlementOutcome PayBill::process(const SettlementItem& item, const SettlementInput& input) {
+    SettlementOutcome out;
+    Currency amount;
+    if (dateMissing(input, &out) ||
+        dateBefore(input, item.date, QStringLiteral("Payment cannot come before original bill date"), &out) ||
+        !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, kTooMuch, &out))
+        return out;
+    const InsertResult r = InsertBillPayment(dm(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
+                                             amount, input.date);
+    if (r.code == kInsertWritten) Sounds::deleted(dm().opt().Sounds);
+    return inserted(r.code, r.transId);
+}
+
+const SettlementLayout& ReceiveCredit::layout() const {
+    static const SettlementLayout l = [] {
+        SettlementLayout s;
+        s.caption = QStringLiteral("Receive Credit");
+        s.title = QStringLiteral("Receive Credit");
+        s.columns = {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Amount"),
+                     QStringLiteral("Payments"), QStringLiteral("Credits"), QStringLiteral("Balance")};
+        s.moneyColumns = kBillMoney;
+        s.extra = SettlementExtra::Memo;
+        s.emptyMessage = QStringLiteral("There are no expenses.");
+        s.closingMessage = kNoneLeft;
+        return s;
+    }();
+    return l;
+}
+
+QList<SettlementItem> ReceiveCredit::readItems() { return readBills(dm()); }
+
+SettlementOutcome ReceiveCredit::process(const SettlementItem& item, const SettlementInput& input) {
+    SettlementOutcome out;
+    Currency amount;
+    if (dateMissing(input, &out) ||
+        dateBefore(input, item.date, QStringLiteral("Refund cannot come before original date"), &out) ||
+        !positiveAmount(input, &amount, &out) ||
+        amountAbove(amount, item.balance, QStringLiteral("Credit cannot exceed outstanding balance."), &out))
+        return out;
+    const InsertResult r = InsertTransaction(dm(), item.nameId, kAccountsPayable, kBills, QString(),
+                                             input.memo.trimmed().left(kMemoWidth), item.key, amount, input.date);
+    if (r.code == kInsertWritten) {
+        // A credit settles the bill as a payment does.
+        try {
+            RefreshBillPaid(dm(), r.transId);
+        } catch (const DbError& e) {
+            dm().prompter().error(QStringLiteral("The credit was written, but the bill's paid mark could not be "
+                                                 "updated:\n") +
+                                  e.message());
+        }
+    }
+    return inserted(r.code, r.transId);
+}
+
+const SettlementLayout& PayTransferredDebt::layout() const {
+    static const SettlementLayout l = [] {
+        SettlementLayout s;
+        s.caption = QStringLiteral("Pay Transferred Debt");
+        s.title = QStringLiteral("Outstanding Transferred Debts");
+        s.columns = {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Amount"),
+                     QStringLiteral("Payments"), QStringLiteral("Balance")};
+        s.moneyColumns = {2, 3, 4};
+        s.extra = SettlementExtra::CheckNumber;
+        s.processCaption = QStringLiteral("&Pay");
+        s.emptyMessage = QStringLiteral("There are no outstanding expenses.");
+        s.closingMessage = kNoneLeft;
+        s.amountIsBalance = true;
+        s.statusWhileReading = true;
+        return s;
+    }();
+    return l;
+}
+
+QList<SettlementItem> PayTransferredDebt::readItems() {
+    QList<SettlementItem> items;
+    const QList<SettledRow> rows =
+        ReadSettledRows(dm(), kPreviousDebts, kPreviousDebtCounterpart, {{kCash, kPreviousDebts}}, true);
+    for (const SettledRow& r : rows) {
+        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}, {}};
+        item.balance = r.amount - r.childSums[0];
+        if (item.balance <= Currency()) continue;
+        item.cells = {SettlementDateText(r.date), r.name, r.amount.formatted(), r.childSums[0].formatted(),
+                      item.balance.formatted()};
+        items << item;
+    }
+    return items;
+}
+
+SettlementOutcome PayTransferredDebt::process(const SettlementItem& item, const SettlementInput& input) {
+    SettlementOutcome out;
+    Currency amount;
+    if (dateMissing(input, &out) ||
+        dateBefore(input, item.date, QStringLiteral("Payment cannot come before original date"), &out) ||
+        !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, kTooMuch, &out))
+        return out;
+    const InsertResult r = InsertDebtPayment(dm(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
+                                             amount, input.date);
+    if (r.code == kInsertWritten) Sounds::deleted(dm().opt().Sounds);
+    return inserted(r.code, r.transId);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/ledger/settlement.h"
+
+// The windows that settle what the committee owes: payments and vendor credits of bills
+// (From 400 To 700) and payments of debts taken over from a previous committee (From 630 To 1).
+
+// "Pay Bill": unpaid bills with a balance above 0; a payment (100 -> 400) of at most the balance.
+class PayBill : public Settlement {
+public:
+    using Settlement::Settlement;
+    const SettlementLayout& layout() const override;
+    QList<SettlementItem> readItems() override;
+    SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
+};
+
+// "Receive Credit": unpaid bills with a balance above 0; a credit (700 -> 400) of at most the
+// balance, after which the bill's PAID follows its balance.
+class ReceiveCredit : public Settlement {
+public:
+    using Settlement::Settlement;
+    const SettlementLayout& layout() const override;
+    QList<SettlementItem> readItems() override;
+    SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
+};
+
+// "Pay Transferred Debt": unpaid debts with a balance above 0; a payment (100 -> 630) of at most
+// the balance.
+class PayTransferredDebt : public Settlement {
+public:
+    using Settlement::Settlement;
+    const SettlementLayout& layout() const override;
+    QList<SettlementItem> readItems() override;
+    SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/ledger/posting.h"
+
+class Tdm;
+
+// The general transaction window without its widgets: one stored row of any account pair, every
+// field editable except the accounts, MASTERTRANSID and PAID.
+
+struct GeneralName {
+    int nameId = 0;
+    QString name;
+    QString nameType;
+};
+// The statement of the name look-up: every name of the committee with its type, by name.
+QString GeneralNamesStatement(const QString& filerId);
+// Throws DbError.
+QList<GeneralName> ReadGeneralNames(Tdm& dm);
+
+struct AccountChoice {
+    int accountId = 0;
+    QString name;
+};
+// Every account of the chart, ordered by name. Throws DbError.
+QList<AccountChoice> ReadAccountChoices(Tdm& dm);
+
+// Column widths of the texts the window edits.
+inline constexpr int kRefNoWidth = 10;
+inline constexpr int kReceiptNoWidth = 10;
+inline constexpr int kEventCodeWidth = 10;
+
+class GeneralTransaction {
+public:
+    explicit GeneralTransaction(Tdm& dm) : dm_(dm) {}
+
+    // Reads the committee's row; false when there is none. Throws DbError.
+    bool open(int transId);
+    TransactionRow& row() { return row_; }
+    bool isModified() const { return row_.hasChanges(); }
+
+    enum class Status { Saved, Refused, Failed };
+    // "OK": a date is required and texts are cut to their columns; then the row is posted (its
+    // error shown by the poster) and the PAID of a bill or debt it belongs to follows its balance.
+    Status save();
+
+private:
+    Tdm& dm_;
+    TransactionRow row_;
+};

@@ -1,0 +1,90 @@
+#include "core/reports/report_painter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, const QRectF& target) {
+    const double scale = std::min(target.width() / pageSize.width(), target.height() / pageSize.height());
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    QPen pen(Qt::black);
+    pen.setWidthF(0.75 * kUnitsPerPoint);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const PageItem& item : page.items) {
+        switch (item.kind) {
+        case PageItem::Frame:
+            painter.drawRect(item.rect);
+            break;
+        case PageItem::Rule:
+            painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            break;
+        case PageItem::Text:
+            painter.setFont(ReportFont(item.font));
+            // Never cut a value: the layout sized the rectangle, and no clipping keeps it whole.
+            painter.drawText(item.rect, int(item.align) | Qt::TextDontClip, item.text);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool PaintPages(QPainter& painter, const PageModel& model, const PagePrinted& pagePrinted) {
+    QPaintDevice* device = painter.device();
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(device);
+    const QRectF target(0, 0, device->width(), device->height());
+    for (int i = 0; i < model.pages.size(); ++i) {
+        if (pagePrinted && !pagePrinted(i + 1)) return false;
+        if (i > 0 && paged) paged->newPage();
+        PaintPage(painter, model.pages.at(i), model.size, target);
+    }
+    return true;
+}
+
+bool WriteReportPdf(const PageModel& model, const QString& path, QString* error, const PagePrinted& pagePrinted) {
+    const auto fail = [&](const QString& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (model.cancelled) return fail(QStringLiteral("The report was cancelled before all its pages were made."));
+    if (model.pages.isEmpty()) return fail(QStringLiteral("The report has no pages."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    bool complete = false;
+    bool ended = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("Ledra Report"));
+        writer.setCreator(QStringLiteral("Ledra"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return fail(QStringLiteral("The PDF could not be started."));
+        }
+        complete = PaintPages(painter, model, pagePrinted);
+        ended = painter.end();
+    }
+    if (!complete) {
+        file.cancelWriting();
+        return fail(QStringLiteral("The report was cancelled before all its pages were written."));
+    }
+    if (!ended || file.error() != QFileDevice::NoError) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                     : QStringLiteral("The PDF could not be finished.");
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (file.size() <= 0) {
+        file.cancelWriting();
+        return fail(QStringLiteral("The PDF came out empty."));
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}

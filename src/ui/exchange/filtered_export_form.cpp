@@ -1,0 +1,221 @@
+#include "ui/exchange/filtered_export_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/exchange/name_export.h"
+#include "ui/base/progress_window.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "ui/base/file_dialogs.h"
+#include "store/opt_data.h"
+#include "store/db_error.h"
+#include "store/tdm.h"
+
+namespace {
+// Typed text shows in capitals, as the criteria compare.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+}  // namespace
+
+TFilteredExportForm::TFilteredExportForm(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+    setObjectName(QStringLiteral("FilteredExportForm"));
+    setWindowTitle(QStringLiteral("Filter/Sort"));
+    auto* upper = new UpperCaseValidator(this);
+    auto* amount = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,9}(\\.\\d{0,2})?$")), this);
+    const auto line = [&](const QString& name, int width, QValidator* validator) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("edt") + name);
+        e->setMaxLength(width);
+        e->setValidator(validator);
+        fields_.append({name, e});
+        connect(e, &QLineEdit::textChanged, this, &TFilteredExportForm::scheduleCount);
+        return e;
+    };
+
+    auto* intro = new QLabel(QStringLiteral("Restrict list of Individual Contributors to those matching these criteria."), this);
+    auto* wildcard = new QLabel(QStringLiteral("You may use % for a wildcard filter.  For example:  in CITY enter PHO% to "
+                                               "filter to all contributors with PHO starting the city name."),
+                                this);
+    wildcard->setWordWrap(true);
+    auto* about = new QLabel(QStringLiteral("The resulting file is a list of contributors with their summed "
+                                            "contributions, subject to the criteria you specify here."),
+                             this);
+    about->setWordWrap(true);
+
+    auto* contributor = new QGroupBox(QStringLiteral("Contributor Filter"), this);
+    auto* cf = new QFormLayout(contributor);
+    cf->addRow(QStringLiteral("City"), line(QStringLiteral("City"), 20, upper));
+    cf->addRow(QStringLiteral("State"), line(QStringLiteral("State"), 5, upper));
+    cf->addRow(QStringLiteral("Zip"), line(QStringLiteral("Zip"), 10, upper));
+    cf->addRow(QStringLiteral("Affiliation"), line(QStringLiteral("Affiliation"), 15, upper));
+    cf->addRow(QStringLiteral("Occupation"), line(QStringLiteral("Occupation"), 50, upper));
+    cf->addRow(QStringLiteral("Employer"), line(QStringLiteral("Employer"), 50, upper));
+
+    auto* range = new QGroupBox(QStringLiteral("Contribution Range"), this);
+    auto* rf = new QFormLayout(range);
+    rf->addRow(QStringLiteral("Minimum"), line(QStringLiteral("Minimum"), 12, amount));
+    rf->addRow(QStringLiteral("Maximum"), line(QStringLiteral("Maximum"), 12, amount));
+    rf->addRow(QStringLiteral("Event"), line(QStringLiteral("Event"), 10, upper));
+
+    const auto dateGroup = [&](const QString& title, int first) {
+        auto* box = new QGroupBox(title, this);
+        auto* f = new QFormLayout(box);
+        for (int i = first; i < first + 2; ++i) {
+            chkDate_[i] = new QCheckBox(i == first ? QStringLiteral("Start Date") : QStringLiteral("End Date"), box);
+            edtDate_[i] = new QDateEdit(Clock::today(), box);
+            edtDate_[i]->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+            edtDate_[i]->setCalendarPopup(true);
+            edtDate_[i]->setEnabled(false);
+            connect(chkDate_[i], &QCheckBox::toggled, edtDate_[i], &QWidget::setEnabled);
+            connect(chkDate_[i], &QCheckBox::toggled, this, &TFilteredExportForm::scheduleCount);
+            connect(edtDate_[i], &QDateEdit::dateChanged, this, &TFilteredExportForm::scheduleCount);
+            f->addRow(chkDate_[i], edtDate_[i]);
+        }
+        return box;
+    };
+    auto* dates = dateGroup(QStringLiteral("Contribution Date Range Filter"), 0);
+    auto* entered = dateGroup(QStringLiteral("Transaction Entered Date Filter"), 2);
+
+    auto* sort = new QGroupBox(QStringLiteral("Sort"), this);
+    auto* sf = new QFormLayout(sort);
+    for (int n = 0; n < 3; ++n) {
+        cboSort_[n] = new QComboBox(sort);
+        cboSort_[n]->addItem(QStringLiteral("<select field%1>").arg(n + 1));
+        cboSort_[n]->addItems(FilteredExport::SortFields());
+        cboSort_[n]->setEnabled(n == 0);
+        connect(cboSort_[n], &QComboBox::currentIndexChanged, this, [this, n] { sortChanged(n); });
+        sf->addRow(QStringLiteral("Field %1").arg(n + 1), cboSort_[n]);
+    }
+
+    lblCount_ = new QLabel(this);
+    btnExport_ = new QPushButton(QStringLiteral("Export"), this);
+    btnExport_->setDefault(true);
+    btnClose_ = new QPushButton(QStringLiteral("Close"), this);
+    connect(btnExport_, &QPushButton::clicked, this, &TFilteredExportForm::btnExportClick);
+    connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(contributor);
+    left->addWidget(range);
+    auto* right = new QVBoxLayout;
+    right->addWidget(dates);
+    right->addWidget(entered);
+    right->addWidget(sort);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblCount_, 1);
+    buttons->addWidget(btnExport_);
+    buttons->addWidget(btnClose_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(wildcard);
+    layout->addLayout(columns);
+    layout->addWidget(about);
+    layout->addLayout(buttons);
+
+    // Typing re-counts once the person pauses, not at every key.
+    countTimer_ = new QTimer(this);
+    countTimer_->setSingleShot(true);
+    countTimer_->setInterval(300);
+    connect(countTimer_, &QTimer::timeout, this, &TFilteredExportForm::refreshCount);
+    refreshCount();
+}
+
+void TFilteredExportForm::run(Tdm& dm, QWidget* parent) {
+    TFilteredExportForm form(dm, parent);
+    form.exec();
+}
+
+QLineEdit* TFilteredExportForm::field(const QString& name) const {
+    for (const auto& [n, e] : fields_)
+        if (n == name) return e;
+    return nullptr;
+}
+
+void TFilteredExportForm::sortChanged(int n) {
+    // A later field sorts only after an earlier one: changing field 1 starts field 2 over, and
+    // "none" clears and locks every field after it.
+    if (n == 2) return;
+    for (int later = n + 1; later < 3; ++later) {
+        if (n == 0 || cboSort_[n]->currentIndex() == 0) {
+            const QSignalBlocker block(cboSort_[later]);
+            cboSort_[later]->setCurrentIndex(0);
+        }
+        cboSort_[later]->setEnabled(cboSort_[later - 1]->isEnabled() && cboSort_[later - 1]->currentIndex() > 0);
+    }
+}
+
+FilteredExport::Criteria TFilteredExportForm::criteria() const {
+    FilteredExport::Criteria c;
+    c.city = field(QStringLiteral("City"))->text();
+    c.state = field(QStringLiteral("State"))->text();
+    c.zip = field(QStringLiteral("Zip"))->text();
+    c.affiliation = field(QStringLiteral("Affiliation"))->text();
+    c.occupation = field(QStringLiteral("Occupation"))->text();
+    c.employer = field(QStringLiteral("Employer"))->text();
+    c.event = field(QStringLiteral("Event"))->text();
+    Currency amount;
+    if (Currency::parse(field(QStringLiteral("Minimum"))->text(), &amount) &&
+        !field(QStringLiteral("Minimum"))->text().trimmed().isEmpty())
+        c.minimum = amount;
+    if (Currency::parse(field(QStringLiteral("Maximum"))->text(), &amount) &&
+        !field(QStringLiteral("Maximum"))->text().trimmed().isEmpty())
+        c.maximum = amount;
+    QDate* dates[] = {&c.from, &c.to, &c.enteredFrom, &c.enteredTo};
+    for (int i = 0; i < 4; ++i)
+        if (chkDate_[i]->isChecked()) *dates[i] = edtDate_[i]->date();
+    for (int n = 0; n < 3; ++n)
+        if (cboSort_[n]->isEnabled() && cboSort_[n]->currentIndex() > 0) c.sort << cboSort_[n]->currentText();
+    return c;
+}
+
+void TFilteredExportForm::scheduleCount() { countTimer_->start(); }
+
+void TFilteredExportForm::refreshCount() {
+    countTimer_->stop();
+    try {
+        const qsizetype n = FilteredExport::Contributors(dm_, criteria()).size();
+        lblCount_->setText(QStringLiteral("Contributors matching: %1").arg(n));
+    } catch (const DbError& e) {
+        lblCount_->setText(QStringLiteral("Contributors could not be counted: ") + e.message());
+    }
+}
+
+QString TFilteredExportForm::countText() const { return lblCount_->text(); }
+
+void TFilteredExportForm::btnExportClick() {
+    const QString start = dm_.opt().ExportFile;
+    QString path;
+    for (;;) {
+        path = FileDialogs::getSaveFileName(this, NameExport::kDialogTitle, start, NameExport::kFileFilter,
+                                            QStringLiteral("txt"));
+        if (path.isEmpty()) return;
+        if (!QFileInfo::exists(path) ||
+            dm_.prompter().confirm(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                       .arg(QFileInfo(path).fileName())))
+            break;
+    }
+    ProgressWindow progress(this);
+    NameExport::ExportFiltered(dm_, path, criteria(), &progress);
+    refreshCount();
+}

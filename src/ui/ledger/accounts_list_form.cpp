@@ -1,0 +1,233 @@
+#include "ui/ledger/accounts_list_form.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/ledger/kinds.h"
+#include "platform/prompter.h"
+#include "store/opt_data.h"
+#include "store/data_events.h"
+#include "store/db_error.h"
+#include "store/tdm.h"
+#include "ui/base/child_window_host.h"
+
+TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+    setObjectName(QStringLiteral("AccountsListForm"));
+    setWindowTitle(QStringLiteral("Accounts"));
+
+    model_ = new AccountsListModel(this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("grdAccounts"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setAlternatingRowColors(true);
+    grid_->setWordWrap(false);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    QHeaderView* header = grid_->horizontalHeader();
+    const auto width = [this](int chars) { return grid_->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('n'))); };
+    header->resizeSection(AccountsListModel::ColNumber, width(4));
+    header->setSectionResizeMode(AccountsListModel::ColAccount, QHeaderView::Stretch);
+    header->resizeSection(AccountsListModel::ColType, width(16));
+    header->resizeSection(AccountsListModel::ColBalance, width(12));
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setHighlightSections(false);
+    grid_->installEventFilter(this);
+
+    btnOpen_ = new QPushButton(QStringLiteral("&Open"), this);
+    btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
+    btnClose_ = new QPushButton(QStringLiteral("&Close"), this);
+    btnOpen_->setDefault(true);
+    for (QPushButton* b : {btnOpen_, btnPrint_, btnClose_}) b->setAutoDefault(false);
+    btnPrint_->setEnabled(false);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(btnOpen_);
+    bottom->addWidget(btnPrint_);
+    bottom->addSpacing(12);
+    bottom->addWidget(btnClose_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(bottom);
+
+    model_->setRows(ReadAccountsList(dm_));
+    if (model_->rowCount() > 0) grid_->selectRow(0);
+    showSortMark();
+    showBalanceColumn(dm_.opt().showBalancesInAccounts());
+    btnOpen_->setEnabled(model_->rowCount() > 0);
+
+    connect(&dm_.opt(), &TOptData::showBalancesInAccountsChanged, this, &TAccountsListForm::showBalanceColumn);
+    connect(header, &QHeaderView::sectionClicked, this, &TAccountsListForm::titleClick);
+    connect(grid_, &QTableView::doubleClicked, this, &TAccountsListForm::btnOpenClick);
+    connect(btnOpen_, &QPushButton::clicked, this, &TAccountsListForm::btnOpenClick);
+    connect(btnPrint_, &QPushButton::clicked, this, &TAccountsListForm::btnPrintClick);
+    connect(btnClose_, &QPushButton::clicked, this, &TAccountsListForm::btnCloseClick);
+
+    connect(&dm_.events(), &DataEvents::committeeDataChanged, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        reread();
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+QSize TAccountsListForm::sizeHint() const { return {560, 460}; }
+
+void TAccountsListForm::setPrinter(Printer printer) {
+    printer_ = std::move(printer);
+    btnPrint_->setEnabled(bool(printer_));
+}
+
+void TAccountsListForm::showBalanceColumn(bool on) { grid_->setColumnHidden(AccountsListModel::ColBalance, !on); }
+
+void TAccountsListForm::showSortMark() {
+    grid_->horizontalHeader()->setSortIndicator(AccountsListModel::columnOf(model_->order()),
+                                                model_->descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int TAccountsListForm::currentAccountId() const {
+    const QModelIndex i = grid_->currentIndex();
+    if (!i.isValid() || i.row() >= model_->rowCount()) return -1;
+    return model_->rowAt(i.row()).accountId;
+}
+
+bool TAccountsListForm::selectAccountId(int accountId) {
+    const int row = model_->rowOfAccount(accountId);
+    if (row < 0) return false;
+    grid_->selectRow(row);
+    grid_->scrollTo(model_->index(row, 0));
+    return true;
+}
+
+void TAccountsListForm::reread() {
+    const int keep = currentAccountId();
+    try {
+        model_->setRows(ReadAccountsList(dm_));
+    } catch (const DbError& e) {
+        dm_.prompter().error(QStringLiteral("The accounts could not be read again:\n") + e.message());
+        return;
+    }
+    if (!selectAccountId(keep) && model_->rowCount() > 0) grid_->selectRow(0);
+    btnOpen_->setEnabled(model_->rowCount() > 0);
+}
+
+void TAccountsListForm::titleClick(int column) {
+    AccountsOrder order;
+    switch (column) {
+    case AccountsListModel::ColNumber: order = AccountsOrder::ByNumber; break;
+    case AccountsListModel::ColAccount: order = AccountsOrder::ByName; break;
+    case AccountsListModel::ColType: order = AccountsOrder::ByType; break;
+    default: showSortMark(); return;
+    }
+    const int keep = currentAccountId();
+    const bool descending = order == model_->order() ? !model_->descending() : false;
+    model_->setOrder(order, descending);
+    showSortMark();
+    selectAccountId(keep);
+}
+
+void TAccountsListForm::btnOpenClick() {
+    const int accountId = currentAccountId();
+    if (accountId < 0 || !opener_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        opener_(accountId);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TAccountsListForm::btnPrintClick() {
+    if (!printer_) return;
+    const int keep = currentAccountId();
+    try {
+        printer_(this, model_->rows());
+    } catch (const DbError& e) {
+        dm_.prompter().error(e.message());
+    } catch (const std::exception& e) {
+        dm_.prompter().error(QString::fromUtf8(e.what()));
+    }
+    selectAccountId(keep);
+}
+
+void TAccountsListForm::btnCloseClick() {
+    // Closing the frame's window records its placement.
+    if (auto* w = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        w->close();
+    else
+        close();
+}
+
+bool TAccountsListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            btnOpenClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- In the frame -------------------------------------------------------------------------------
+
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, Tdm& dm, const AccountPrinting& printing) {
+    if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kAccountsListForm)) {
+        frame.activateChildWindow(w);
+        return qobject_cast<TAccountsListForm*>(w->widget());
+    }
+    TAccountsListForm* form = nullptr;
+    try {
+        form = new TAccountsListForm(dm);
+    } catch (const DbError& e) {
+        dm.prompter().error(QStringLiteral("The accounts could not be read:\n") + e.message());
+        return nullptr;
+    }
+    form->setPrinter(printing.accountsList);
+    form->setRegisterOpener([&frame, &dm, printing](int accountId) { OpenRegister(frame, dm, accountId, printing); });
+    frame.addChildWindow(form, -1, ChildWindowHost::kAccountsListForm);
+    form->grid()->setFocus();
+    return form;
+}
+
+TRegisterForm* OpenRegister(ChildWindowHost& frame, Tdm& dm, int accountId, const AccountPrinting& printing) {
+    if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kRegisterForm, accountId)) {
+        frame.activateChildWindow(w);
+        return qobject_cast<TRegisterForm*>(w->widget());
+    }
+    TRegisterForm* form = nullptr;
+    try {
+        form = new TRegisterForm(dm, accountId);
+    } catch (const DbError& e) {
+        dm.prompter().error(QStringLiteral("The register could not be read:\n") + e.message());
+        return nullptr;
+    }
+    form->setPrinter(printing.accountRegister);
+    frame.addChildWindow(form, accountId, ChildWindowHost::kRegisterForm);
+    form->grid()->setFocus();
+    return form;
+}
+
+void RegisterAccountWindows(ChildWindowHost& frame, Tdm& dm, AccountPrinting printing) {
+    frame.registerChildWindow(ChildWindowHost::kAccountsListForm,
+                              [&frame, &dm, printing](int) { OpenAccountsList(frame, dm, printing); });
+    frame.registerChildWindow(ChildWindowHost::kRegisterForm, [&frame, &dm, printing](int accountId) {
+        OpenRegister(frame, dm, accountId, printing);
+    }, Account::kCash);
+    frame.setCommandHandler(QStringLiteral("lists.accounts"),
+                            [&frame, &dm, printing] { OpenAccountsList(frame, dm, printing); });
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/ledger/account_models.h"
+#include "ui/ledger/register_form.h"
+
+class QPushButton;
+class QTableView;
+class ChildWindowHost;
+class Tdm;
+
+// "Accounts": the chart of accounts with each account's balance for the open committee, a child
+// window of the main window (one at a time). Opening an account shows its register.
+class TAccountsListForm : public QWidget {
+    Q_OBJECT
+public:
+    // Prints the list as shown.
+    using Printer = std::function<void(QWidget* parent, const QList<AccountListRow>& rows)>;
+    // Opens (or brings to the front) the register of an account.
+    using RegisterOpener = std::function<void(int accountId)>;
+
+    // Reads the accounts; a failing read throws DbError.
+    explicit TAccountsListForm(Tdm& dm, QWidget* parent = nullptr);
+
+    AccountsListModel* model() const { return model_; }
+    QTableView* grid() const { return grid_; }
+    QPushButton* btnOpen() const { return btnOpen_; }
+    QPushButton* btnPrint() const { return btnPrint_; }
+    QPushButton* btnClose() const { return btnClose_; }
+
+    void setRegisterOpener(RegisterOpener opener) { opener_ = std::move(opener); }
+    // "&Print" is available once a printer is attached.
+    void setPrinter(Printer printer);
+
+    // The selected account, or -1 when the list is empty.
+    int currentAccountId() const;
+    bool selectAccountId(int accountId);
+
+    // Reads the accounts again, staying on the same account (on the first row when it is gone).
+    // A failing read is shown and leaves the list as it was.
+    void reread();
+    // A click on a column title: "#", "Account" or "Type" order the list, a second click on the
+    // same title turns the order round.
+    void titleClick(int column);
+
+    void btnOpenClick();
+    void btnPrintClick();
+    void btnCloseClick();
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showBalanceColumn(bool on);
+    void showSortMark();
+
+    Tdm& dm_;
+    RegisterOpener opener_;
+    Printer printer_;
+    AccountsListModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QPushButton* btnOpen_ = nullptr;
+    QPushButton* btnPrint_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+};
+
+// How the list and the registers are printed; either may be empty (no printing yet).
+struct AccountPrinting {
+    TAccountsListForm::Printer accountsList;
+    TRegisterForm::Printer accountRegister;
+};
+
+// Opens the accounts list in the frame or brings it to the front; null when it cannot be read
+// (the error has been shown).
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, Tdm& dm, const AccountPrinting& printing = {});
+// Opens the register of an account in the frame, or brings its open register to the front; null
+// when it cannot be read (the error has been shown).
+TRegisterForm* OpenRegister(ChildWindowHost& frame, Tdm& dm, int accountId, const AccountPrinting& printing = {});
+
+// Registers both windows with the frame (reopened from the saved child windows) and attaches
+// the list to Lists / "&Accounts".
+void RegisterAccountWindows(ChildWindowHost& frame, Tdm& dm, AccountPrinting printing = {});

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/ledger/account_models.h"
+
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QTableView;
+class Tdm;
+
+// The register of one account: a child window of the main window (one per account) listing
+// every row that moves money into or out of the account, with its running balance and the
+// ending balance. Rows are edited and deleted from here; every change anywhere re-reads it,
+// keeping the same row.
+class TRegisterForm : public QWidget {
+    Q_OBJECT
+public:
+    // Prints the register as shown: the window's caption as the title, then the rows.
+    using Printer = std::function<void(QWidget* parent, const QString& title, const AccountRegister& reg,
+                                       const QList<RegisterRow>& shownRows)>;
+
+    // Reads the account and its rows; a failing read throws DbError.
+    TRegisterForm(Tdm& dm, int accountId, QWidget* parent = nullptr);
+
+    int accountId() const { return accountId_; }
+    RegisterModel* model() const { return model_; }
+    QTableView* grid() const { return grid_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    QLabel* lblFilter() const { return lblFilter_; }
+    QLabel* lblEndingBalance() const { return lblEndingBalance_; }
+    QPushButton* btnDelete() const { return btnDelete_; }
+    QPushButton* btnEdit() const { return btnEdit_; }
+    QPushButton* btnFilter() const { return btnFilter_; }
+    QPushButton* btnClearFilter() const { return btnClearFilter_; }
+    QPushButton* btnPrint() const { return btnPrint_; }
+
+    // "&Print" is available once a printer is attached.
+    void setPrinter(Printer printer);
+
+    // The TRANSID of the current row, or 0 when the register shows none.
+    int currentTransId() const;
+    // Makes the row current; false when the register does not show it.
+    bool selectTransId(int transId);
+
+    // Reads the rows again, staying on the same TRANSID (on the last row when it is gone). A
+    // failing read is shown and leaves the register as it was.
+    void reread();
+    // Shows only the rows whose name matches (every row for an empty text).
+    void setFilter(const QString& filter);
+
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnFilterClick();
+    void btnClearFilterClick();
+    void btnPrintClick();
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showRegister(AccountRegister reg);
+    void updateEndingBalance();
+    void updateButtons();
+    void showBalanceColumn(bool on);
+    // Runs a slot's work; a database error is shown and the program goes on.
+    void guarded(const std::function<void()>& work);
+
+    Tdm& dm_;
+    int accountId_ = 0;
+    Printer printer_;
+    RegisterModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QLabel* lblFilter_ = nullptr;
+    QLabel* lblEndingBalance_ = nullptr;
+    QPushButton* btnDelete_ = nullptr;
+    QPushButton* btnEdit_ = nullptr;
+    QPushButton* btnFilter_ = nullptr;
+    QPushButton* btnClearFilter_ = nullptr;
+    QPushButton* btnPrint_ = nullptr;
+};

@@ -1,0 +1,261 @@
+#include "ui/reports/report_commands_ui.h"
+
+#include "store/opt_data.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "ui/limits/checkup_results_form.h"
+#include "platform/clock.h"
+#include "platform/printer_list.h"
+#include "platform/prompter.h"
+#include "core/reports/report_output.h"
+#include "core/reports/report_painter.h"
+#include "ui/reports/report_preview_form.h"
+#include "ui/reports/report_selection_form.h"
+#include "ui/base/file_dialogs.h"
+#include "ui/base/status_form.h"
+#include "store/db_error.h"
+#include "store/tdm.h"
+
+namespace {
+
+// The "Report Status" window while pages are made: on top of everything, modal so that nothing
+// else can be started (or the committee closed) under the running report.
+class StatusWindow {
+public:
+    explicit StatusWindow(QWidget* parent) : form_(parent) {
+        form_.setWindowFlag(Qt::WindowStaysOnTopHint);
+        form_.setWindowModality(Qt::ApplicationModal);
+        form_.setCancelAction([this] { cancelled_ = true; });
+        if (parent) form_.move(parent->window()->frameGeometry().center() - form_.rect().center());
+        form_.show();
+        QCoreApplication::processEvents();
+    }
+    ~StatusWindow() { form_.hide(); }
+
+    ReportProgress progress() {
+        return [this](const QString& text) {
+            form_.setStatusText(text);
+            QCoreApplication::processEvents();
+            return !cancelled_;
+        };
+    }
+
+private:
+    TStatusForm form_;
+    bool cancelled_ = false;
+};
+
+QString fileNameFor(const QString& title) {
+    QString name = title;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
+    return name.simplified() + QStringLiteral(".pdf");
+}
+
+void setLetter(QPrinter& printer) {
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setFullPage(true);
+}
+
+void saveToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, const QString& fileName) {
+    const QString path = FileDialogs::getSaveFileName(parent, QStringLiteral("Save Report As"), fileName,
+                                                      QStringLiteral("PDF Files|*.pdf|All Files (*.*)|*.*"),
+                                                      QStringLiteral("pdf"));
+    if (path.isEmpty()) return;
+    if (QFileInfo::exists(path) &&
+        !dm.prompter().confirm(
+            QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path))))
+        return;
+    StatusWindow status(parent);
+    const ReportProgress progress = status.progress();
+    RenderPagesToFile(layout, CurrentLayoutOptions(dm), path, dm.prompter(), progress);
+}
+
+class CommandHost : public ReportForFilingHost {
+public:
+    CommandHost(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportSeams& seams)
+        : parent_(parent), dm_(dm), printers_(printers), seams_(seams) {}
+
+    bool updatesAvailable() override { return seams_.updatesAvailable && seams_.updatesAvailable(); }
+    void startUpdater() override {
+        if (seams_.startUpdater) seams_.startUpdater();
+    }
+    std::optional<ReportSelection> selectReport(const ReportCommittee& committee) override {
+        return TReportSelectionForm::choose(dm_, committee, Clock::today(), bool(seams_.fileElectronically), parent_);
+    }
+    std::optional<YearAndTerm> askYearAndTerm(const QList<int>& years) override {
+        return TYearAndTermForm::ask(years, parent_);
+    }
+    void runCheckup() override {
+        if (seams_.runCheckup) seams_.runCheckup();
+        else TCheckupResultsForm::run(dm_, true, parent_);
+    }
+    bool askFilingCredentials(QString* userName, QString* password) override {
+        return seams_.askFilingCredentials && seams_.askFilingCredentials(userName, password);
+    }
+    void prepare(TLedraReport& report) override {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        report.prepare();
+    }
+    void fileElectronically(TLedraReport& report, const FilingRequest& request) override {
+        if (seams_.fileElectronically) seams_.fileElectronically(report, request);
+    }
+    void output(TLedraReport& report) override {
+        OutputReportPages(
+            parent_, dm_, printers_, [&report](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutReport(report, o, p); },
+            fileNameFor(report.context().reportName));
+    }
+
+private:
+    QWidget* parent_;
+    Tdm& dm_;
+    const PrinterList& printers_;
+    const ReportSeams& seams_;
+};
+
+}  // namespace
+
+bool PrinterInstalled(const PrinterList& printers) {
+    for (const QString& name : printers.installedPrinters())
+        if (name != PrinterList::kPdfPrinterName) return true;
+    return false;
+}
+
+PageModel GenerateReportPages(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout) {
+    StatusWindow status(parent);
+    return layout(CurrentLayoutOptions(dm), GeneratingProgress(status.progress()));
+}
+
+void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages) {
+    if (!PrinterInstalled(printers)) {
+        dm.prompter().information(
+            QStringLiteral("No Printers intalled.  Setup at least one printer in Windows and select a default."));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Ledra Report"));
+    setLetter(printer);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    StatusWindow status(parent);
+    const ReportProgress progress = status.progress();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        dm.prompter().error(QStringLiteral("The printer could not be started. Check the printer and print again."));
+        return;
+    }
+    if (!PaintPages(painter, pages, [&](int page) { return progress(PrintingPageText(page)); })) printer.abort();
+    painter.end();
+}
+
+void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportLayoutFunction& layout,
+                       const QString& fileName) {
+    TReportSetupForm::Destination destination = TReportSetupForm::Preview;
+    if (!TReportSetupForm::choose(parent, &destination)) return;
+    if (destination == TReportSetupForm::File) {
+        saveToFile(parent, dm, layout, fileName);
+        return;
+    }
+    const PageModel pages = GenerateReportPages(parent, dm, layout);
+    if (pages.cancelled) return;
+    if (destination == TReportSetupForm::Printer) {
+        PrintReportPages(parent, dm, printers, pages);
+        return;
+    }
+    TReportPreviewForm* shown = nullptr;
+    TReportPreviewForm preview(pages, [&] { PrintReportPages(shown, dm, printers, pages); }, parent);
+    shown = &preview;
+    if (parent) preview.setGeometry(parent->window()->geometry());
+    else preview.resize(900, 1000);
+    preview.exec();
+}
+
+void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountsReportRow>& rows) {
+    const QString filerId = dm.currentFilerId();
+    OutputReportPages(
+        parent, dm, printers,
+        [&](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutAccountsReport(filerId, rows, o, p); },
+        QStringLiteral("Account List Report.pdf"));
+}
+
+void PrintRegisterReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QString& caption,
+                         const QList<RegisterReportRow>& rows) {
+    const QString filerId = dm.currentFilerId();
+    OutputReportPages(
+        parent, dm, printers,
+        [&](const ReportLayoutOptions& o, const PageStarted& p) {
+            return LayoutRegisterReport(filerId, caption, rows, o, p);
+        },
+        fileNameFor(caption));
+}
+
+AccountPrinting AccountPrintingThroughReports(Tdm& dm, const PrinterList& printers) {
+    AccountPrinting printing;
+    printing.accountsList = [&dm, &printers](QWidget* parent, const QList<AccountListRow>& rows) {
+        QList<AccountsReportRow> printed;
+        printed.reserve(rows.size());
+        for (const AccountListRow& r : rows)
+            printed.append({QString::number(r.accountId), r.accountName, r.accountType, r.shownBalance()});
+        PrintAccountsReport(parent, dm, printers, printed);
+    };
+    printing.accountRegister = [&dm, &printers](QWidget* parent, const QString& title, const AccountRegister&,
+                                                const QList<RegisterRow>& shownRows) {
+        // The running balance is printed when the register shows it.
+        const bool balances = dm.opt().showBalancesInLedger();
+        QList<RegisterReportRow> printed;
+        printed.reserve(shownRows.size());
+        for (const RegisterRow& r : shownRows)
+            printed.append({r.transDate, r.refNo, r.name, r.counterAccountName, r.memo, r.inAmount(), r.outAmount(),
+                            balances ? std::optional<Currency>(r.runningBalance) : std::nullopt});
+        PrintRegisterReport(parent, dm, printers, title, printed);
+    };
+    return printing;
+}
+
+void PrintStatementOfOrganization(QWidget* parent, Tdm& dm, const PrinterList& printers) {
+    std::optional<ReportCommittee> committee;
+    try {
+        committee = ReadReportCommittee(dm, dm.currentFilerId());
+    } catch (const DbError& e) {
+        dm.prompter().error(QStringLiteral("The committee could not be read: ") + e.message());
+        return;
+    }
+    if (!committee) {
+        dm.prompter().error(QStringLiteral("Open a committee first: the statement is printed for the open committee."));
+        return;
+    }
+    OutputReportPages(
+        parent, dm, printers,
+        [&](const ReportLayoutOptions& o, const PageStarted& p) {
+            return LayoutStatementOfOrganization(*committee, o, p);
+        },
+        committee->isIndependentExpenditureFiler() ? QStringLiteral("Registration.pdf")
+                                                   : QStringLiteral("Statement of Organization.pdf"));
+}
+
+void RunReportForFilingCommand(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportSeams& seams) {
+    CommandHost host(parent, dm, printers, seams);
+    RunReportForFiling(dm, host, Clock::today());
+}
+
+void RegisterReportCommands(QWidget& frame, Tdm& dm, const PrinterList& printers,
+                            const std::function<void(const QString& menuId, std::function<void()> command)>& attach,
+                            ReportSeams seams) {
+    QWidget* parent = &frame;
+    attach(QStringLiteral("reports.statementOfOrganization"),
+           [parent, &dm, &printers] { PrintStatementOfOrganization(parent, dm, printers); });
+    attach(QStringLiteral("reports.reportForFiling"), [parent, &dm, &printers, seams = std::move(seams)] {
+        RunReportForFilingCommand(parent, dm, printers, seams);
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "core/reports/report_for_filing.h"
+#include "core/reports/report_layout.h"
+#include "core/reports/report_output.h"
+#include "ui/ledger/accounts_list_form.h"
+
+class PrinterList;
+class QWidget;
+class Tdm;
+
+// The report commands of the main window and the output of every printed document: "Report
+// Setup", the "Report Status" window while pages are made, the preview, the printer and PDF.
+
+// Services of other parts of the program the report command hands over to. Empty members: no
+// update is offered, the limit check is the checkup window, and without `fileElectronically`
+// "&File Electronically" stays disabled.
+struct ReportSeams {
+    std::function<bool()> updatesAvailable;
+    std::function<void()> startUpdater;
+    std::function<void()> runCheckup;
+    std::function<bool(QString* userName, QString* password)> askFilingCredentials;
+    std::function<void(TLedraReport& report, const FilingRequest& request)> fileElectronically;
+};
+
+// "Report Setup", then the pages `layout` makes go to the preview, the printer or a PDF file.
+// `fileName` is what the file dialog suggests.
+void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportLayoutFunction& layout,
+                       const QString& fileName);
+
+// Prints the pages on a printer the person picks, the job titled "Ledra Report". Without an
+// installed printer it says so instead.
+void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages);
+
+// Whether a real printer is installed (the PDF stand-in does not count).
+bool PrinterInstalled(const PrinterList& printers);
+
+// Lays the pages out while the "Report Status" window shows "Generating page %p" with "Cancel";
+// the returned pages have `cancelled` set when the person stopped it.
+PageModel GenerateReportPages(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout);
+
+// The print button of the accounts list: the rows as the list holds them, in its order.
+void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountsReportRow>& rows);
+// The print button of a register: its rows as shown (filter applied), under the window's caption.
+void PrintRegisterReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QString& caption,
+                         const QList<RegisterReportRow>& rows);
+
+// "&Statement of Organization" for the open committee: the registration for an
+// independent-expenditure filer.
+void PrintStatementOfOrganization(QWidget* parent, Tdm& dm, const PrinterList& printers);
+
+// "&Report for Filing" for the open committee.
+void RunReportForFilingCommand(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportSeams& seams);
+
+// Attaches both report commands to their menu entries (the frame's setCommandHandler).
+void RegisterReportCommands(QWidget& frame, Tdm& dm, const PrinterList& printers,
+                            const std::function<void(const QString& menuId, std::function<void()> command)>& attach,
+                            ReportSeams seams = {});
+
+// The "&Print" buttons of the accounts list and the registers, printed as the windows show them.
+AccountPrinting AccountPrintingThroughReports(Tdm& dm, const PrinterList& printers);

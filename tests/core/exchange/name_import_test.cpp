@@ -1,0 +1,233 @@
+#include "core/exchange/name_import.h"
+
+#include <QDir>
+
+#include "core/exchange/text_file.h"
+#include "exchange_fixture.h"
+
+using namespace NameImport;
+
+namespace {
+
+// Keeps what the import reports and stops it before the record `cancelBefore` (0: never).
+struct RecordingSink : Sink {
+    QStringList lines, statuses;
+    QList<int> positions;
+    int cancelBefore = 0;
+    int asked = 0;
+    void log(const QString& l) override { lines << l; }
+    void status(const QString& s) override { statuses << s; }
+    void position(int p) override { positions << p; }
+    bool cancelRequested() override { return cancelBefore > 0 && ++asked >= cancelBefore; }
+};
+
+QByteArray crlf(const QList<QByteArray>& lines) {
+    QByteArray out;
+    for (const QByteArray& l : lines) out += l + "\r\n";
+    return out;
+}
+
+class NameImportTest : public ExchangeTest {};
+
+TEST_F(NameImportTest, ReadsTheFileAsASpreadsheetWritesIt) {
+    const QString name55 = QStringLiteral("WASHINGTON-SMITHERSON-MONTGOMERY, BARTHOLOMEW ALEXANDER");
+    ASSERT_EQ(name55.size(), 55);
+    // A byte-order mark, CR LF, headings in lower case and another order, one unknown heading,
+    // no PHONE; "PEÑA, JOSÉ" in Windows-1252 bytes; a blank line that holds no record.
+    const QByteArray data =
+        "\xEF\xBB\xBF" +
+        crlf({"zip\tcity\tCounty\tname\ttype\taddress1\tstate\temail\tpacid\tlastname\tfirstname\tmiddlename\tsuffix\taddress2",
+              "85701\tyuma\tPIMA\tpe\xf1" "a, jos\xe9\tI\t1 main st\taz\tJose@Example.org\t 00123 \t\t\t\t\t",
+              "85702\tTUCSON\t\t\tI\t2 ELM\tAZ\t\t\tDOE\tJANE\tQ\tJR\t",
+              "\"85703\"\tPHOENIX\t\t\"ACME PRINTING\"\tv\t3 \"A\" ST\tAZ\t\t123-4567\t\t\t\t\t\"\"",
+              "85704\t\t\tNO CITY\tI\t4 ELM\tAZ\t\t\t\t\t\t\t",
+              "85705\tMESA\t\tODD TYPE\tx\t5 ELM\tAZ\t\t\t\t\t\t\t",
+              "85706\tMESA\t\t\"SMITH\tJOHN\"\tI\t6 ELM\tAZ\t\t\t\t\t\t\t",
+              "",
+              "85707\tMESA\t\t" + name55.toLatin1() + "\tI\t7 ELM\tAZ\t\t\t\t\t\t\t"});
+    const QString path = file(QStringLiteral("names.txt"));
+    WriteBytes(path, data);
+
+    RecordingSink sink;
+    const Result r = Import(*dm, path, sink);
+
+    const QStringList expected = {
+        QStringLiteral("WARNING: Import fields that will be ignored on import:"),
+        QStringLiteral("   County"),
+        QStringLiteral("WARNING: ignoring work table column PHONE not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column OCCUPATION not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column EMPLOYER not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column FAXPHONE not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column USER1 not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column USER2 not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column USER3 not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column USER4 not found in import data."),
+        QStringLiteral("WARNING: ignoring work table column AFFILIATION not found in import data."),
+        QStringLiteral("Record 7: NAME \"") + name55 + QStringLiteral("\" cut to 50 characters."),
+        QStringLiteral("Added name PE\u00d1A, JOS\u00c9"),
+        QStringLiteral("Before post"),
+        QStringLiteral("After post"),
+        QStringLiteral("Added name DOE, JANE Q, JR"),
+        QStringLiteral("Added name ACME PRINTING"),
+        QStringLiteral("Record 4 has missing data.  Skipping."),
+        QStringLiteral("Record 5 is of invalid type (\"X\").  Skipping."),
+        QStringLiteral("Record 6 has 15 fields, expected 14."),
+        QStringLiteral("Added name ") + name55.left(50),
+        QString(),
+        QStringLiteral("Records processed: 7"),
+        QStringLiteral("Names Added:4"),
+        QStringLiteral("Names Updated:0"),
+        QStringLiteral("Transactions Added:0"),
+        QStringLiteral("Errors:3"),
+    };
+    EXPECT_EQ(r.log, expected);
+    EXPECT_EQ(sink.lines, expected);
+    EXPECT_EQ(r.outcome, Result::Outcome::Complete);
+    EXPECT_EQ(sink.statuses.first(), QStringLiteral("Reading import file."));
+    EXPECT_TRUE(sink.statuses.contains(
+        QStringLiteral("Record: 4  Names Added:3  Names Updated:0  Transactions Added:0  Errors:0")));
+    EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import Complete."));
+    EXPECT_EQ(sink.positions.last(), 100);
+
+    const QString pena = QStringLiteral("PE\u00d1A, JOS\u00c9");
+    EXPECT_EQ(stored(QStringLiteral("CITY"), pena).toString(), QStringLiteral("YUMA"));
+    EXPECT_EQ(stored(QStringLiteral("EMAIL"), pena).toString(), QStringLiteral("JOSE@EXAMPLE.ORG"));
+    EXPECT_EQ(stored(QStringLiteral("PACID"), pena).toString(), QStringLiteral("00123"));
+    EXPECT_EQ(stored(QStringLiteral("NAMETYPEID"), pena).toInt(), 1);
+    EXPECT_EQ(stored(QStringLiteral("DELETED"), pena).toString(), QStringLiteral("F"));
+    EXPECT_EQ(stored(QStringLiteral("MODIFIED_USER"), pena).toString(), QStringLiteral("USER"));
+    EXPECT_EQ(stored(QStringLiteral("NAMETS"), pena).toDateTime(), kNow);
+    EXPECT_EQ(stored(QStringLiteral("NAMEID"), pena).toInt(), 1);
+    EXPECT_EQ(stored(QStringLiteral("ZIP"), QStringLiteral("ACME PRINTING")).toString(), QStringLiteral("85703"));
+    EXPECT_EQ(stored(QStringLiteral("ADDRESS1"), QStringLiteral("ACME PRINTING")).toString(), QStringLiteral("3 \"A\" ST"));
+    EXPECT_EQ(stored(QStringLiteral("ADDRESS2"), QStringLiteral("ACME PRINTING")).toString(), QStringLiteral("\"\""));
+    EXPECT_EQ(stored(QStringLiteral("PACID"), QStringLiteral("ACME PRINTING")).toString(), QStringLiteral("123-4567"));
+    EXPECT_EQ(stored(QStringLiteral("NAMETYPEID"), QStringLiteral("ACME PRINTING")).toInt(), 4);
+    EXPECT_TRUE(stored(QStringLiteral("PACID"), QStringLiteral("DOE, JANE Q, JR")).isNull());
+    EXPECT_EQ(stored(QStringLiteral("NAMEID"), name55.left(50)).toInt(), 4);
+    EXPECT_EQ(nameCount(), 4);
+    EXPECT_EQ(nameCount(kOtherFiler), 0);
+
+    // The log beside the file, in the file's code page, and its full path in the message.
+    const QString logPath = QDir::toNativeSeparators(file(QStringLiteral("Import.log")));
+    EXPECT_EQ(r.logPath, logPath);
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Log saved to file: ") + logPath});
+    EXPECT_EQ(ReadBytes(logPath), TextFile::Encode(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+TEST_F(NameImportTest, ANameThatExistsIsReplacedOnlyWhenThePersonSaysSo) {
+    addName(1, 1, QStringLiteral("SMITH, JOHN"), QStringLiteral("PHONE = '(520)555-1234', PACID = '77'"));
+    const QString path = file(QStringLiteral("dup.txt"));
+    // The same person twice (the second time with a committee ID), then as a vendor; no PHONE.
+    WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\tPACID",
+                           "I\tSMITH, JOHN\t9 OAK AVE\tMESA\tAZ\t85201\t",
+                           "I\tSMITH, JOHN\t10 OAK AVE\tMESA\tAZ\t85202\t00123",
+                           "V\tSMITH, JOHN\t11 OAK AVE\tMESA\tAZ\t85203\t"}));
+    struct Case {
+        const char* what;
+        QList<int> answers;
+        int questions;
+        const char* address;  // of the individual afterwards
+        const char* pacId;
+        int updated;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"No, No", {Prompter::QrNo, Prompter::QrNo}, 2, "1 ELM ST", "77", 0, false},
+        {"Yes, No", {Prompter::QrYes, Prompter::QrNo}, 2, "9 OAK AVE", "77", 1, false},
+        {"No, Yes", {Prompter::QrNo, Prompter::QrYes}, 2, "10 OAK AVE", "00123", 1, false},
+        {"Yes to All", {Prompter::QrYesToAll}, 1, "10 OAK AVE", "00123", 2, false},
+        {"No to All", {Prompter::QrNoToAll}, 1, "1 ELM ST", "77", 0, false},
+        {"Cancel", {Prompter::QrCancel}, 1, "1 ELM ST", "77", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("DELETE FROM NAMELIST WHERE NAMEID <> 1"));
+        env.exec(QStringLiteral("UPDATE NAMELIST SET ADDRESS1 = '1 ELM ST', CITY = 'TUCSON', ZIP = '85701', "
+                                "PHONE = '(520)555-1234', PACID = '77'"));
+        env.prompter().clear();
+        for (int a : c.answers) env.prompter().queueQuestionResult(a);
+        RecordingSink sink;
+        const Result r = Import(*dm, path, sink);
+
+        QStringList questions;
+        for (const auto& m : env.prompter().messages())
+            if (m.title == QLatin1String("Question")) questions << m.text;
+        ASSERT_EQ(questions.size(), c.questions);
+        EXPECT_EQ(questions.first(), QStringLiteral("SMITH, JOHN\r1 ELM ST\r\rTUCSON, AZ  85701\r already exists in "
+                                                    "names table.\r\rReplace with imported name?\rSMITH, JOHN\r9 OAK "
+                                                    "AVE\r\rMESA, AZ  85201"));
+        EXPECT_EQ(stored(QStringLiteral("ADDRESS1"), QStringLiteral("SMITH, JOHN") + QString()).toString(),
+                  QString::fromLatin1(c.address));
+        EXPECT_EQ(env.value(QStringLiteral("SELECT PACID FROM NAMELIST WHERE NAMEID = 1")).toString(),
+                  QString::fromLatin1(c.pacId));
+        // A replaced name takes the file's empty phone.
+        EXPECT_EQ(env.value(QStringLiteral("SELECT PHONE FROM NAMELIST WHERE NAMEID = 1")).isNull(), c.updated > 0);
+        EXPECT_EQ(r.updated, c.updated);
+        EXPECT_EQ(r.errors, 0);
+        if (c.cancelled) {
+            EXPECT_EQ(r.outcome, Result::Outcome::Cancelled);
+            EXPECT_EQ(nameCount(), 1);
+            EXPECT_FALSE(r.log.contains(QStringLiteral("Errors:0")));
+            EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import Cancelled."));
+        } else {
+            EXPECT_EQ(r.outcome, Result::Outcome::Complete);
+            EXPECT_EQ(r.added, 1);
+            EXPECT_EQ(env.value(QStringLiteral("SELECT NAMETYPEID FROM NAMELIST WHERE NAMEID = 2")).toInt(), 4);
+            EXPECT_EQ(r.log.mid(r.log.size() - 3),
+                      (QStringList{QStringLiteral("Names Updated:%1").arg(c.updated),
+                                   QStringLiteral("Transactions Added:0"), QStringLiteral("Errors:0")}));
+        }
+        // The log is saved in every case.
+        EXPECT_TRUE(env.prompter().saw(QStringLiteral("Log saved to file: ") +
+                                       QDir::toNativeSeparators(file(QStringLiteral("Import.log")))));
+    }
+
+    // Answers given in advance (the command line's --replace) ask nothing.
+    env.prompter().clear();
+    RecordingSink sink;
+    const Result all = Import(*dm, path, sink, Replace::All);
+    EXPECT_EQ(all.updated, 2);
+    for (const auto& m : env.prompter().messages()) EXPECT_NE(m.title, QStringLiteral("Question"));
+}
+
+TEST_F(NameImportTest, CancelKeepsTheNamesAlreadyWritten) {
+    const QString path = file(QStringLiteral("four.txt"));
+    WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "V\tA\t1 ST\tMESA\tAZ\t85201",
+                           "V\tB\t1 ST\tMESA\tAZ\t85201", "V\tC\t1 ST\tMESA\tAZ\t85201",
+                           "V\tD\t1 ST\tMESA\tAZ\t85201"}));
+    RecordingSink sink;
+    sink.cancelBefore = 3;
+    const Result r = Import(*dm, path, sink);
+    EXPECT_EQ(r.outcome, Result::Outcome::Cancelled);
+    EXPECT_EQ(nameCount(), 2);
+    EXPECT_EQ(r.log.mid(r.log.size() - 6),
+              (QStringList{QString(), QStringLiteral("Records processed: 2"), QStringLiteral("Names Added:2"),
+                           QStringLiteral("Names Updated:0"), QStringLiteral("Transactions Added:0"),
+                           QStringLiteral("Errors:0")}));
+    EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import Cancelled."));
+}
+
+TEST_F(NameImportTest, TheLogGoesToTheTemporaryFolderWhenItCannotBeSavedBesideTheFile) {
+    const QString path = file(QStringLiteral("one.txt"));
+    WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "V\tA\t1 ST\tMESA\tAZ\t85201"}));
+    // A folder in the way of the log file.
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("Import.log"))));
+    RecordingSink sink;
+    const Result r = Import(*dm, path, sink);
+    const QString inTemp = QDir::toNativeSeparators(QDir(dm->temporaryFolder()).absoluteFilePath(QStringLiteral("Import.log")));
+    EXPECT_EQ(r.logPath, inTemp);
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Log saved to file: ") + inTemp});
+    EXPECT_TRUE(ReadBytes(inTemp).contains("Added name A\r\n"));
+
+    // A file that cannot be opened changes nothing.
+    env.prompter().clear();
+    const Result missing = Import(*dm, file(QStringLiteral("none.txt")), sink);
+    EXPECT_EQ(missing.outcome, Result::Outcome::Failed);
+    ASSERT_EQ(env.prompter().texts().size(), 1);
+    EXPECT_TRUE(env.prompter().texts().first().startsWith(QStringLiteral("File error: ")));
+    EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import in Error."));
+    EXPECT_EQ(nameCount(), 1);
+}
+
+}  // namespace

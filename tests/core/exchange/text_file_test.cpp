@@ -1,0 +1,114 @@
+#include "core/exchange/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "store/log.h"
+
+using namespace TextFile;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(TextFileTest, TheTableReadsAndWritesEveryByteAsThePlatformDoes) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    const QString viaTable = Decode(all, Converter::Table);
+    ASSERT_EQ(viaTable.size(), 256);
+    EXPECT_EQ(viaTable.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(viaTable.at(0x9F), QChar(0x0178));
+    EXPECT_EQ(viaTable.at(0xF1), QChar(0x00F1));
+    QString unwritable;
+    EXPECT_EQ(Encode(viaTable, &unwritable, Converter::Table), all);
+    EXPECT_TRUE(unwritable.isEmpty());
+    if (!PlatformConverterAvailable()) GTEST_SKIP() << "no platform converter to compare with";
+    const QString viaPlatform = Decode(all, Converter::Platform);
+    for (int b = 0; b < 256; ++b) {
+        // The five bytes the code page leaves open are read differently by converters; only the
+        // defined ones must agree.
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+        EXPECT_EQ(viaTable.at(b), viaPlatform.at(b)) << "byte " << b;
+        EXPECT_EQ(Encode(viaTable.mid(b, 1), nullptr, Converter::Platform), all.mid(b, 1)) << "byte " << b;
+    }
+}
+
+TEST(TextFileTest, CharactersOutsideTheCodePageBecomeAQuestionMark) {
+    for (Converter c : {Converter::Platform, Converter::Table}) {
+        QString unwritable;
+        // A Greek letter, a character outside the basic plane (two UTF-16 units), a euro sign.
+        const QString text = QStringLiteral("PE\u00d1A \u03a9 \U0001F600 \u20ac");
+        EXPECT_EQ(Encode(text, &unwritable, c), QByteArray("PE\xd1" "A ? ? \x80"));
+        EXPECT_EQ(unwritable, QStringLiteral("\u03a9\U0001F600"));
+    }
+}
+
+TEST(TextFileTest, WriterEndsLinesWithCrLfLogsWhatItReplacedAndKeepsTheOldFileUntilCommit) {
+    QTemporaryDir dir;
+    Log log;
+    QDir().mkpath(dir.filePath(QStringLiteral("log")));
+    log.setFolder(dir.filePath(QStringLiteral("log")));
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    writeBytes(path, "previous");
+    {
+        Writer w(path, &log);
+        QString error;
+        ASSERT_TRUE(w.open(&error)) << error.toStdString();
+        ASSERT_TRUE(w.writeFields({QStringLiteral("A"), QStringLiteral("\u0106ETKOVI\u0106")}, &error));
+        EXPECT_EQ(readBytes(path), QByteArray("previous"));
+        w.cancel();
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
+
+    Writer w(path, &log);
+    QString error;
+    ASSERT_TRUE(w.open(&error));
+    ASSERT_TRUE(w.writeFields({QStringLiteral("A"), QStringLiteral("\u0106ETKOVI\u0106")}, &error));
+    ASSERT_TRUE(w.writeLine(QStringLiteral("PE\u00d1A"), &error));
+    ASSERT_TRUE(w.commit(&error));
+    EXPECT_EQ(readBytes(path), QByteArray("A\t?ETKOVI?\r\nPE\xd1" "A\r\n"));
+    log.waitForPurge();
+    const QString logged = QString::fromUtf8(readBytes(log.currentFileName()));
+    EXPECT_TRUE(logged.contains(QStringLiteral("line 1")) && logged.contains(QStringLiteral("\u0106\u0106")))
+        << logged.toStdString();
+}
+
+TEST(TextFileTest, ReaderDropsTheByteOrderMarkAndTakesCrLfOrLf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    writeBytes(path, "\xEF\xBB\xBFNAME\tCITY\r\nPE\xd1" "A\tYUMA\nLAST\r\n");
+    Reader r(path);
+    QString error;
+    ASSERT_TRUE(r.open(&error));
+    QStringList lines;
+    QString line;
+    while (r.next(&line)) lines << line;
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("NAME\tCITY"), QStringLiteral("PE\u00d1A\tYUMA"), QStringLiteral("LAST")}));
+    EXPECT_EQ(r.percent(), 100);
+    EXPECT_TRUE(r.error().isEmpty());
+
+    Reader missing(dir.filePath(QStringLiteral("none.txt")));
+    EXPECT_FALSE(missing.open(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TextFileTest, UpperCaseStaysWithinTheCodePage) {
+    // "ß" has no single capital, the capital of "µ" is Greek; "ÿ" has one in the code page.
+    EXPECT_EQ(UpperCase(QStringLiteral("stra\u00dfe \u00b5 \u00ff pe\u00f1a jos\u00e9@x.org")),
+              QStringLiteral("STRA\u00dfE \u00b5 \u0178 PE\u00d1A JOS\u00c9@X.ORG"));
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+#include <QDir>
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+#include "core/filing/electronic_filing.h"
+#include "core/filing/filing_package.h"
+#include "filing_fixture.h"
+#include "platform/clock.h"
+
+namespace {
+
+using Reply = FakeHttpServer::Reply;
+
+const QString kBadEmail =
+    QStringLiteral("You must specify a valid email address in the Committee Properties before proceeding with "
+                   "electronic filing.");
+const QString kInternet = QStringLiteral("Please verify your connection to the internet.");
+
+class ElectronicFilingTest : public FilingFixture {
+protected:
+    void SetUp() override {
+        FilingFixture::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 7, 2), QTime(14, 5, 9)));
+    }
+    void TearDown() override { Clock::setFixed(QDateTime()); }
+
+    // Files the quarter's report against the fake service with short time limits.
+    FilingOutcome file(bool custom = false, const QString& base = QString()) {
+        ElectronicFiling filing(env.dm());
+        filing.setBaseUrl(base.isEmpty() ? server.url(QStringLiteral("/filing//")) : base);
+        FilingLimits limits;
+        limits.connectMs = 2000;
+        limits.readMs = 300;
+        limits.overallMs = 900;
+        filing.setLimits(limits);
+        QObject::connect(&filing, &ElectronicFiling::status, [this](const QString& line) { lines << line; });
+        const TLedraReport r = report(custom);
+        const FilingOutcome outcome = filing.send(r, request(custom));
+        files = filing.files();
+        return outcome;
+    }
+
+    QString verifyUrl() const { return server.url(QStringLiteral("/filing/VerifyFilerid?Filerid=100-0001")); }
+    QString uploadUrl() const { return server.url(QStringLiteral("/filing/PutFile?Filerid=100-0001")); }
+
+    QStringList lines;
+    FilingFiles files;
+};
+
+TEST(FilingPackageTest, PasswordTimeStampAndFilerIdRules) {
+    EXPECT_EQ(FilingArchivePassword(QStringLiteral("treasurer"), QStringLiteral("s3cret")),
+              QStringLiteral("BA5093928715EA48595E3A0CC9C51949"));
+    // Single bytes of the code page, not UTF-8: "é" is one byte 0xE9.
+    EXPECT_EQ(FilingArchivePassword(QStringLiteral("jos\u00e9"), QStringLiteral("x")),
+              QString::fromLatin1(QCryptographicHash::hash("jos\xe9x", QCryptographicHash::Md5).toHex().toUpper()));
+    EXPECT_EQ(FilingTimeStamp(QDateTime(QDate(2024, 7, 2), QTime(4, 5, 9))), QStringLiteral("_20240702040509"));
+    for (const char* id : {"100-0001", "ABC123", "a-b"}) EXPECT_TRUE(FilerIdUsableInFileName(QString::fromLatin1(id))) << id;
+    for (const char* id : {"", "100 0001", "../100", "100/0001", "100\\0001", "100.0001", "1:2"})
+        EXPECT_FALSE(FilerIdUsableInFileName(QString::fromLatin1(id))) << id;
+}
+
+TEST(FilingPackageTest, AnswerLinesAreSplitTrimmedAndFirstStatusCounts) {
+    const FilingAnswer a = ParseFilingAnswer("Junk line\r\n  STATUS = OK \r\nstatus=failed\nReceipt= R-17 \r\n\r\nx=a=b");
+    EXPECT_EQ(a.lines, QStringList({"Junk line", "  STATUS = OK ", "status=failed", "Receipt= R-17 ", "x=a=b"}));
+    EXPECT_EQ(a.value(QStringLiteral("status")), QStringLiteral("OK"));
+    EXPECT_EQ(a.value(QStringLiteral("receipt")), QStringLiteral("R-17"));
+    EXPECT_EQ(a.value(QStringLiteral("x")), QStringLiteral("a=b"));
+    EXPECT_FALSE(a.value(QStringLiteral("missing")).has_value());
+    EXPECT_EQ(FilingBaseUrl(QStringLiteral("http://h:8887///")), QStringLiteral("http://h:8887"));
+}
+
+TEST_F(ElectronicFilingTest, AcceptedFilingSendsTheArchiveAndClearsTheFlag) {
+    server.enqueue(Reply::ok("status=ok\r\n"));
+    server.enqueue(Reply::ok("Status=OK\r\nReceipt=R-2024-0042\r\n"));
+    const FilingOutcome outcome = file();
+    EXPECT_TRUE(outcome.accepted);
+    EXPECT_TRUE(outcome.recordUpdated);
+    EXPECT_EQ(outcome.receipt, QStringLiteral("R-2024-0042"));
+    EXPECT_EQ(lines, QStringList({"Generating electronic filing.", "Compressing filing.", "Validating Organization Filerid",
+                                  "FilerID validated", "Transmitting Filing",
+                                  "Your filing was accepted with receipt: R-2024-0042"}));
+    EXPECT_EQ(flag(), QStringLiteral("N"));
+
+    // One time stamp names all three files, in the working folder.
+    const QString stem = env.dm().temporaryFolder() + QStringLiteral("100-0001_20240702140509");
+    EXPECT_EQ(files.pdf, stem + ".PDF");
+    EXPECT_EQ(files.ini, stem + ".INI");
+    EXPECT_EQ(files.zip, stem + ".ZIP");
+
+    // Exactly two requests, in order, the upload carrying the archive unchanged.
+    const QList<FakeHttpServer::Request>& requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/filing/VerifyFilerid?Filerid=100-0001");
+    EXPECT_EQ(requests[0].header("Accept"), "text/html, */*");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].target, "/filing/PutFile?Filerid=100-0001");
+    EXPECT_TRUE(requests[1].header("Authorization").isEmpty());
+    EXPECT_EQ(requests[1].body, fileBytes(files.zip));
+
+    // The archive holds the PDF, then the INI, under bare names, readable only with the password.
+    EXPECT_EQ(zipNames(files.zip), QStringList({"100-0001_20240702140509.PDF", "100-0001_20240702140509.INI"}));
+    const QByteArray password = kArchivePassword.toLatin1();
+    EXPECT_EQ(zipEntry(files.zip, 0, password.constData()), fileBytes(files.pdf));
+    EXPECT_TRUE(fileBytes(files.pdf).startsWith("%PDF"));
+    EXPECT_EQ(zipEntry(files.zip, 1, password.constData()),
+              QByteArray("[Committee]\r\nName=FRIENDS OF THE PARK\r\nFilerID=100-0001\r\n"
+                         "EmailAddress=treasurer@example.org\r\n\r\n[Report]\r\nCustomReport=0\r\n"
+                         "Name=2024 2nd Quarter Report\r\nCycle=2024\r\nPeriod=2\r\nStartDate=04/01/2024\r\n"
+                         "EndDate=06/30/2024\r\n"));
+    for (const char* wrong : {static_cast<const char*>(nullptr), "ba5093928715ea48595e3a0cc9c51949", "treasurers3cret"})
+        for (int i : {0, 1}) EXPECT_FALSE(zipEntry(files.zip, i, wrong).has_value()) << (wrong ? wrong : "none") << i;
+
+    const QStringList log = logLines();
+    const QStringList expected = {"Validating Organization FilerID", "Transmitting Filing",
+                                  "Filing was accepted with receipt R-2024-0042"};
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        at = log.indexOf(line, at);
+        EXPECT_GE(at, 0) << line.toStdString();
+    }
+}
+
+TEST_F(ElectronicFilingTest, CustomReportDescriptionAndDebugMode) {
+    env.dm().setDebugMode(true);
+    server.enqueue(Reply::ok("status=ok\nfiler=known\n"));
+    server.enqueue(Reply::ok("status=ok\nReceipt=77\n"));
+    ASSERT_TRUE(file(true).accepted);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[1].target, "/filing/PutFile?Filerid=100-0001&DebugMode=T");
+    EXPECT_TRUE(lines.contains(QStringLiteral("filer=known")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Receipt=77")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Connection: Request sent")));
+    const std::optional<QByteArray> ini = zipEntry(files.zip, 1, kArchivePassword.toLatin1().constData());
+    ASSERT_TRUE(ini.has_value());
+    EXPECT_TRUE(ini->contains("\r\n[Report]\r\nCustomReport=1\r\nName=Spring Report\r\nCycle=0\r\nPeriod=0\r\n"));
+}
+
+TEST_F(ElectronicFilingTest, AcceptanceWithoutReceiptStillClearsTheFlag) {
+    server.enqueue(Reply::ok("status=ok"));
+    server.enqueue(Reply::ok("status=ok\r\nReceipt=\r\n"));
+    const FilingOutcome outcome = file();
+    EXPECT_TRUE(outcome.accepted);
+    EXPECT_EQ(lines.last(), QStringLiteral("Filing accepted but no receipt number was returned; contact the filing office."));
+    EXPECT_EQ(flag(), QStringLiteral("N"));
+}
+
+// Each failure of the verify request: the Part's lines, no upload, the flag left as it was.
+TEST_F(ElectronicFilingTest, FailedVerifyStopsBeforeTheUpload) {
+    struct Case {
+        const char* what;
+        Reply reply;
+        QString error;  // the line before "Error contacting filing web site: "; empty: a status failure
+        QString validation;
+    };
+    const QList<Case> cases = {
+        {"status not ok", Reply::ok("status=Unknown filer\r\n"), {}, "Error during account validation: Unknown filer"},
+        {"no status", Reply::ok("hello\r\n"), {}, "Error during account validation: "},
+        {"garbage", Reply::ok(QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)), {}, "Error during account validation: "},
+        {"401", Reply::status(401, "status=ok"), "HTTP 401 Unauthorized", {}},
+        {"404", Reply::status(404, "status=ok"), "HTTP 404 Not Found", {}},
+        {"500", Reply::status(500, "status=ok"), "HTTP 500 Internal Server Error", {}},
+        {"redirect", Reply::redirect(302, "http://127.0.0.1:1/ok"),
+         "HTTP 302 Found (the filing web site sent the request on to http://127.0.0.1:1/ok; it was not followed)", {}},
+        {"stall", Reply::stall(), "Time-out", {}},
+        {"trickle", Reply::trickle("status=ok\r\n" + QByteArray(200, ' '), 1, 100), "Time-out", {}},
+        {"oversized", Reply::oversized(200 * 1024, false),
+         "The answer of the filing web site is larger than 65536 bytes.", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Nothing is scripted for an upload: one would get the default 500 and be counted.
+        server.enqueue(c.reply);
+        lines.clear();
+        const qsizetype before = server.requests().size();
+        EXPECT_FALSE(file().accepted);
+        EXPECT_EQ(server.requests().size(), before + 1);
+        EXPECT_EQ(server.requests().last().method, "GET");
+        QStringList expected = {"Generating electronic filing.", "Compressing filing.", "Validating Organization Filerid"};
+        if (c.error.isEmpty()) expected << c.validation;
+        else expected << c.error << "Error contacting filing web site: " + verifyUrl() << kInternet;
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(flag(), QStringLiteral("Y"));
+    }
+}
+
+// Each failure of the upload: the Part's lines and log line, the flag left as it was.
+TEST_F(ElectronicFilingTest, FailedUploadLeavesTheFlag) {
+    struct Case {
+        const char* what;
+        Reply reply;
+        QStringList lines;  // after "Transmitting Filing"; an empty first line: any error text
+        const char* log;
+    };
+    const QString failed = QStringLiteral("Error during filing transmission: ") + uploadUrl();
+    const QList<Case> cases = {
+        {"status not ok", Reply::ok("status=rejected\r\nreason=archive unreadable\r\n"),
+         {"status=rejected", "reason=archive unreadable"}, "Error during file transmission or processing"},
+        {"no status", Reply::ok("Receipt=5\r\n"), {"Receipt=5"}, "Error during file transmission or processing"},
+        {"500", Reply::status(500), {"HTTP 500 Internal Server Error", failed, kInternet}, "Exception Posting Filing"},
+        {"redirect", Reply::redirect(307, "/filing/elsewhere"),
+         {"HTTP 307 Temporary Redirect (the filing web site sent the request on to /filing/elsewhere; it was not "
+          "followed)",
+          failed, kInternet},
+         "Exception Posting Filing"},
+        {"stall", Reply::stall(), {"Time-out", failed, kInternet}, "Exception Posting Filing"},
+        {"trickle", Reply::trickle("status=ok\r\nReceipt=1\r\n" + QByteArray(200, ' '), 1, 100),
+         {"Time-out", failed, kInternet}, "Exception Posting Filing"},
+        {"dropped mid-upload", Reply::dropMidRequest(512), {"", failed, kInternet}, "Exception Posting Filing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.enqueue(Reply::ok("status=ok\r\n"));
+        server.enqueue(c.reply);
+        lines.clear();
+        const qsizetype before = server.requests().size();
+        EXPECT_FALSE(file().accepted);
+        ASSERT_EQ(server.requests().size(), before + 2);
+        EXPECT_EQ(server.requests().last().method, "POST");
+        const qsizetype at = lines.indexOf(QStringLiteral("Transmitting Filing"));
+        ASSERT_GE(at, 0);
+        QStringList after = lines.mid(at + 1);
+        if (c.lines.first().isEmpty() && !after.isEmpty()) {
+            EXPECT_FALSE(after.first().isEmpty());
+            after[0].clear();
+        }
+        EXPECT_EQ(after, c.lines);
+        EXPECT_EQ(logLines().last(), c.log == std::string("Exception Posting Filing") ? failed : QString::fromLatin1(c.log));
+        EXPECT_TRUE(logLines().contains(QString::fromLatin1(c.log)));
+        EXPECT_EQ(flag(), QStringLiteral("Y"));
+    }
+}
+
+TEST_F(ElectronicFilingTest, RefusedConnection) {
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::refusedPort());
+    EXPECT_FALSE(file(false, base).accepted);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_FALSE(lines[3].isEmpty());
+    EXPECT_EQ(lines.mid(4), QStringList({"Error contacting filing web site: " + base.chopped(1) +
+                                             "/VerifyFilerid?Filerid=100-0001",
+                                         kInternet}));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Exception Verifying FilerID")));
+    EXPECT_EQ(flag(), QStringLiteral("Y"));
+}
+
+TEST_F(ElectronicFilingTest, CredentialsAnswerTheChallengeOnce) {
+    const QByteArray basic = "Basic " + QByteArray("treasurer:s3cret").toBase64();
+    server.enqueue(Reply::status(401).withHeader("WWW-Authenticate", "Basic realm=\"filing\""));
+    server.enqueue(Reply::ok("status=ok\r\n"));
+    server.enqueue(Reply::ok("status=ok\r\nReceipt=R-1\r\n"));
+    EXPECT_TRUE(file().accepted);
+    ASSERT_EQ(server.requests().size(), 3);
+    EXPECT_TRUE(server.requests()[0].header("Authorization").isEmpty());
+    EXPECT_EQ(server.requests()[1].header("Authorization"), basic);
+
+    // Credentials the service refuses are not sent again and again.
+    lines.clear();
+    env.exec(QStringLiteral("UPDATE ORGS SET GENREPORTFLAG = 'Y' WHERE FILERID = '100-0001'"));
+    for (int i = 0; i < 3; ++i) server.enqueue(Reply::status(401).withHeader("WWW-Authenticate", "Basic realm=\"f\""));
+    EXPECT_FALSE(file().accepted);
+    EXPECT_LE(server.requests().size(), 5);
+    EXPECT_TRUE(lines.contains(QStringLiteral("HTTP 401 Unauthorized")));
+    EXPECT_EQ(flag(), QStringLiteral("Y"));
+}
+
+TEST_F(ElectronicFilingTest, CommitteeWithoutUsableEmailOrFilerIdSendsNothing) {
+    for (const char* email : {"", "treasurer", "treasurer@", "a b@example.org"}) {
+        SCOPED_TRACE(email);
+        env.exec(QStringLiteral("UPDATE ORGS SET EMAIL = '%1' WHERE FILERID = '100-0001'").arg(QLatin1String(email)));
+        lines.clear();
+        EXPECT_FALSE(file().accepted);
+        EXPECT_EQ(lines, QStringList({kBadEmail}));
+    }
+    env.exec(QStringLiteral("UPDATE ORGS SET EMAIL = 'treasurer@example.org' WHERE FILERID = '100-0001'"));
+    ReportCommittee committee = *ReadReportCommittee(env.dm(), kFiler);
+    committee.filerId = QStringLiteral("../100-0001");
+    TLedraReport bad(env.dm(), committee, report().context());
+    ElectronicFiling filing(env.dm());
+    filing.setBaseUrl(server.url());
+    lines.clear();
+    QObject::connect(&filing, &ElectronicFiling::status, [this](const QString& line) { lines << line; });
+    EXPECT_FALSE(filing.send(bad, request()).accepted);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("The filer ID \"../100-0001\" cannot be used"))) << lines[0].toStdString();
+
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(QDir(env.dm().temporaryFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(flag(), QStringLiteral("Y"));
+}
+
+// The service took the filing: the person must hear that, not "error ... transmitting".
+TEST_F(ElectronicFilingTest, AcceptedFilingWhoseFlagCannotBeStored) {
+    env.closeTdm();
+    env.exec(QStringLiteral("CREATE EXCEPTION E_ORGS_LOCKED 'committee record locked'"));
+    env.exec(QStringLiteral("CREATE TRIGGER ORGS_LOCKED FOR ORGS BEFORE UPDATE AS BEGIN EXCEPTION E_ORGS_LOCKED; END"));
+    env.openTdm();
+    env.dm().setCurrentFilerId(kFiler);
+    server.enqueue(Reply::ok("status=ok\r\n"));
+    server.enqueue(Reply::ok("status=ok\r\nReceipt=R-9\r\n"));
+    const FilingOutcome outcome = file();
+    EXPECT_TRUE(outcome.accepted);
+    EXPECT_FALSE(outcome.recordUpdated);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Your filing was accepted with receipt: R-9"));
+    EXPECT_TRUE(lines.last().startsWith(
+        QStringLiteral("Filing accepted with receipt R-9, but the committee record could not be updated: ")));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("committee record locked"))) << lines.last().toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("There was an error during the process of transmitting your filing.")));
+    EXPECT_EQ(flag(), QStringLiteral("Y"));
+}
+
+
+}  // namespace
