@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "core/committee/address_line.h"
 #include "core/exchange/text_file.h"
 #include "store/data_events.h"
 #include "platform/clock.h"
@@ -67,11 +68,6 @@ QString cleanValue(const QString& field) {
 
 QVariant orNull(const QString& v) {
     return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
-}
-
-// "CITY, ST  ZIP"
-QString cityLine(const QString& city, const QString& state, const QString& zip) {
-    return city + QStringLiteral(", ") + state + QStringLiteral("  ") + zip;
 }
 
 class Importer {
@@ -293,7 +289,7 @@ class Importer {
                 find.value(1).toString(),
                 find.value(2).toString(),
                 find.value(3).toString(),
-                cityLine(find.value(4).toString(), find.value(5).toString(), find.value(6).toString()),
+                CityLine(find.value(4).toString(), find.value(5).toString(), find.value(6).toString(), ZipStyle::AsStored),
             };
             find.finish();
             bool replace = replace_ == Replace::All;
@@ -305,7 +301,7 @@ class Importer {
                     rec[cName],
                     rec[cAddress1],
                     rec[cAddress2],
-                    cityLine(rec[cCity], rec[cState], rec[cZip]),
+                    CityLine(rec[cCity], rec[cState], rec[cZip], ZipStyle::AsStored),
                 };
                 // Nothing waits on the person's answer: what was written so far is committed
                 // (which also ends the prepared statements, `find` among them).
