@@ -129,7 +129,7 @@ int importNames(const QStringList& args, QTextStream& out, Prompter& prompter) {
     const QString file = call.positional.at(1);
     Tdm dm(prompter);
     if (!openCommittee(dm, call.positional.at(0))) return 1;
-    NameImport::Sink sink;
+    ProgressSink sink;
     const NameImport::Result r = NameImport::Import(dm, file, sink, replace);
     // The summary is the log's last lines.
     const qsizetype summaryStart = r.log.lastIndexOf(QString());

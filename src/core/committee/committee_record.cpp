@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "core/committee/address_line.h"
 #include "platform/clock.h"
 #include "store/db_error.h"
 #include "store/natural_order.h"
@@ -252,7 +253,9 @@ QVariant CommitteeTable::derivedValue(const QString& upper, bool* known) const {
     }
     for (const auto& c : kCityLines)
         if (upper == QLatin1String(c.derived))
-            return cityLine(text(QLatin1String(c.city)), text(QLatin1String(c.state)), text(QLatin1String(c.zip)));
+            return CityLine(text(QLatin1String(c.city)), text(QLatin1String(c.state)), text(QLatin1String(c.zip)),
+                            ZipStyle::FiveDashFour)
+                .left(kCityLineWidth);
     for (const auto& o : kOneLines)
         if (upper == QLatin1String(o.derived))
             return oneLineAddress(text(QLatin1String(o.line1)), text(QLatin1String(o.line2)),
@@ -289,12 +292,6 @@ QStringList CommitteeTable::columns() const {
 }
 
 int CommitteeTable::columnWidth(const QString& column) { return textWidths().value(column.toUpper()); }
-
-QString CommitteeTable::cityLine(const QString& city, const QString& state, const QString& zip) {
-    QString line = city + QStringLiteral(", ") + state + QStringLiteral("  ") + zip.left(5);
-    if (zip.size() > 5) line += QLatin1Char('-') + zip.mid(5, 4);
-    return line.left(kCityLineWidth);
-}
 
 QString CommitteeTable::oneLineAddress(const QString& line1, const QString& line2, const QString& cityLine) {
     QString line = line1;

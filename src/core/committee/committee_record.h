@@ -93,8 +93,7 @@ public:
     // The widths of the text columns of ORGS (0 for other columns).
     static int columnWidth(const QString& column);
 
-    // The derived field rules, shared with anyone who prints a committee's addresses.
-    static QString cityLine(const QString& city, const QString& state, const QString& zip);
+    // The one-line address rule of the derived fields (their city lines: address_line.h).
     static QString oneLineAddress(const QString& line1, const QString& line2, const QString& cityLine);
 
 private:

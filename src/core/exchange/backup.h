@@ -9,21 +9,10 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/progress_sink.h"
+
 class Prompter;
 class Tdm;
-
-// Progress of a long operation: a caption, the current step and a percentage. The program's
-// progress window implements it; the default does nothing.
-class ProgressSink {
-  public:
-    virtual ~ProgressSink() = default;
-    virtual void setCaption(const QString&) {}
-    virtual void setStep(const QString&) {}
-    virtual void setPosition(int) {}
-    // The operation that set a caption is over; comes before its outcome is shown, so that a
-    // window can close first.
-    virtual void finish() {}
-};
 
 // The backup file: a tab-delimited text file in the Windows-1252 code page holding every
 // committee with its names and transactions.

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/exchange/backup.h"
 #include "core/exchange/text_file.h"
 #include "core/limits/limits.h"
 #include "platform/prompter.h"

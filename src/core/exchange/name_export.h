@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/exchange/backup.h"  // ProgressSink
 #include "core/names/filtered_export.h"
+#include "platform/progress_sink.h"
 
 class Tdm;
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "core/committee/address_line.h"
 #include "core/exchange/text_file.h"
 #include "store/data_events.h"
 #include "platform/clock.h"
@@ -69,19 +70,14 @@ QVariant orNull(const QString& v) {
     return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
 }
 
-// "CITY, ST  ZIP"
-QString cityLine(const QString& city, const QString& state, const QString& zip) {
-    return city + QStringLiteral(", ") + state + QStringLiteral("  ") + zip;
-}
-
 class Importer {
   public:
-    Importer(Tdm& dm, Sink& sink, Replace replace, Result& result)
+    Importer(Tdm& dm, ProgressSink& sink, Replace replace, Result& result)
         : dm_(dm), sink_(sink), replace_(replace), r_(result), filerId_(dm.currentFilerId()) {}
 
     void log(const QString& line) {
         r_.log << line;
-        sink_.log(line);
+        sink_.addLogLine(line);
     }
 
     // Reads the headings and every record; false when the file cannot be read.
@@ -92,7 +88,7 @@ class Importer {
             r_.error = QStringLiteral("File error: ") + error;
             return false;
         }
-        sink_.status(QStringLiteral("Reading import file."));
+        sink_.setStep(QStringLiteral("Reading import file."));
         QString line;
         if (reader.next(&line)) readHeadings(line);
         else readHeadings(QString());
@@ -102,7 +98,7 @@ class Importer {
             if (line.trimmed().isEmpty()) continue;
             ++number;
             records_.append(readRecord(line, number));
-            sink_.position(reader.percent());
+            sink_.setPosition(reader.percent());
         }
         if (!reader.error().isEmpty()) {
             r_.error = QStringLiteral("File error: ") + reader.error();
@@ -123,8 +119,8 @@ class Importer {
                 }
                 const int number = i + 1;
                 r_.records = number;
-                sink_.status(StatusLine(number, r_));
-                sink_.position(static_cast<int>(qint64(number) * 100 / count));
+                sink_.setStep(StatusLine(number, r_));
+                sink_.setPosition(static_cast<int>(qint64(number) * 100 / count));
                 if (!processRecord(records_[i], number)) {  // cancelled at a question
                     stopped = true;
                     break;
@@ -293,7 +289,7 @@ class Importer {
                 find.value(1).toString(),
                 find.value(2).toString(),
                 find.value(3).toString(),
-                cityLine(find.value(4).toString(), find.value(5).toString(), find.value(6).toString()),
+                CityLine(find.value(4).toString(), find.value(5).toString(), find.value(6).toString(), ZipStyle::AsStored),
             };
             find.finish();
             bool replace = replace_ == Replace::All;
@@ -305,7 +301,7 @@ class Importer {
                     rec[cName],
                     rec[cAddress1],
                     rec[cAddress2],
-                    cityLine(rec[cCity], rec[cState], rec[cZip]),
+                    CityLine(rec[cCity], rec[cState], rec[cZip], ZipStyle::AsStored),
                 };
                 // Nothing waits on the person's answer: what was written so far is committed
                 // (which also ends the prepared statements, `find` among them).
@@ -389,7 +385,7 @@ class Importer {
     }
 
     Tdm& dm_;
-    Sink& sink_;
+    ProgressSink& sink_;
     Replace replace_;
     Result& r_;
     const QString filerId_;
@@ -434,13 +430,13 @@ QString StatusLine(int record, const Result& counts) {
         .arg(counts.errors);
 }
 
-Result Import(Tdm& dm, const QString& path, Sink& sink, Replace replace) {
+Result Import(Tdm& dm, const QString& path, ProgressSink& sink, Replace replace) {
     Result r;
     Prompter& prompter = dm.prompter();
     Importer importer(dm, sink, replace, r);
     if (!importer.read(path)) {
         r.outcome = Result::Outcome::Failed;
-        sink.status(QStringLiteral("Import in Error."));
+        sink.setStep(QStringLiteral("Import in Error."));
         dm.log().write(QStringLiteral("Import of ") + path + QStringLiteral(": ") + r.error);
         prompter.error(r.error);
         return r;
@@ -453,10 +449,10 @@ Result Import(Tdm& dm, const QString& path, Sink& sink, Replace replace) {
     }
     if (r.added > 0 || r.updated > 0) emit dm.events().committeeDataChanged();
     switch (r.outcome) {
-        case Result::Outcome::Complete: sink.status(QStringLiteral("Import Complete.")); break;
-        case Result::Outcome::Cancelled: sink.status(QStringLiteral("Import Cancelled.")); break;
+        case Result::Outcome::Complete: sink.setStep(QStringLiteral("Import Complete.")); break;
+        case Result::Outcome::Cancelled: sink.setStep(QStringLiteral("Import Cancelled.")); break;
         case Result::Outcome::Failed:
-            sink.status(QStringLiteral("Import in Error."));
+            sink.setStep(QStringLiteral("Import in Error."));
             dm.log().write(QStringLiteral("Import of ") + path + QStringLiteral(" stopped: ") + r.error);
             prompter.error(r.error);
             break;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/progress_sink.h"
+
 class Tdm;
 
 // The import of names from a tab-delimited file whose first line names the columns, into the
@@ -18,18 +20,6 @@ inline const QString kLogFileName = QStringLiteral("Import.log");
 
 // What happens to a record whose name exists already.
 enum class Replace { Ask, All, None };
-
-// What the import reports while it runs; the import window shows it, the command-line tool
-// keeps only the log.
-class Sink {
-  public:
-    virtual ~Sink() = default;
-    virtual void log(const QString&) {}
-    virtual void status(const QString&) {}
-    virtual void position(int) {}
-    // Asked before each record: true stops the import there.
-    virtual bool cancelRequested() { return false; }
-};
 
 struct Result {
     enum class Outcome { Complete, Cancelled, Failed };
@@ -51,7 +41,10 @@ struct Result {
 // stay). Replace questions go to the data module's prompter. The log is saved as "Import.log"
 // beside the file (in the temporary folder when that folder is not writable) and the outcome of
 // that is shown. Does not offer the backup (the window does, before calling this).
-Result Import(Tdm& dm, const QString& path, Sink& sink, Replace replace = Replace::Ask);
+// `progress` is told the log's lines, the status line as the step and the position, and asked
+// before each record whether to stop; the import window shows them, the command-line tool keeps
+// only the log.
+Result Import(Tdm& dm, const QString& path, ProgressSink& progress, Replace replace = Replace::Ask);
 
 // "Record: n  Names Added:a  Names Updated:u  Transactions Added:t  Errors:e".
 QString StatusLine(int record, const Result& counts);

@@ -33,7 +33,7 @@ public:
     void setBaseUrl(const QString& url) { baseUrl_ = url; }
     void setLimits(const FilingLimits& limits) { limits_ = limits; }
     // Told each page while the PDF is generated; returning false cancels the filing.
-    void setRenderProgress(ReportProgress progress) { renderProgress_ = std::move(progress); }
+    void setRenderProgress(ProgressSink* progress) { renderProgress_ = progress; }
 
     FilingOutcome send(const TLedraReport& report, const FilingRequest& request);
 
@@ -52,6 +52,6 @@ private:
     Tdm& dm_;
     std::optional<QString> baseUrl_;
     FilingLimits limits_;
-    ReportProgress renderProgress_;
+    ProgressSink* renderProgress_ = nullptr;
     FilingFiles files_;
 };

@@ -2,8 +2,6 @@
 
 #include "core/ledger/kinds.h"
 #include "core/ledger/posting.h"
-#include "platform/sounds.h"
-#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
@@ -11,9 +9,7 @@ using namespace Account;
 
 namespace {
 
-const QString kNoneLeft = QStringLiteral("There are no more outstanding expenses. Closing.");
 const QString kTooMuch = QStringLiteral("Cannot pay more than outstanding balance.");
-const QList<int> kBillMoney = {2, 3, 4, 5};
 
 // Unpaid bills with what settles them: payments (100 -> 400) and credits (700 -> 400).
 QList<SettlementItem> readBills(Tdm& dm) {
@@ -21,11 +17,9 @@ QList<SettlementItem> readBills(Tdm& dm) {
     const QList<SettledRow> rows =
         ReadSettledRows(dm, kBills, kAccountsPayable, {{kCash, kBills}, {kAccountsPayable, kBills}}, true);
     for (const SettledRow& r : rows) {
-        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}, {}};
+        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
         item.balance = r.amount - r.childSums[0] - r.childSums[1];
         if (item.balance <= Currency()) continue;
-        item.cells = {SettlementDateText(r.date), r.name, r.amount.formatted(), r.childSums[0].formatted(),
-                      r.childSums[1].formatted(), item.balance.formatted()};
         items << item;
     }
     return items;
@@ -33,25 +27,7 @@ QList<SettlementItem> readBills(Tdm& dm) {
 
 }  // namespace
 
-const SettlementLayout& PayBill::layout() const {
-    static const SettlementLayout l = [] {
-        SettlementLayout s;
-        s.caption = QStringLiteral("Pay Bill");
-        s.title = QStringLiteral("Outstanding Debts");
-        s.columns = {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Orig Amt"),
-                     QStringLiteral("Payments"), QStringLiteral("Credits"), QStringLiteral("Balance")};
-        s.moneyColumns = kBillMoney;
-        s.dateCaption = QStringLiteral("&Date of Expenditure");
-        s.extra = SettlementExtra::CheckNumber;
-        s.processCaption = QStringLiteral("&Pay");
-        s.emptyMessage = QStringLiteral("There are no outstanding expenses.");
-        s.closingMessage = kNoneLeft;
-        s.amountIsBalance = true;
-        s.statusWhileReading = true;
-        return s;
-    }();
-    return l;
-}
+SettlementKind PayBill::kind() const { return SettlementKind::PayBill; }
 
 QList<SettlementItem> PayBill::readItems() { return readBills(dm()); }
 
@@ -64,25 +40,10 @@ SettlementOutcome PayBill::process(const SettlementItem& item, const SettlementI
         return out;
     const InsertResult r = InsertBillPayment(dm(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
                                              amount, input.date);
-    if (r.code == kInsertWritten) Sounds::deleted(dm().opt().Sounds);
     return inserted(r.code, r.transId);
 }
 
-const SettlementLayout& ReceiveCredit::layout() const {
-    static const SettlementLayout l = [] {
-        SettlementLayout s;
-        s.caption = QStringLiteral("Receive Credit");
-        s.title = QStringLiteral("Receive Credit");
-        s.columns = {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Amount"),
-                     QStringLiteral("Payments"), QStringLiteral("Credits"), QStringLiteral("Balance")};
-        s.moneyColumns = kBillMoney;
-        s.extra = SettlementExtra::Memo;
-        s.emptyMessage = QStringLiteral("There are no expenses.");
-        s.closingMessage = kNoneLeft;
-        return s;
-    }();
-    return l;
-}
+SettlementKind ReceiveCredit::kind() const { return SettlementKind::ReceiveCredit; }
 
 QList<SettlementItem> ReceiveCredit::readItems() { return readBills(dm()); }
 
@@ -109,35 +70,16 @@ SettlementOutcome ReceiveCredit::process(const SettlementItem& item, const Settl
     return inserted(r.code, r.transId);
 }
 
-const SettlementLayout& PayTransferredDebt::layout() const {
-    static const SettlementLayout l = [] {
-        SettlementLayout s;
-        s.caption = QStringLiteral("Pay Transferred Debt");
-        s.title = QStringLiteral("Outstanding Transferred Debts");
-        s.columns = {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Amount"),
-                     QStringLiteral("Payments"), QStringLiteral("Balance")};
-        s.moneyColumns = {2, 3, 4};
-        s.extra = SettlementExtra::CheckNumber;
-        s.processCaption = QStringLiteral("&Pay");
-        s.emptyMessage = QStringLiteral("There are no outstanding expenses.");
-        s.closingMessage = kNoneLeft;
-        s.amountIsBalance = true;
-        s.statusWhileReading = true;
-        return s;
-    }();
-    return l;
-}
+SettlementKind PayTransferredDebt::kind() const { return SettlementKind::PayTransferredDebt; }
 
 QList<SettlementItem> PayTransferredDebt::readItems() {
     QList<SettlementItem> items;
     const QList<SettledRow> rows =
         ReadSettledRows(dm(), kPreviousDebts, kPreviousDebtCounterpart, {{kCash, kPreviousDebts}}, true);
     for (const SettledRow& r : rows) {
-        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}, {}};
+        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
         item.balance = r.amount - r.childSums[0];
         if (item.balance <= Currency()) continue;
-        item.cells = {SettlementDateText(r.date), r.name, r.amount.formatted(), r.childSums[0].formatted(),
-                      item.balance.formatted()};
         items << item;
     }
     return items;
@@ -152,6 +94,5 @@ SettlementOutcome PayTransferredDebt::process(const SettlementItem& item, const 
         return out;
     const InsertResult r = InsertDebtPayment(dm(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
                                              amount, input.date);
-    if (r.code == kInsertWritten) Sounds::deleted(dm().opt().Sounds);
     return inserted(r.code, r.transId);
 }

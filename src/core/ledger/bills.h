@@ -9,7 +9,7 @@
 class PayBill : public Settlement {
 public:
     using Settlement::Settlement;
-    const SettlementLayout& layout() const override;
+    SettlementKind kind() const override;
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
 };
@@ -19,7 +19,7 @@ public:
 class ReceiveCredit : public Settlement {
 public:
     using Settlement::Settlement;
-    const SettlementLayout& layout() const override;
+    SettlementKind kind() const override;
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
 };
@@ -29,7 +29,7 @@ public:
 class PayTransferredDebt : public Settlement {
 public:
     using Settlement::Settlement;
-    const SettlementLayout& layout() const override;
+    SettlementKind kind() const override;
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
 };

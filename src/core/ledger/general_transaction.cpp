@@ -59,6 +59,7 @@ GeneralTransaction::Status GeneralTransaction::save() {
     clip(row_.refNo, kRefNoWidth);
     clip(row_.receiptNo, kReceiptNoWidth);
     clip(row_.eventCode, kEventCodeWidth);
+    const bool changed = row_.hasChanges();
     if (!PostTransaction(dm_, row_)) return Status::Failed;
     try {
         RefreshBillPaid(dm_, row_.transId);
@@ -68,5 +69,5 @@ GeneralTransaction::Status GeneralTransaction::save() {
                                             "belongs to could not be updated:\n") +
                              e.message());
     }
-    return Status::Saved;
+    return changed ? Status::Saved : Status::Unchanged;
 }

@@ -41,7 +41,8 @@ public:
     TransactionRow& row() { return row_; }
     bool isModified() const { return row_.hasChanges(); }
 
-    enum class Status { Saved, Refused, Failed };
+    // Unchanged: nothing needed writing (the paid marks are still brought up to date).
+    enum class Status { Saved, Unchanged, Refused, Failed };
     // "OK": a date is required and texts are cut to their columns; then the row is posted (its
     // error shown by the poster) and the PAID of a bill or debt it belongs to follows its balance.
     Status save();

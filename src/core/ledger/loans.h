@@ -14,7 +14,7 @@ enum class LoanOperation { CampaignRepay, CampaignInterest, NonCampaignRepay, No
 class LoanSettlement : public Settlement {
 public:
     LoanSettlement(Tdm& dm, LoanOperation operation);
-    const SettlementLayout& layout() const override { return layout_; }
+    SettlementKind kind() const override;
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
 
@@ -24,7 +24,7 @@ public:
     int childTo() const { return childTo_; }
 
 private:
-    SettlementLayout layout_;
+    LoanOperation operation_;
     int loanAccount_ = 0;
     int childFrom_ = 0;
     int childTo_ = 0;
@@ -35,7 +35,7 @@ private:
 class CommitteeLoanRepayment : public Settlement {
 public:
     using Settlement::Settlement;
-    const SettlementLayout& layout() const override;
+    SettlementKind kind() const override;
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
 };

@@ -12,8 +12,6 @@
 #include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "platform/sounds.h"
-#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/next_id_retry.h"
@@ -258,7 +256,6 @@ bool deleteRowOfPair(Tdm& dm, int transId, int fromAccount, int toAccount) {
 void afterDelete(Tdm& dm) {
     // A deleted row leaves no modification stamp behind, so from now on every row counts as changed.
     dm.resetChangeCutoff();
-    Sounds::deleted(dm.opt().Sounds);
     emit dm.events().committeeDataChanged();
 }
 
@@ -388,7 +385,6 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     }
     pending.acceptChanges();
     row = pending;
-    Sounds::success(dm.opt().Sounds);
     emit dm.events().committeeDataChanged();
     return true;
 }

@@ -19,60 +19,31 @@ const QList<RefundCommand>& RefundCommands() {
     static const QList<RefundCommand> commands = [] {
         const struct {
             const char* id;
-            const char* caption;
-            const char* title;
             int from;
             int to;
-            const char* empty;
         } table[] = {
-            {"contributionsFrom.individual", "Refund Contribution from an Individual", "Individual Contribution Totals",
-             kIndividualContributions, kCash, "There are no outstanding individual contributions."},
-            {"contributionsFrom.candidateFamily", "Refund Contribution from Candidate/Family",
-             "Candidate/Family Contribution Totals", kCandidateFamilyContributions, kCash,
-             "There are no outstanding individual contributions."},
-            {"contributionsFrom.candidateCommittee", "Refund Contributions from CandidateCommittee",
-             "CandidateCommittee Contributions Totals", kCandidateCommitteeContributions, kCash,
-             "There are no outstanding CandidateCommittee contributions."},
-            {"contributionsFrom.pac", "Refund Contributions from a Committee", "Committee Contributions Totals",
-             kPACContributions, kCash, "There are no outstanding committee Contributionss."},
-            {"contributionsFrom.party", "Refund Contributions from Party", "Party Contributions Totals",
-             kPartyContributions, kCash, "There are no outstanding Party contributions."},
-            {"contributionsFrom.partnership", "Refund Contributions from Partnership",
-             "Partnership Contributions Totals", kPartnershipContributions, kCash,
-             "There are no outstanding Partnership contributions."},
-            {"contributionsFrom.corporation", "Refund Contributions from Corporation/LLC",
-             "Corporation/LLC Contributions Totals", kCorporationContributions, kCash,
-             "There are no outstanding Corporation/LLC contributions."},
-            {"contributionsFrom.labor", "Refund Contributions from a Labor Organization",
-             "Labor Organization Contributions Totals", kLaborOrganizationContributions, kCash,
-             "There are no outstanding labor organization contributions."},
-            {"contributionsTo.candidateCommittee", "Refund of Contribution to a Candidate Committee",
-             "Candidate Committee Contribution Totals", kCash, kToCandidateCommittees,
-             "There are no outstanding candidate committee contributions."},
-            {"contributionsTo.pac", "Refund of Contribution to a PAC", "PAC Contribution Totals", kCash, kToPACs,
-             "There are no outstanding PAC contributions."},
-            {"contributionsTo.party", "Refund Contribution to a Party", "Party Contribution Totals", kCash, kToParties,
-             "There are no outstanding party contributions."},
+            {"contributionsFrom.individual", kIndividualContributions, kCash},
+            {"contributionsFrom.candidateFamily", kCandidateFamilyContributions, kCash},
+            {"contributionsFrom.candidateCommittee", kCandidateCommitteeContributions, kCash},
+            {"contributionsFrom.pac", kPACContributions, kCash},
+            {"contributionsFrom.party", kPartyContributions, kCash},
+            {"contributionsFrom.partnership", kPartnershipContributions, kCash},
+            {"contributionsFrom.corporation", kCorporationContributions, kCash},
+            {"contributionsFrom.labor", kLaborOrganizationContributions, kCash},
+            {"contributionsTo.candidateCommittee", kCash, kToCandidateCommittees},
+            {"contributionsTo.pac", kCash, kToPACs},
+            {"contributionsTo.party", kCash, kToParties},
         };
         QList<RefundCommand> out;
         for (const auto& t : table)
-            out.append({QStringLiteral("transactions.") + QString::fromLatin1(t.id) + QStringLiteral(".refund"),
-                        QString::fromLatin1(t.caption), QString::fromLatin1(t.title), t.from, t.to,
-                        QString::fromLatin1(t.empty)});
+            out.append({QStringLiteral("transactions.") + QString::fromLatin1(t.id) + QStringLiteral(".refund"), t.from,
+                        t.to});
         return out;
     }();
     return commands;
 }
 
-RefundSettlement::RefundSettlement(Tdm& dm, const RefundCommand& command) : Settlement(dm), command_(command) {
-    layout_.caption = command.caption;
-    layout_.title = command.title;
-    layout_.columns = {QStringLiteral("Name"), QStringLiteral("Contribs"), QStringLiteral("Balance")};
-    layout_.moneyColumns = {1, 2};
-    layout_.emptyMessage = command.emptyMessage;
-    layout_.closingMessage = QStringLiteral("There are contributions with positive balance. Closing.");
-    layout_.nextDateIsToday = true;
-}
+RefundSettlement::RefundSettlement(Tdm& dm, const RefundCommand& command) : Settlement(dm), command_(command) {}
 
 namespace {
 
@@ -126,7 +97,6 @@ QList<SettlementItem> RefundSettlement::readItems() {
         item.name = s.name;
         item.amount = s.sum;
         item.balance = s.sum - refunded.value(s.nameId);
-        item.cells = {s.name, s.sum.formatted(), item.balance.formatted()};
         items << item;
     }
     return items;
@@ -141,31 +111,15 @@ SettlementOutcome RefundSettlement::process(const SettlementItem& item, const Se
     return inserted(r.code, r.transId);
 }
 
-const SettlementLayout& InKindExpenditure::layout() const {
-    static const SettlementLayout l = [] {
-        SettlementLayout s;
-        s.caption = QStringLiteral("In-Kind Expenditure");
-        s.title = QStringLiteral("In-Kind Contributions Not Expended Yet");
-        s.columns = {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Amount"),
-                     QStringLiteral("Balance"), QStringLiteral("Memo")};
-        s.moneyColumns = {2, 3};
-        s.amountShown = false;
-        s.processCaption = QStringLiteral("Expend");
-        s.emptyMessage = QStringLiteral("There are no outstanding In-Kind contributions.");
-        s.nextDateIsToday = true;
-        return s;
-    }();
-    return l;
-}
+SettlementKind InKindExpenditure::kind() const { return SettlementKind::InKindExpenditure; }
 
 QList<SettlementItem> InKindExpenditure::readItems() {
     QList<SettlementItem> items;
     const QList<SettledRow> rows = ReadSettledRows(dm(), kInKindReceived, kCash, {{kCash, kInKindExpended}}, false);
     for (const SettledRow& r : rows) {
-        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}, {}};
+        SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
         item.balance = r.amount - r.childSums[0];
         if (item.balance <= Currency()) continue;
-        item.cells = {SettlementDateText(r.date), r.name, r.amount.formatted(), item.balance.formatted(), r.memo};
         items << item;
     }
     return items;

@@ -12,12 +12,9 @@
 // One refund command: the contributions it lists (From -> To) and the refunds it writes (the
 // reverse pair).
 struct RefundCommand {
-    QString menuId;        // the menu entry that opens it
-    QString caption;
-    QString title;
+    QString menuId;  // the menu entry that opens it
     int listedFrom = 0;
     int listedTo = 0;
-    QString emptyMessage;
 };
 // The eleven refund commands, in menu order.
 const QList<RefundCommand>& RefundCommands();
@@ -28,13 +25,13 @@ const QList<RefundCommand>& RefundCommands();
 class RefundSettlement : public Settlement {
 public:
     RefundSettlement(Tdm& dm, const RefundCommand& command);
-    const SettlementLayout& layout() const override { return layout_; }
+    SettlementKind kind() const override { return SettlementKind::Refund; }
+    const RefundCommand& command() const { return command_; }
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
 
 private:
     RefundCommand command_;
-    SettlementLayout layout_;
 };
 
 // "In-Kind Expenditure": in-kind contributions (500 -> 100) not yet wholly expended. "Expend"
@@ -42,7 +39,7 @@ private:
 class InKindExpenditure : public Settlement {
 public:
     using Settlement::Settlement;
-    const SettlementLayout& layout() const override;
+    SettlementKind kind() const override;
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;
 };

@@ -64,10 +64,6 @@ SettlementOutcome Settlement::inserted(int code, int transId) {
     return out;
 }
 
-QString SettlementDateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-}
-
 QString ExactAmount(const QString& alias) {
     return QStringLiteral("CAST(ROUND(%1.AMOUNT * 10000, 0) AS BIGINT)").arg(alias);
 }

@@ -16,7 +16,8 @@ class Tdm;
 // What the settlement windows share: a list of open items (bills, debts, loans, contributors,
 // in-kind contributions), a date, an amount and a memo or check number, and a button that writes
 // a row against the chosen item. Each family of windows (bills.h, loans.h, refunds.h) lists its
-// items and checks and writes its rows here, without widgets; TSettlementForm shows them.
+// items and checks and writes its rows here, without widgets; TSettlementForm shows them, with
+// the captions and the list's columns of its kind.
 
 // One line of a settlement list.
 struct SettlementItem {
@@ -28,30 +29,23 @@ struct SettlementItem {
     Currency amount;
     QList<Currency> sums;  // the money columns between the amount and the balance, in column order
     Currency balance;
-    QStringList cells;     // the line as shown, one text per column
 };
 
 // The field a refusal puts the cursor in.
 enum class SettlementField { None, Date, Amount, Memo, CheckNumber };
 
-// The third field of a settlement window, beside date and amount.
-enum class SettlementExtra { None, Memo, CheckNumber };
-
-// How a settlement window looks and behaves between writes.
-struct SettlementLayout {
-    QString caption;          // window title
-    QString title;            // above the list
-    QStringList columns;      // list headings
-    QList<int> moneyColumns;  // the columns shown right-aligned
-    QString dateCaption = QStringLiteral("&Date");
-    bool amountShown = true;
-    SettlementExtra extra = SettlementExtra::Memo;
-    QString processCaption = QStringLiteral("&Process");
-    QString emptyMessage;     // shown instead of the window when nothing is listed
-    QString closingMessage;   // shown before closing when "Next" leaves nothing listed; empty: stay open
-    bool amountIsBalance = false;  // choosing a line puts its balance into the amount
-    bool nextDateIsToday = false;  // after "Next" the date goes back to today, not the date just used
-    bool statusWhileReading = false;  // "Please wait ..." while the list is re-read after "Next"
+// Which list a settlement is.
+enum class SettlementKind {
+    PayBill,
+    ReceiveCredit,
+    PayTransferredDebt,
+    InKindExpenditure,
+    CampaignLoanRepay,
+    CampaignLoanInterest,
+    NonCampaignLoanRepay,
+    NonCampaignLoanInterest,
+    CommitteeLoanRepayment,
+    Refund,  // one of the refund commands (refunds.h)
 };
 
 // What the person entered. The date is invalid when none was entered; the amount is the text of
@@ -82,7 +76,7 @@ public:
     Settlement(const Settlement&) = delete;
     Settlement& operator=(const Settlement&) = delete;
 
-    virtual const SettlementLayout& layout() const = 0;
+    virtual SettlementKind kind() const = 0;
     // The open committee's items, in list order. Throws DbError.
     virtual QList<SettlementItem> readItems() = 0;
     // Checks the entry against the item and writes its row.
@@ -116,9 +110,6 @@ private:
 inline constexpr int kMemoWidth = 70;
 // Check numbers are REFNO, 10 characters at most.
 inline constexpr int kCheckNumberWidth = 10;
-
-// The list date format.
-QString SettlementDateText(const QDate& date);
 
 // SQL pieces the list statements share. `ChildSum` is the exact sum (in ten-thousandths) of the
 // rows of the pair that settle the row T, within T's committee; 0 when there are none.

@@ -80,14 +80,6 @@ EntryNameChoice ChooseEntryName(const QList<EntryName>& names, const QString& te
     return {Action::Choose, -1};
 }
 
-QString SavedLineText(const QString& shownName, Currency amount, const QDate& date) {
-    QString line = QStringLiteral("Saved: ");
-    if (!shownName.trimmed().isEmpty()) line += shownName.trimmed() + QLatin1Char(' ');
-    line += amount.formatted();
-    if (date.isValid()) line += QStringLiteral(" on ") + date.toString(QStringLiteral("MM/dd/yyyy"));
-    return line;
-}
-
 EntryDateText ParseEntryDate(const QString& text, QDate* date) {
     QString t = text;
     t.replace(QLatin1Char('_'), QLatin1Char(' '));

@@ -60,10 +60,6 @@ QString InvalidDateMessage(const QString& text);
 // The field a refused save puts the cursor in.
 enum class EntryField { None, Name, Date, Amount, Memo, Candidate };
 
-// The line the entry window shows after a row has been saved with "Next", e.g. "Saved: SMITH,
-// JOHN $1,250.00 on 03/15/2026"; without a name (kinds without one) "Saved: $20.00 on ...".
-QString SavedLineText(const QString& shownName, Currency amount, const QDate& date);
-
 // The over-limit message of the entry window, e.g. "Over limit contribution for Invididual
 // Contributor SMITH, JOHN by $0.01".
 QString OverLimitMessage(const QString& prefix, const QString& shownName, Currency excess);

@@ -143,15 +143,6 @@ QList<QPair<QString, Currency>> SummaryRecord::amounts() const {
     return out;
 }
 
-QString ReportCityLine(const QString& city, const QString& state, const QString& zip) {
-    QString digits;
-    for (QChar c : zip)
-        if (c.isDigit()) digits += c;
-    QString line = city + QStringLiteral(", ") + state + QStringLiteral("  ") + digits.left(5);
-    if (!digits.mid(5, 4).isEmpty()) line += QLatin1Char('-') + digits.mid(5, 4);
-    return line;
-}
-
 QString ReportOneLineAddress(const QString& line1, const QString& line2, const QString& cityLine) {
     if (line1.trimmed().isEmpty()) return QString();
     QString out = line1;

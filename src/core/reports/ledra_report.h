@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "core/committee/address_line.h"
 #include "core/reports/report_schedules.h"
 #include "store/currency.h"
 
@@ -93,10 +94,11 @@ struct SummaryRecord {
 // cannot be read; empty optional when there is none.
 std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filerId);
 
-// The city line of an address: CITY + ", " + STATE + two blanks + the first five digits of the
-// ZIP, and "-" with its next four digits when there are any. Only the ZIP's digits count, so a
-// ZIP stored with its dash ("85701-0001") prints as typed.
-QString ReportCityLine(const QString& city, const QString& state, const QString& zip);
+// The city line of an address as the pages print it: only the ZIP's digits count, so a ZIP
+// stored with its dash ("85701-0001") prints as typed.
+inline QString ReportCityLine(const QString& city, const QString& state, const QString& zip) {
+    return CityLine(city, state, zip, ZipStyle::DigitsFiveDashFour);
+}
 
 // The one-line address of a block: empty when its first line is empty; otherwise the first line,
 // ", " and the second line when there is one, then ", " and the city line.

@@ -18,18 +18,18 @@ ReportLayoutOptions CurrentLayoutOptions(Tdm& dm) {
     return {ShortVersion(), JurisdictionName(dm.settings()), Clock::now()};
 }
 
-PageStarted GeneratingProgress(const ReportProgress& progress) {
+PageStarted GeneratingProgress(ProgressSink* progress) {
     if (!progress) return {};
-    return [progress](int page) { return progress(GeneratingPageText(page)); };
+    return [progress](int page) { return progress->step(GeneratingPageText(page)); };
 }
 
 bool RenderPagesToFile(const ReportLayoutFunction& layout,
                        const ReportLayoutOptions& options, const QString& path, Prompter& prompter,
-                       const ReportProgress& progress) {
+                       ProgressSink* progress) {
     QString reason;
     try {
         const PageModel pages = layout(options, GeneratingProgress(progress));
-        const PagePrinted printed = [&](int page) { return !progress || progress(PrintingPageText(page)); };
+        const PagePrinted printed = [&](int page) { return !progress || progress->step(PrintingPageText(page)); };
         if (WriteReportPdf(pages, path, &reason, printed)) return true;
     } catch (const DbError& e) {
         reason = e.message();
@@ -44,7 +44,7 @@ bool RenderPagesToFile(const ReportLayoutFunction& layout,
 }
 
 bool RenderReportToFile(Tdm& dm, const TLedraReport& report, const QString& path, Prompter& prompter,
-                        const ReportProgress& progress) {
+                        ProgressSink* progress) {
     return RenderPagesToFile(
         [&](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutReport(report, o, p); },
         CurrentLayoutOptions(dm), path, prompter, progress);

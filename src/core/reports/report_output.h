@@ -5,6 +5,7 @@
 
 #include "core/reports/page_model.h"
 #include "core/reports/report_layout.h"
+#include "platform/progress_sink.h"
 
 class Prompter;
 class Tdm;
@@ -13,30 +14,28 @@ class TLedraReport;
 // Output of prepared pages, without windows: the progress texts of the status window and the
 // rendering of a report to a PDF file.
 
-// Told each progress text ("Generating page 3", "Printing page 3"); returns false once the
-// person has cancelled.
-using ReportProgress = std::function<bool(const QString& text)>;
-
 QString GeneratingPageText(int page);  // "Generating page %p"
 QString PrintingPageText(int page);    // "Printing page %p"
 
 // The footer values of this installation at this moment.
 ReportLayoutOptions CurrentLayoutOptions(Tdm& dm);
-// "Generating page %p" told to `progress` for every page started.
-PageStarted GeneratingProgress(const ReportProgress& progress);
+// "Generating page %p" told to `progress` as the step for every page started; the layout stops
+// once the person has cancelled. Nothing is told without `progress`.
+PageStarted GeneratingProgress(ProgressSink* progress);
 
 // Lays out pages with these options, telling each page started.
 using ReportLayoutFunction = std::function<PageModel(const ReportLayoutOptions&, const PageStarted&)>;
 
-// Lays out the pages through `layout` and writes them as a PDF to `path`: exactly the pages a
+// Lays out the pages through `layout` and writes them as a PDF to `path`, telling `progress`
+// "Generating page %p" and "Printing page %p" as the steps: exactly the pages a
 // print of the report has. True only when every page was generated and written, nothing was
 // cancelled, and the file is complete and not empty; it is written under a temporary name and
 // renamed at the end. Otherwise no file is left behind, "Excection generating report. " with the
 // reason is shown through `prompter`, and the result is false.
 bool RenderPagesToFile(const ReportLayoutFunction& layout,
                        const ReportLayoutOptions& options, const QString& path, Prompter& prompter,
-                       const ReportProgress& progress = {});
+                       ProgressSink* progress = nullptr);
 
 // The same for a prepared report for filing; the electronic filing renders its file here.
 bool RenderReportToFile(Tdm& dm, const TLedraReport& report, const QString& path, Prompter& prompter,
-                        const ReportProgress& progress = {});
+                        ProgressSink* progress = nullptr);

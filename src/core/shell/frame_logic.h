@@ -31,9 +31,6 @@ QString CurrentPeriodPanelText(Tdm& dm);
 // for codes that show nothing.
 QString ShellOpenErrorMessage(int code);
 
-// The text of a rich-text (RTF) document without its control words, groups and destinations.
-QString RtfToPlainText(const QString& rtf);
-
 // Backup reminder at close: a run is counted while BackupCount is 10 or less, or always when
 // closing for an update; otherwise the person is to be asked and the count starts again.
 enum class BackupReminder { Counted, Ask };

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/exchange/backup.h"
+#include "platform/progress_sink.h"
 #include "ui/base/progress_form.h"
 
 // The "Status" window for the length of one backup, restore or export: the caption as its title,

@@ -68,7 +68,12 @@ QList<std::pair<int, QString>> pairsOf(const QList<CommitteeLists::Item>& items)
 }  // namespace
 
 TCommitteeInfoForm::TCommitteeInfoForm(Tdm& dm, CommitteeTable& orgs, QWidget* parent)
-    : QDialog(parent), dm_(dm), orgs_(orgs), successSound_(playSystemBeep) {
+    : QDialog(parent),
+      dm_(dm),
+      orgs_(orgs),
+      fields_([this](const QString& column) { return orgs_.value(column); },
+              [this](const QString& column, const QVariant& value) { write(column, value); }),
+      successSound_(playSystemBeep) {
     setObjectName(QStringLiteral("CommitteeInfoForm"));
     setWindowTitle(QStringLiteral("Committee Properties"));
 
@@ -101,7 +106,7 @@ TCommitteeInfoForm::TCommitteeInfoForm(Tdm& dm, CommitteeTable& orgs, QWidget* p
     layout->addWidget(pages_, 1);
     layout->addLayout(buttons);
 
-    loadValues();
+    fields_.load();
     showCandidatePageByType();
     pages_->setCurrentIndex(PageCommittee);
     updateButtons();
@@ -160,7 +165,8 @@ void TCommitteeInfoForm::buildPages() {
     {
         auto* page = new QWidget;
         Grid g(page);
-        g.widget(checkBox(QStringLiteral("OUTOFSTATE"), QStringLiteral("Out of State Committee"), Kind::CheckYN));
+        g.widget(checkBox(QStringLiteral("OUTOFSTATE"), QStringLiteral("Out of State Committee"), QStringLiteral("Y"),
+                          QStringLiteral("N")));
         g.row(QStringLiteral("Sponsor"), textEdit(QStringLiteral("SPONSOR"), true));
         g.row(QStringLiteral("Address &1"), textEdit(QStringLiteral("SPONSORADDRESS1"), true));
         g.pairs({{QStringLiteral("&City"), textEdit(QStringLiteral("SPONSORCITY"), true)},
@@ -209,7 +215,8 @@ void TCommitteeInfoForm::buildPages() {
         g.row(QStringLiteral("Office"), lookupCombo(QStringLiteral("CANDOFFICEID"), offices_, true));
         g.row(QStringLiteral("County"), lookupCombo(QStringLiteral("CANDCOUNTYID"), counties_, true));
         g.pairs({{QStringLiteral("Year"), yearCombo(QStringLiteral("CANDYEAR"))}});
-        g.widget(checkBox(QStringLiteral("CANDINCUMBANT"), QStringLiteral("Incumbant"), Kind::CheckTF));
+        g.widget(checkBox(QStringLiteral("CANDINCUMBANT"), QStringLiteral("Incumbant"), QStringLiteral("T"),
+                          QStringLiteral("F")));
         g.stretch();
         pages_->addTab(page, QStringLiteral("Candidate"));
     }
@@ -231,20 +238,11 @@ void TCommitteeInfoForm::buildPages() {
     }
 }
 
-void TCommitteeInfoForm::bind(const QString& column, Kind kind, QWidget* widget) {
-    widget->setObjectName(column);
-    bindings_.append({column, kind, widget});
-    editors_.insert(column, widget);
-}
-
 QLineEdit* TCommitteeInfoForm::textEdit(const QString& column, bool upperCase) {
     auto* e = new QLineEdit;
     e->setMaxLength(CommitteeTable::columnWidth(column));
     if (upperCase) e->setValidator(new UpperCaseValidator(e));
-    const Kind kind = upperCase ? Kind::UpperText : Kind::Text;
-    bind(column, kind, e);
-    const Binding b = bindings_.last();
-    connect(e, &QLineEdit::textEdited, this, [this, b] { write(b); });
+    fields_.bindText(column, e);
     return e;
 }
 
@@ -253,9 +251,10 @@ QLineEdit* TCommitteeInfoForm::filerIdEdit(const QString& column) {
     // As in "Correct Filer ID": three digits, the dash, four digits.
     e->setInputMask(FilerIdInputMask());
     FixWidthFor(e, QStringLiteral("000-0000"));
-    bind(column, Kind::FilerId, e);
-    const Binding b = bindings_.last();
-    connect(e, &QLineEdit::textEdited, this, [this, b] { write(b); });
+    fields_.bind(
+        column, e, [e](const QVariant& v) { e->setText(v.toString()); },
+        // Nothing typed leaves only the dash of the mask: no filer ID.
+        [e] { return QVariant(MaskedFieldEmpty(e) ? QString() : e->text().trimmed()); });
     return e;
 }
 
@@ -264,9 +263,8 @@ QLineEdit* TCommitteeInfoForm::zipEdit(const QString& column) {
     // Five digits, then four more if wanted; the dash is shown, never stored.
     e->setInputMask(QStringLiteral("99999-0000;_"));
     FixWidthFor(e, QStringLiteral("00000-0000"));
-    bind(column, Kind::Zip, e);
-    const Binding b = bindings_.last();
-    connect(e, &QLineEdit::textEdited, this, [this, b] { write(b); });
+    fields_.bindDigits(column, e);
+    zipColumns_ << column;
     return e;
 }
 
@@ -275,9 +273,7 @@ QLineEdit* TCommitteeInfoForm::phoneEdit(const QString& column) {
     // The punctuation is shown, only the ten digits are stored.
     e->setInputMask(QStringLiteral("(000)000-0000;_"));
     FixWidthFor(e, QStringLiteral("(000)000-0000"));
-    bind(column, Kind::Phone, e);
-    const Binding b = bindings_.last();
-    connect(e, &QLineEdit::textEdited, this, [this, b] { write(b); });
+    fields_.bindDigits(column, e);
     return e;
 }
 
@@ -286,9 +282,7 @@ QComboBox* TCommitteeInfoForm::stateCombo(const QString& column) {
     c->addItem(QString());
     c->addItems(states_);
     c->setFixedWidth(c->sizeHint().width());
-    bind(column, Kind::State, c);
-    const Binding b = bindings_.last();
-    connect(c, &QComboBox::currentIndexChanged, this, [this, b] { write(b); });
+    fields_.bindCode(column, c);
     return c;
 }
 
@@ -297,9 +291,7 @@ QComboBox* TCommitteeInfoForm::lookupCombo(const QString& column, const QList<st
     auto* c = new QComboBox;
     if (allowEmpty) c->addItem(QString(), QVariant());
     for (const auto& [id, text] : items) c->addItem(text, id);
-    bind(column, Kind::Lookup, c);
-    const Binding b = bindings_.last();
-    connect(c, &QComboBox::currentIndexChanged, this, [this, b] { write(b); });
+    fields_.bindLookup(column, c, false);
     return c;
 }
 
@@ -310,98 +302,20 @@ QComboBox* TCommitteeInfoForm::yearCombo(const QString& column) {
     c->lineEdit()->setValidator(new QIntValidator(1, 9999, c));
     for (int y : CommitteeLists::electionYears(latestCycle_)) c->addItem(QString::number(y));
     c->setFixedWidth(c->sizeHint().width() + 16);
-    bind(column, Kind::Year, c);
-    const Binding b = bindings_.last();
-    connect(c, &QComboBox::currentTextChanged, this, [this, b] { write(b); });
+    fields_.bindYear(column, c);
     return c;
 }
 
-QCheckBox* TCommitteeInfoForm::checkBox(const QString& column, const QString& caption, Kind kind) {
+QCheckBox* TCommitteeInfoForm::checkBox(const QString& column, const QString& caption, const QString& on,
+                                        const QString& off) {
     auto* c = new QCheckBox(caption);
-    bind(column, kind, c);
-    const Binding b = bindings_.last();
-    connect(c, &QCheckBox::toggled, this, [this, b] { write(b); });
+    fields_.bindFlag(column, c, on, off);
     return c;
 }
 
-void TCommitteeInfoForm::loadValues() {
-    loading_ = true;
-    for (const Binding& b : bindings_) {
-        const QVariant v = orgs_.value(b.column);
-        switch (b.kind) {
-        case Kind::Text:
-        case Kind::UpperText:
-        case Kind::FilerId:
-        case Kind::Zip:
-        case Kind::Phone:
-            static_cast<QLineEdit*>(b.widget)->setText(v.toString());
-            break;
-        case Kind::State: {
-            auto* c = static_cast<QComboBox*>(b.widget);
-            const QString s = v.toString();
-            int i = c->findText(s);
-            // A code the list does not hold is still shown as it is.
-            if (i < 0) {
-                c->addItem(s);
-                i = c->count() - 1;
-            }
-            c->setCurrentIndex(i);
-            break;
-        }
-        case Kind::Lookup: {
-            auto* c = static_cast<QComboBox*>(b.widget);
-            c->setCurrentIndex(v.isNull() ? (c->itemData(0).isValid() ? -1 : 0) : c->findData(v.toInt()));
-            break;
-        }
-        case Kind::Year:
-            ShowYear(static_cast<QComboBox*>(b.widget), v);
-            break;
-        case Kind::CheckYN:
-        case Kind::CheckTF: {
-            const QString s = v.toString();
-            static_cast<QCheckBox*>(b.widget)->setChecked(s == QLatin1String("Y") || s == QLatin1String("T"));
-            break;
-        }
-        }
-    }
-    loading_ = false;
-}
-
-void TCommitteeInfoForm::write(const Binding& b) {
-    if (loading_) return;
-    QVariant v;
-    switch (b.kind) {
-    case Kind::Text:
-    case Kind::UpperText:
-        v = static_cast<QLineEdit*>(b.widget)->text();
-        break;
-    case Kind::FilerId:
-        // Nothing typed leaves only the dash of the mask: no filer ID.
-        v = MaskedFieldEmpty(static_cast<QLineEdit*>(b.widget)) ? QString()
-                                                                : static_cast<QLineEdit*>(b.widget)->text().trimmed();
-        break;
-    case Kind::Zip:
-    case Kind::Phone:
-        v = DigitsOf(static_cast<QLineEdit*>(b.widget)->text());
-        break;
-    case Kind::State:
-        v = static_cast<QComboBox*>(b.widget)->currentText();
-        break;
-    case Kind::Lookup:
-        v = static_cast<QComboBox*>(b.widget)->currentData();
-        break;
-    case Kind::Year:
-        v = YearOf(static_cast<QComboBox*>(b.widget));
-        break;
-    case Kind::CheckYN:
-        v = static_cast<QCheckBox*>(b.widget)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        break;
-    case Kind::CheckTF:
-        v = static_cast<QCheckBox*>(b.widget)->isChecked() ? QStringLiteral("T") : QStringLiteral("F");
-        break;
-    }
-    orgs_.setValue(b.column, v);
-    if (b.column == QLatin1String("COMMITTEETYPEID")) showCandidatePageByType();
+void TCommitteeInfoForm::write(const QString& column, const QVariant& value) {
+    orgs_.setValue(column, value);
+    if (column == QLatin1String("COMMITTEETYPEID")) showCandidatePageByType();
 }
 
 bool TCommitteeInfoForm::candidatePageVisible() const { return pages_->isTabVisible(PageCandidate); }
@@ -440,12 +354,11 @@ void TCommitteeInfoForm::btnPrevClick() {
 }
 
 bool TCommitteeInfoForm::zipCodesComplete() {
-    for (const Binding& b : bindings_) {
-        if (b.kind != Kind::Zip) continue;
-        const qsizetype n = orgs_.text(b.column).size();
+    for (const QString& column : std::as_const(zipColumns_)) {
+        const qsizetype n = orgs_.text(column).size();
         if (n == 0 || n == 5 || n == 9) continue;
         dm_.prompter().warning(InvalidZipMessage());
-        showField(b.widget);
+        showField(editor(column));
         return false;
     }
     return true;

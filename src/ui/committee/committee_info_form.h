@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <functional>
+
+#include "ui/base/field_binder.h"
 
 class CommitteeTable;
 class QCheckBox;
@@ -34,7 +36,7 @@ public:
     QPushButton* btnFinish() const { return btnFinish_; }
     QPushButton* btnCancel() const { return btnCancel_; }
     // The entry field bound to an ORGS column (nullptr when the wizard does not show it).
-    QWidget* editor(const QString& column) const { return editors_.value(column.toUpper()); }
+    QWidget* editor(const QString& column) const { return fields_.editor(column); }
     bool candidatePageVisible() const;
 
     // What is given after a successful store when sounds are on; the system beep unless set.
@@ -49,13 +51,6 @@ public:
     void reject() override;
 
 private:
-    enum class Kind { Text, UpperText, FilerId, Zip, Phone, State, Lookup, Year, CheckYN, CheckTF };
-    struct Binding {
-        QString column;
-        Kind kind;
-        QWidget* widget;
-    };
-
     QLineEdit* textEdit(const QString& column, bool upperCase);
     QLineEdit* filerIdEdit(const QString& column);
     QLineEdit* zipEdit(const QString& column);
@@ -63,12 +58,11 @@ private:
     QComboBox* stateCombo(const QString& column);
     QComboBox* lookupCombo(const QString& column, const QList<std::pair<int, QString>>& items, bool allowEmpty);
     QComboBox* yearCombo(const QString& column);
-    QCheckBox* checkBox(const QString& column, const QString& caption, Kind kind);
-    void bind(const QString& column, Kind kind, QWidget* widget);
+    // A check box storing `on` or `off`.
+    QCheckBox* checkBox(const QString& column, const QString& caption, const QString& on, const QString& off);
 
     void buildPages();
-    void loadValues();
-    void write(const Binding& b);
+    void write(const QString& column, const QVariant& value);
     void showCandidatePageByType();
     void goToPage(int page);
     void updateButtons();
@@ -96,8 +90,7 @@ private:
     QPushButton* btnNext_ = nullptr;
     QPushButton* btnFinish_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
-    QList<Binding> bindings_;
-    QHash<QString, QWidget*> editors_;
-    bool loading_ = false;
+    FieldBinder fields_;
+    QStringList zipColumns_;
     std::function<void()> successSound_;
 };

@@ -20,16 +20,16 @@
 // Shows the import's progress in the window and lets the window repaint and take "Cancel".
 // Events run every few milliseconds rather than after every line, which would make an import of
 // many thousand names spend most of its time repainting.
-class ImportWindowSink : public NameImport::Sink {
+class ImportWindowSink : public ProgressSink {
 public:
     explicit ImportWindowSink(TImportNamesForm& form) : form_(form) { clock_.start(); }
     ~ImportWindowSink() override { form_.lstLog_->scrollToBottom(); }
-    void log(const QString& line) override {
+    void addLogLine(const QString& line) override {
         form_.lstLog_->addItem(line);
         letEventsRun();
     }
-    void status(const QString& text) override { form_.lblStatus_->setText(text); }
-    void position(int percent) override {
+    void setStep(const QString& text) override { form_.lblStatus_->setText(text); }
+    void setPosition(int percent) override {
         form_.bar_->setValue(qBound(0, percent, 100));
         letEventsRun();
     }

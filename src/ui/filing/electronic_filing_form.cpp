@@ -66,11 +66,12 @@ TElectronicFilingForm::TElectronicFilingForm(Tdm& dm, const TLedraReport& report
         progress_->setValue(qBound(0, percent, 100));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    filing_.setRenderProgress([](const QString&) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
-    });
+    filing_.setRenderProgress(&renderProgress_);
     resize(560, 380);
+}
+
+void TElectronicFilingForm::RenderProgress::setStep(const QString&) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TElectronicFilingForm::addStatus(const QString& line) {

@@ -38,9 +38,16 @@ private:
     void btnSendClick();
     void addStatus(const QString& line);
 
+    // Lets the window repaint while the report's pages are made; the filing goes on regardless.
+    class RenderProgress : public ProgressSink {
+    public:
+        void setStep(const QString&) override;
+    };
+
     Tdm& dm_;
     const TLedraReport& report_;
     FilingRequest request_;
+    RenderProgress renderProgress_;
     ElectronicFiling filing_;
     FilingOutcome outcome_;
     bool finished_ = false;

@@ -16,9 +16,12 @@
 #include <QVBoxLayout>
 
 #include "core/ledger/settlement.h"
+#include "ui/ledger/settlement_layouts.h"
 #include "core/ledger/transaction_entry.h"
 #include "ui/names/add_name_from_list_ui.h"
 #include "platform/prompter.h"
+#include "platform/sounds.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
@@ -287,7 +290,11 @@ void TGeneralTransactionForm::btnOkClick() {
         return;
     }
     switch (logic_.save()) {
-    case GeneralTransaction::Status::Saved: accept(); return;
+    case GeneralTransaction::Status::Saved:
+        Sounds::success(dm_.opt().Sounds);
+        accept();
+        return;
+    case GeneralTransaction::Status::Unchanged: accept(); return;
     case GeneralTransaction::Status::Refused: edtDate_->setFocus(Qt::OtherFocusReason); return;
     case GeneralTransaction::Status::Failed: return;  // the error is shown; the values stay for another try
     }

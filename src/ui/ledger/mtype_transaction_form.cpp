@@ -25,6 +25,8 @@
 
 #include "ui/names/add_name_from_list_ui.h"
 #include "platform/prompter.h"
+#include "platform/sounds.h"
+#include "store/opt_data.h"
 #include "ui/base/child_window_host.h"
 #include "ui/base/entry_fields_ui.h"
 #include "core/shell/menu_catalogue.h"
@@ -32,6 +34,16 @@
 #include "store/tdm.h"
 
 namespace {
+
+// The line shown after a row has been saved with "Next", e.g. "Saved: SMITH, JOHN $1,250.00 on
+// 03/15/2026"; without a name (kinds without one) "Saved: $20.00 on ...".
+QString SavedLineText(const QString& shownName, Currency amount, const QDate& date) {
+    QString line = QStringLiteral("Saved: ");
+    if (!shownName.trimmed().isEmpty()) line += shownName.trimmed() + QLatin1Char(' ');
+    line += amount.formatted();
+    if (date.isValid()) line += QStringLiteral(" on ") + date.toString(QStringLiteral("MM/dd/yyyy"));
+    return line;
+}
 
 const QString kQuitQuestion = QStringLiteral("Data has been modified.  Do you want to quit without saving your changes?");
 const QString kRowGone = QStringLiteral("The transaction is no longer in the database.");
@@ -639,6 +651,7 @@ void TMTypeTransactionForm::commit(bool closeAfter) {
         return;
     case TransactionEntry::SaveStatus::Saved:
         savedAny_ = true;
+        Sounds::success(dm_.opt().Sounds);
         if (closeAfter || entry_.mode() == TransactionEntry::Mode::Edit) {
             accept();
             return;

@@ -17,6 +17,7 @@
 #include "ui/ledger/mtype_transaction_form.h"
 #include "ui/ledger/select_name_form.h"
 #include "platform/prompter.h"
+#include "platform/sounds.h"
 #include "store/opt_data.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
@@ -208,7 +209,9 @@ void TRegisterForm::btnDeleteClick() {
     const QModelIndex i = grid_->currentIndex();
     if (!i.isValid() || model_->rowCount() == 0) return;
     const RegisterRow row = model_->rowAt(i.row());
-    guarded([&] { DeleteRegisterRow(dm_, row); });
+    guarded([&] {
+        if (DeleteRegisterRow(dm_, row)) Sounds::deleted(dm_.opt().Sounds);
+    });
     grid_->setFocus();
 }
 

@@ -16,6 +16,8 @@
 #include "core/ledger/transaction_entry.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/sounds.h"
+#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
@@ -58,9 +60,9 @@ private:
 }  // namespace
 
 TSettlementForm::TSettlementForm(std::unique_ptr<Settlement> logic, QWidget* parent)
-    : QDialog(parent), logic_(std::move(logic)) {
+    : QDialog(parent), logic_(std::move(logic)), layout_(SettlementLayoutOf(*logic_)) {
     setObjectName(QStringLiteral("SettlementForm"));
-    setWindowTitle(logic_->layout().caption);
+    setWindowTitle(layout_.caption);
     build();
     reread(0, 0);
     edtDate_->setText(SettlementDateText(Clock::today()));
@@ -75,7 +77,7 @@ bool TSettlementForm::run(std::unique_ptr<Settlement> logic, QWidget* parent) {
     try {
         TSettlementForm form(std::move(logic), parent);
         if (form.items().isEmpty()) {
-            dm.prompter().information(form.logic().layout().emptyMessage);
+            dm.prompter().information(form.settlementLayout().emptyMessage);
             return false;
         }
         form.exec();
@@ -87,7 +89,7 @@ bool TSettlementForm::run(std::unique_ptr<Settlement> logic, QWidget* parent) {
 }
 
 void TSettlementForm::build() {
-    const SettlementLayout& l = logic_->layout();
+    const SettlementLayout& l = layout_;
     auto* layout = new QVBoxLayout(this);
     lblTitle_ = new QLabel(l.title, this);
     QFont bold = lblTitle_->font();
@@ -171,12 +173,13 @@ void TSettlementForm::selectRow(int row) {
 
 void TSettlementForm::reread(int key, int row) {
     items_ = logic_->readItems();
-    const SettlementLayout& l = logic_->layout();
+    const SettlementLayout& l = layout_;
     model_->removeRows(0, model_->rowCount());
     for (const SettlementItem& item : items_) {
+        const QStringList texts = SettlementCells(l, item);
         QList<QStandardItem*> cells;
-        for (int c = 0; c < item.cells.size(); ++c) {
-            auto* cell = new QStandardItem(item.cells[c]);
+        for (int c = 0; c < texts.size(); ++c) {
+            auto* cell = new QStandardItem(texts[c]);
             if (l.moneyColumns.contains(c)) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             cells << cell;
         }
@@ -191,7 +194,7 @@ void TSettlementForm::reread(int key, int row) {
 }
 
 void TSettlementForm::rowChosen() {
-    if (!edtAmount_ || !logic_->layout().amountIsBalance) return;
+    if (!edtAmount_ || !layout_.amountIsBalance) return;
     const int row = currentRow();
     if (row >= 0) edtAmount_->setText(items_[row].balance.toPlainString());
 }
@@ -208,7 +211,7 @@ void TSettlementForm::commit(bool next) {
         focusField(SettlementField::Date);
         return;
     }
-    const SettlementLayout& l = logic_->layout();
+    const SettlementLayout& l = layout_;
     SettlementInput input;
     input.date = date;
     if (edtAmount_) input.amountText = edtAmount_->text();
@@ -220,6 +223,7 @@ void TSettlementForm::commit(bool next) {
         return;
     }
     writtenAny_ = true;
+    if (l.beepAfterWrite) Sounds::deleted(logic_->dm().opt().Sounds);
     if (!next) {
         accept();
         return;

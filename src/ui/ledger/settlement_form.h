@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/ledger/settlement.h"
+#include "ui/ledger/settlement_layouts.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,8 @@ public:
     static bool run(std::unique_ptr<Settlement> logic, QWidget* parent = nullptr);
 
     Settlement& logic() { return *logic_; }
+    // The captions and columns of the settlement's list.
+    const SettlementLayout& settlementLayout() const { return layout_; }
     const QList<SettlementItem>& items() const { return items_; }
     // The chosen line, or -1.
     int currentRow() const;
@@ -55,6 +58,7 @@ private:
     void focusField(SettlementField field);
 
     std::unique_ptr<Settlement> logic_;
+    const SettlementLayout& layout_;
     QList<SettlementItem> items_;
     bool writtenAny_ = false;
 

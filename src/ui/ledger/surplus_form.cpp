@@ -10,8 +10,11 @@
 #include <QVBoxLayout>
 
 #include "core/ledger/settlement.h"
+#include "ui/ledger/settlement_layouts.h"
 #include "core/ledger/transaction_entry.h"
 #include "platform/prompter.h"
+#include "platform/sounds.h"
+#include "store/opt_data.h"
 #include "store/tdm.h"
 
 TSurplusForm::TSurplusForm(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm), surplus_(dm) {
@@ -83,6 +86,7 @@ void TSurplusForm::btnOkClick() {
     }
     const PreviousSurplus::Outcome out = surplus_.save(edtAmount_->text(), date);
     if (out.status == PreviousSurplus::Status::Saved) {
+        Sounds::success(dm_.opt().Sounds);
         accept();
         return;
     }

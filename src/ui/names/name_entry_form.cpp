@@ -61,7 +61,10 @@ private:
 
 TNameEntryForm::TNameEntryForm(Tdm& dm, int nameType, int nameId, const QString& initialName,
                                QWidget* parent)
-    : QDialog(parent), dm_(dm) {
+    : QDialog(parent),
+      dm_(dm),
+      fields_([this](const QString& column) { return record_.value(column); },
+              [this](const QString& column, const QVariant& value) { record_.setValue(column, value); }) {
     setObjectName(QStringLiteral("NameEntryForm"));
     try {
         record_ = nameId < 0 ? NameRecord::create(nameType) : NameRecord::load(dm, nameId);
@@ -76,15 +79,15 @@ TNameEntryForm::TNameEntryForm(Tdm& dm, int nameType, int nameId, const QString&
     }
     setWindowTitle(NameTypeName(record_.nameTypeId()));
     build();
-    loadValues();
+    fields_.load();
     // What the fields show is the starting point: a stored zip or phone number in another
     // spelling does not count as a change until someone edits it.
-    storeAll();
+    fields_.storeAll();
     record_.markUnchanged();
     if (record_.isNew() && !initialName.trimmed().isEmpty()) {
         auto* field = static_cast<QLineEdit*>(editor(QStringLiteral("NAME")));
         field->setText(initialName.trimmed().toUpper().left(field->maxLength()));
-        storeAll();
+        fields_.storeAll();
     }
     focusFirstEmptyField(!initialName.trimmed().isEmpty());
 }
@@ -96,7 +99,7 @@ void TNameEntryForm::focusFirstEmptyField(bool nameGiven) {
         // In the order Tab goes through the fields.
         for (QWidget* w = target->nextInFocusChain(); w && w != target; w = w->nextInFocusChain()) {
             auto* e = qobject_cast<QLineEdit*>(w);
-            if (!e || e->window() != this || !editors_.values().contains(e)) continue;
+            if (!e || e->window() != this || !fields_.holds(e)) continue;
             QString typed = e->displayText();
             if (!e->inputMask().isEmpty()) typed.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
             if (typed.trimmed().isEmpty()) {
@@ -204,9 +207,7 @@ QLineEdit* TNameEntryForm::textEdit(const QString& column, bool upperCase, int m
     auto* e = new QLineEdit;
     e->setMaxLength(maxLength > 0 ? maxLength : NameRecord::columnWidth(column));
     if (upperCase) e->setValidator(new UpperCaseValidator(e));
-    bind(column, upperCase ? Kind::UpperText : Kind::Text, e);
-    const Binding b = bindings_.last();
-    connect(e, &QLineEdit::textChanged, this, [this, b] { store(b); });
+    fields_.bindText(column, e);
     return e;
 }
 
@@ -215,9 +216,13 @@ QLineEdit* TNameEntryForm::zipEdit() {
     // Five digits, then four more if wanted; stored with the dash only when they are there.
     e->setInputMask(QStringLiteral("99999-0000;_"));
     FixWidthFor(e, QStringLiteral("00000-0000"));
-    bind(QStringLiteral("ZIP"), Kind::Zip, e);
-    const Binding b = bindings_.last();
-    connect(e, &QLineEdit::textChanged, this, [this, b] { store(b); });
+    fields_.bind(
+        QStringLiteral("ZIP"), e, [e](const QVariant& v) { e->setText(v.toString()); },
+        [e] {
+            const QString first = maskPart(e, 0, 5).trimmed();
+            const QString extension = maskPart(e, 6, 4).trimmed();
+            return QVariant(extension.isEmpty() ? first : first + QLatin1Char('-') + extension);
+        });
     return e;
 }
 
@@ -226,9 +231,22 @@ QLineEdit* TNameEntryForm::phoneEdit(const QString& column) {
     // The area code may be left out; the number is stored with its punctuation.
     e->setInputMask(QStringLiteral("(000)999-9999;_"));
     FixWidthFor(e, QStringLiteral("(000)000-0000"));
-    bind(column, Kind::Phone, e);
-    const Binding b = bindings_.last();
-    connect(e, &QLineEdit::textChanged, this, [this, b] { store(b); });
+    fields_.bind(
+        column, e,
+        [e](const QVariant& v) {
+            // A number stored without its area code fills the places after the parentheses;
+            // ten digits in any spelling ("602-555-1212" of an import) fill every place.
+            const QString s = v.toString();
+            const QString digits = DigitsOf(s);
+            e->setText(digits.size() == 7 ? QStringLiteral("   ") + digits : digits.size() == 10 ? digits : s);
+        },
+        [e] {
+            const QString area = maskPart(e, 1, 3);
+            const QString exchange = maskPart(e, 5, 3);
+            const QString line = maskPart(e, 9, 4);
+            if ((area + exchange + line).trimmed().isEmpty()) return QVariant();
+            return QVariant(QLatin1Char('(') + area + QLatin1Char(')') + exchange + QLatin1Char('-') + line);
+        });
     return e;
 }
 
@@ -236,9 +254,7 @@ QComboBox* TNameEntryForm::stateCombo() {
     auto* c = new QComboBox;
     c->addItems(states_);
     c->setFixedWidth(c->sizeHint().width());
-    bind(QStringLiteral("STATE"), Kind::State, c);
-    const Binding b = bindings_.last();
-    connect(c, &QComboBox::currentIndexChanged, this, [this, b] { store(b); });
+    fields_.bindCode(QStringLiteral("STATE"), c);
     return c;
 }
 
@@ -248,9 +264,7 @@ QComboBox* TNameEntryForm::officeCombo() {
     for (const auto& [id, text] : offices_) c->addItem(text, id);
     c->setMinimumContentsLength(24);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    bind(QStringLiteral("OFFICEID"), Kind::Office, c);
-    const Binding b = bindings_.last();
-    connect(c, &QComboBox::currentIndexChanged, this, [this, b] { store(b); });
+    fields_.bindLookup(QStringLiteral("OFFICEID"), c, true);
     return c;
 }
 
@@ -261,106 +275,12 @@ QComboBox* TNameEntryForm::yearCombo() {
     c->lineEdit()->setValidator(new QIntValidator(1, 9999, c));
     // Room for four digits and the drop-down arrow.
     FixWidthFor(c, QStringLiteral("0000000"));
-    bind(QStringLiteral("CANDYEAR"), Kind::Year, c);
-    const Binding b = bindings_.last();
-    connect(c, &QComboBox::currentTextChanged, this, [this, b] { store(b); });
+    fields_.bindYear(QStringLiteral("CANDYEAR"), c);
     return c;
 }
 
-void TNameEntryForm::bind(const QString& column, Kind kind, QWidget* widget) {
-    widget->setObjectName(column);
-    bindings_.append({column, kind, widget});
-    editors_.insert(column, widget);
-}
-
-void TNameEntryForm::loadValues() {
-    loading_ = true;
-    for (const Binding& b : std::as_const(bindings_)) {
-        const QVariant v = record_.value(b.column);
-        const QString s = v.toString();
-        switch (b.kind) {
-            case Kind::Text:
-            case Kind::UpperText:
-            case Kind::Zip:
-                static_cast<QLineEdit*>(b.widget)->setText(s);
-                break;
-            case Kind::Phone: {
-                // A number stored without its area code fills the places after the parentheses;
-                // ten digits in any spelling ("602-555-1212" of an import) fill every place.
-                const QString digits = DigitsOf(s);
-                static_cast<QLineEdit*>(b.widget)->setText(digits.size() == 7    ? QStringLiteral("   ") + digits
-                                                           : digits.size() == 10 ? digits
-                                                                                 : s);
-                break;
-            }
-            case Kind::State: {
-                auto* c = static_cast<QComboBox*>(b.widget);
-                int i = c->findText(s);
-                // A code the list does not hold is still shown as it is.
-                if (i < 0 && !s.isEmpty()) {
-                    c->addItem(s);
-                    i = c->count() - 1;
-                }
-                c->setCurrentIndex(i);
-                break;
-            }
-            case Kind::Office: {
-                auto* c = static_cast<QComboBox*>(b.widget);
-                const int i = v.isNull() ? 0 : c->findData(v.toInt());
-                c->setCurrentIndex(i < 0 ? 0 : i);
-                break;
-            }
-            case Kind::Year:
-                ShowYear(static_cast<QComboBox*>(b.widget), v);
-                break;
-        }
-    }
-    loading_ = false;
-}
-
-void TNameEntryForm::store(const Binding& b) {
-    if (loading_) return;
-    QVariant v;
-    switch (b.kind) {
-        case Kind::Text:
-        case Kind::UpperText:
-            v = static_cast<QLineEdit*>(b.widget)->text();
-            break;
-        case Kind::Zip: {
-            const auto* e = static_cast<QLineEdit*>(b.widget);
-            const QString first = maskPart(e, 0, 5).trimmed();
-            const QString extension = maskPart(e, 6, 4).trimmed();
-            v = extension.isEmpty() ? first : first + QLatin1Char('-') + extension;
-            break;
-        }
-        case Kind::Phone: {
-            const auto* e = static_cast<QLineEdit*>(b.widget);
-            const QString area = maskPart(e, 1, 3);
-            const QString exchange = maskPart(e, 5, 3);
-            const QString line = maskPart(e, 9, 4);
-            if (!(area + exchange + line).trimmed().isEmpty())
-                v = QLatin1Char('(') + area + QLatin1Char(')') + exchange + QLatin1Char('-') + line;
-            break;
-        }
-        case Kind::State:
-            v = static_cast<QComboBox*>(b.widget)->currentText();
-            break;
-        case Kind::Office:
-            v = static_cast<QComboBox*>(b.widget)->currentData();
-            break;
-        case Kind::Year:
-            v = YearOf(static_cast<QComboBox*>(b.widget));
-            break;
-    }
-    record_.setValue(b.column, v);
-}
-
-void TNameEntryForm::storeAll() {
-    for (const Binding& b : std::as_const(bindings_)) store(b);
-}
-
 void TNameEntryForm::btnOkClick() {
-    storeAll();
+    fields_.storeAll();
     const NameSaveOutcome outcome = SaveName(dm_, record_);
     switch (outcome.status) {
         case NameSaveOutcome::Status::Unchanged:
@@ -381,7 +301,7 @@ void TNameEntryForm::btnOkClick() {
 }
 
 void TNameEntryForm::btnCancelClick() {
-    storeAll();
+    fields_.storeAll();
     if (record_.isModified() &&
         !dm_.prompter().confirmDefaultNo(
             QStringLiteral("Data has been modified.  Do you want to quit without saving?")))

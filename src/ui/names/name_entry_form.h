@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 
 #include "core/names/names_store.h"
+#include "ui/base/field_binder.h"
 
 class QComboBox;
 class QGroupBox;
@@ -36,7 +36,7 @@ public:
     bool isModified() const { return record_.isModified(); }
 
     // The field bound to a NAMELIST column, or null.
-    QWidget* editor(const QString& column) const { return editors_.value(column.toUpper()); }
+    QWidget* editor(const QString& column) const { return fields_.editor(column); }
     // The group with this title, or null.
     QGroupBox* group(const QString& title) const;
     QLabel* nameHint() const { return nameHint_; }
@@ -49,24 +49,13 @@ public:
     void reject() override;
 
 private:
-    enum class Kind { Text, UpperText, Zip, Phone, State, Office, Year };
-    struct Binding {
-        QString column;
-        Kind kind;
-        QWidget* widget;
-    };
-
     QLineEdit* textEdit(const QString& column, bool upperCase, int maxLength = 0);
     QLineEdit* zipEdit();
     QLineEdit* phoneEdit(const QString& column);
     QComboBox* stateCombo();
     QComboBox* officeCombo();
     QComboBox* yearCombo();
-    void bind(const QString& column, Kind kind, QWidget* widget);
     void build();
-    void loadValues();
-    void store(const Binding& b);
-    void storeAll();
     // The cursor in the name, or with a name already given, in the first empty field after it.
     void focusFirstEmptyField(bool nameGiven);
 
@@ -75,12 +64,10 @@ private:
     QStringList states_;
     QList<std::pair<int, QString>> offices_;
     int latestCycle_ = 0;
-    QList<Binding> bindings_;
-    QHash<QString, QWidget*> editors_;
+    FieldBinder fields_;
     QList<QGroupBox*> groups_;
     QLabel* nameHint_ = nullptr;
     QPushButton* btnOk_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
     int resultNameId_ = -1;
-    bool loading_ = false;
 };

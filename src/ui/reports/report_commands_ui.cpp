@@ -28,8 +28,9 @@
 namespace {
 
 // The "Report Status" window while pages are made: on top of everything, modal so that nothing
-// else can be started (or the committee closed) under the running report.
-class StatusWindow {
+// else can be started (or the committee closed) under the running report. Each step is shown
+// and lets events run, so that "Cancel" is heard.
+class StatusWindow : public ProgressSink {
 public:
     explicit StatusWindow(QWidget* parent) : form_(parent) {
         form_.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -39,15 +40,13 @@ public:
         form_.show();
         QCoreApplication::processEvents();
     }
-    ~StatusWindow() { form_.hide(); }
+    ~StatusWindow() override { form_.hide(); }
 
-    ReportProgress progress() {
-        return [this](const QString& text) {
-            form_.setStatusText(text);
-            QCoreApplication::processEvents();
-            return !cancelled_;
-        };
+    void setStep(const QString& text) override {
+        form_.setStatusText(text);
+        QCoreApplication::processEvents();
     }
+    bool cancelRequested() override { return cancelled_; }
 
 private:
     TStatusForm form_;
@@ -75,8 +74,7 @@ void saveToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, co
             QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path))))
         return;
     StatusWindow status(parent);
-    const ReportProgress progress = status.progress();
-    RenderPagesToFile(layout, CurrentLayoutOptions(dm), path, dm.prompter(), progress);
+    RenderPagesToFile(layout, CurrentLayoutOptions(dm), path, dm.prompter(), &status);
 }
 
 class CommandHost : public ReportForFilingHost {
@@ -134,7 +132,7 @@ bool PrinterInstalled(const PrinterList& printers) {
 
 PageModel GenerateReportPages(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout) {
     StatusWindow status(parent);
-    return layout(CurrentLayoutOptions(dm), GeneratingProgress(status.progress()));
+    return layout(CurrentLayoutOptions(dm), GeneratingProgress(&status));
 }
 
 void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages) {
@@ -149,13 +147,12 @@ void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, con
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return;
     StatusWindow status(parent);
-    const ReportProgress progress = status.progress();
     QPainter painter;
     if (!painter.begin(&printer)) {
         dm.prompter().error(QStringLiteral("The printer could not be started. Check the printer and print again."));
         return;
     }
-    if (!PaintPages(painter, pages, [&](int page) { return progress(PrintingPageText(page)); })) printer.abort();
+    if (!PaintPages(painter, pages, [&](int page) { return status.step(PrintingPageText(page)); })) printer.abort();
     painter.end();
 }
 

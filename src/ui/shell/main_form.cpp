@@ -31,11 +31,6 @@
 #include "store/tdm.h"
 
 namespace {
-TMainForm* g_mainForm = nullptr;
-QHash<int, QCursor>& cursors() {
-    static QHash<int, QCursor> c;
-    return c;
-}
 
 constexpr int kSplashMilliseconds = 4000;
 const QRect kDefaultGeometry(60, 40, 1000, 700);
@@ -70,15 +65,10 @@ QString exceptionMessage(std::exception_ptr e) {
 }
 }  // namespace
 
-TMainForm* TMainForm::instance() { return g_mainForm; }
-
 CommitteeTable& TMainForm::committees() { return Orgs(dm_); }
-
-QCursor TMainForm::screenCursor(int number) { return cursors().value(number, QCursor(Qt::ArrowCursor)); }
 
 TMainForm::TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opener, QWidget* parent)
     : QMainWindow(parent), dm_(dm), printers_(printers), opener_(opener), programFolder_(AppPaths::programFolder()) {
-    g_mainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kApplicationTitle);
     mdiArea_ = new QMdiArea(this);
@@ -97,53 +87,75 @@ TMainForm::TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opene
     buildMenus();
     attachStandardCommands();
 
-    // 1. The data module has been created and opened by the caller.
-    TOptData& opt = dm_.opt();
-    connect(&opt, &TOptData::showStatusBarChanged, this, [this](bool on) { statusBar()->setVisible(on); });
+    // The data module has been created and opened by the caller.
+    followPreferencesAndCalendar();
+    loadZoomCursor();
+    readPreferences();
+    showSplashWhileLoading();
+    restorePlacement();
+    showStatusBarByPreference();
+    showCurrentPeriod();
+    readCommittees();
+    if (!openLastCommittee()) {
+        startupFailed_ = true;
+        return;
+    }
+    postDeferredStartup();
+    started_ = true;
+}
+
+TMainForm::~TMainForm() = default;
+
+// --- Start-up steps ----------------------------------------------------------------------------
+
+void TMainForm::followPreferencesAndCalendar() {
+    connect(&dm_.opt(), &TOptData::showStatusBarChanged, this, [this](bool on) { statusBar()->setVisible(on); });
     // The calendar can change under the current period; an entry window can ask for the choice.
     connect(&dm_.events(), &DataEvents::calendarChanged, this, &TMainForm::showCurrentPeriod);
     connect(&dm_.events(), &DataEvents::currentPeriodRequested, this,
             [this] { runCommand(MenuId::kSetCurrentPeriod); });
-    // 2.
-    cursors().insert(1, makeZoomCursor());
-    // 3.
+}
+
+void TMainForm::loadZoomCursor() { zoomCursor_ = makeZoomCursor(); }
+
+void TMainForm::readPreferences() {
     dm_.readPreferences();
+    TOptData& opt = dm_.opt();
     opt.Printer = ResolveStartupPrinter(opt.Printer, printers_.installedPrinters());
-    // 4.
-    if (opt.ShowSplash) {
-        splash_ = new TSplashForm(TSplashForm::Mode::Loading, programFolder_, this);
-        splash_->show();
-        splash_->repaint();
-        splashTimer_->start();
-    }
-    // 5.
+}
+
+void TMainForm::showSplashWhileLoading() {
+    if (!dm_.opt().ShowSplash) return;
+    splash_ = new TSplashForm(TSplashForm::Mode::Loading, programFolder_, this);
+    splash_->show();
+    splash_->repaint();
+    splashTimer_->start();
+}
+
+void TMainForm::restorePlacement() {
     const MainWindowPlacement placement = ReadMainWindowPlacement(dm_.settings(), kDefaultGeometry);
     setGeometry(placement.geometry);
     if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
-    // 6.
-    statusBar()->setVisible(opt.showStatusBar());
-    // 7.
-    showCurrentPeriod();
-    // 8.
-    committees().reload();
-    // 9.
+}
+
+void TMainForm::showStatusBarByPreference() { statusBar()->setVisible(dm_.opt().showStatusBar()); }
+
+void TMainForm::readCommittees() { committees().reload(); }
+
+bool TMainForm::openLastCommittee() {
     try {
-        const QString last = opt.LastOrg.trimmed();
+        const QString last = dm_.opt().LastOrg.trimmed();
         if (last.isEmpty() || !openCommitteeByFilerId(last)) enterNoCommitteeState();
     } catch (...) {
         dm_.prompter().error(exceptionMessage(std::current_exception()));
-        startupFailed_ = true;
-        return;
+        return false;
     }
-    // 10.
-    dm_.log().write(QStringLiteral("Posting CheckforUpdates message."));
-    QMetaObject::invokeMethod(this, &TMainForm::deferredStartup, Qt::QueuedConnection);
-    // 11.
-    started_ = true;
+    return true;
 }
 
-TMainForm::~TMainForm() {
-    if (g_mainForm == this) g_mainForm = nullptr;
+void TMainForm::postDeferredStartup() {
+    dm_.log().write(QStringLiteral("Posting CheckforUpdates message."));
+    QMetaObject::invokeMethod(this, &TMainForm::deferredStartup, Qt::QueuedConnection);
 }
 
 // --- Menus -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -29,9 +30,6 @@ public:
     // the reason has been shown and the program is to end.
     TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opener, QWidget* parent = nullptr);
     ~TMainForm() override;
-
-    // The one main window of the run, or null.
-    static TMainForm* instance();
 
     Tdm& dm() { return dm_; }
     // The committee record set of the data module, standing on the open committee.
@@ -114,8 +112,8 @@ public:
     void splashTimerTimer();
     void showAbout();
 
-    // Cursors registered by number (1: the zoom cursor of previews).
-    static QCursor screenCursor(int number);
+    // The cursor of zoomable previews, loaded at start.
+    const QCursor& zoomCursor() const { return zoomCursor_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -123,6 +121,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The start-up steps, in the order the constructor runs them.
+    void followPreferencesAndCalendar();
+    void loadZoomCursor();
+    void readPreferences();
+    void showSplashWhileLoading();
+    void restorePlacement();
+    void showStatusBarByPreference();
+    void readCommittees();
+    // Opens the committee of the last run, or enters the no-committee state; false (after
+    // showing why) when that failed and the program is to end.
+    bool openLastCommittee();
+    void postDeferredStartup();
+
     bool quietClose_ = false;  // closing on a signal: no questions
     void buildMenus();
     void attachStandardCommands();
@@ -146,6 +157,7 @@ private:
     QPointer<TSplashForm> splash_;
     QPointer<TNoticeForm> notice_;
     QString programFolder_;
+    QCursor zoomCursor_;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;

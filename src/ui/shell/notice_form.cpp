@@ -10,7 +10,7 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
-#include "core/shell/frame_logic.h"
+#include "core/shell/rtf_text.h"
 
 TNoticeForm::TNoticeForm(const QString& text, std::function<void(bool)> onClose, QWidget* parent)
     : QDialog(parent), onClose_(std::move(onClose)) {

@@ -156,7 +156,7 @@ TEST_F(NameExportTest, ImportingTheNamesExportIntoAnotherCommitteeGivesTheSameNa
     ASSERT_TRUE(ExportNames(*dm, path));
 
     dm->setCurrentFilerId(kOtherFiler);
-    NameImport::Sink sink;
+    ProgressSink sink;
     const NameImport::Result r = NameImport::Import(*dm, path, sink);
     EXPECT_EQ(r.added, 4);
     EXPECT_EQ(r.errors, 0);

@@ -10,14 +10,14 @@ using namespace NameImport;
 namespace {
 
 // Keeps what the import reports and stops it before the record `cancelBefore` (0: never).
-struct RecordingSink : Sink {
+struct RecordingSink : ProgressSink {
     QStringList lines, statuses;
     QList<int> positions;
     int cancelBefore = 0;
     int asked = 0;
-    void log(const QString& l) override { lines << l; }
-    void status(const QString& s) override { statuses << s; }
-    void position(int p) override { positions << p; }
+    void addLogLine(const QString& l) override { lines << l; }
+    void setStep(const QString& s) override { statuses << s; }
+    void setPosition(int p) override { positions << p; }
     bool cancelRequested() override { return cancelBefore > 0 && ++asked >= cancelBefore; }
 };
 

@@ -501,32 +501,28 @@ TEST_F(PostingTest, AnotherCommitteesRowsAreNeverTouched) {
 
 // --- Sounds -----------------------------------------------------------------------------------
 
-TEST_F(PostingTest, SoundsOnlyWithThePreference) {
+// The windows give the sounds once they see the outcome; a routine that played them as well
+// would sound twice.
+TEST_F(PostingTest, WritesAndDeletesMakeNoSoundOfTheirOwn) {
     addRow(1, 210, 100, QStringLiteral("1"));
-    addRow(2, 210, 100, QStringLiteral("1"));
-    for (bool on : {false, true}) {
-        player.tones.clear();
-        player.beeps = 0;
-        dm->opt().Sounds = on;
-        TransactionRow row = TransactionRow::newRow();
-        row.transDate = QDate(2025, 3, 1);
-        row.amount = dollars("1");
-        row.nameId = 0;
-        ASSERT_TRUE(SaveTransaction(*dm, row, 210, 100).saved);
-        ASSERT_TRUE(DeleteTransaction(*dm, on ? 1 : 2));
-        if (on) {
-            ASSERT_EQ(player.tones.size(), 1);
-            ASSERT_EQ(player.tones.first().size(), 2);
-            EXPECT_EQ(player.tones.first().at(0).frequencyHz, 1000);
-            EXPECT_EQ(player.tones.first().at(0).durationMs, 100);
-            EXPECT_EQ(player.tones.first().at(1).frequencyHz, 250);
-            EXPECT_EQ(player.tones.first().at(1).durationMs, 100);
-            EXPECT_EQ(player.beeps, 1);
-        } else {
-            EXPECT_TRUE(player.tones.isEmpty());
-            EXPECT_EQ(player.beeps, 0);
-        }
-    }
+    dm->opt().Sounds = true;
+    TransactionRow row = TransactionRow::newRow();
+    row.transDate = QDate(2025, 3, 1);
+    row.amount = dollars("1");
+    row.nameId = 0;
+    ASSERT_TRUE(SaveTransaction(*dm, row, 210, 100).saved);
+    ASSERT_TRUE(DeleteTransaction(*dm, 1));
+    EXPECT_TRUE(player.tones.isEmpty());
+    EXPECT_EQ(player.beeps, 0);
+}
+
+TEST(SoundsTones, SuccessIsTwoShortTonesHighThenLow) {
+    const QList<Tone> tones = Sounds::successTones();
+    ASSERT_EQ(tones.size(), 2);
+    EXPECT_EQ(tones.at(0).frequencyHz, 1000);
+    EXPECT_EQ(tones.at(0).durationMs, 100);
+    EXPECT_EQ(tones.at(1).frequencyHz, 250);
+    EXPECT_EQ(tones.at(1).durationMs, 100);
 }
 
 TEST(SoundsWav, HoldsBothTonesAsPcm) {

@@ -68,7 +68,9 @@ TEST_F(SettlementTest, PayBillPaysInPartsUntilTheBillLeavesTheList) {
     ASSERT_EQ(keys(items), QList<int>{1});
     EXPECT_EQ(items[0].name, QStringLiteral("ACME PRINTING"));
     EXPECT_EQ(items[0].balance, money("100"));
-    EXPECT_EQ(items[0].cells, (QStringList{"02/01/2025", "ACME PRINTING", "$100.00", "$0.00", "$0.00", "$100.00"}));
+    EXPECT_EQ(items[0].date, QDate(2025, 2, 1));
+    EXPECT_EQ(items[0].amount, money("100"));
+    EXPECT_EQ(items[0].sums, (QList<Currency>{money("0"), money("0")}));
 
     const SettlementOutcome part = pay.process(items[0], input(QDate(2025, 2, 10), "40.10", {}, "1001"));
     ASSERT_EQ(part.status, SettlementOutcome::Written);
@@ -190,7 +192,10 @@ TEST_F(SettlementTest, DebtPaymentEditedDownBringsTheDebtBack) {
     const QList<SettlementItem> items = debt.readItems();
     ASSERT_EQ(keys(items), QList<int>{1});
     EXPECT_EQ(items[0].balance, money("180"));
-    EXPECT_EQ(items[0].cells, (QStringList{"01/15/2025", "ACME PRINTING", "$300.00", "$120.00", "$180.00"}));
+    EXPECT_EQ(items[0].date, QDate(2025, 1, 15));
+    EXPECT_EQ(items[0].name, QStringLiteral("ACME PRINTING"));
+    EXPECT_EQ(items[0].amount, money("300"));
+    EXPECT_EQ(items[0].sums, QList<Currency>{money("120")});
 }
 
 TEST_F(SettlementTest, LoanBalanceCountsInterestAndRepayments) {
@@ -223,7 +228,9 @@ TEST_F(SettlementTest, LoanBalanceCountsInterestAndRepayments) {
     SettlementItem loan = itemOf(repay.readItems(), 1);
     EXPECT_EQ(loan.sums, (QList<Currency>{money("100"), money("300")}));
     EXPECT_EQ(loan.balance, money("800"));
-    EXPECT_EQ(loan.cells, (QStringList{"01/10/2025", "FIRST BANK", "$1,000.00", "$100.00", "$300.00", "$800.00"}));
+    EXPECT_EQ(loan.date, QDate(2025, 1, 10));
+    EXPECT_EQ(loan.name, QStringLiteral("FIRST BANK"));
+    EXPECT_EQ(loan.amount, money("1000"));
 
     // More than the balance is written on a loan received.
     ASSERT_EQ(repay.process(loan, input(QDate(2025, 3, 1), "900")).status, SettlementOutcome::Written);
@@ -282,8 +289,13 @@ TEST_F(SettlementTest, RefundsCountTheContributorsLimitWindow) {
     RefundSettlement individual(*dm, RefundCommands()[0]);
     QList<SettlementItem> items = individual.readItems();
     ASSERT_EQ(keys(items), (QList<int>{2, 1}));  // by name
-    EXPECT_EQ(items[0].cells, (QStringList{"ADAMS, ANN", "$50.00", "$0.00"}));  // all refunded, still listed
-    EXPECT_EQ(items[1].cells, (QStringList{"SMITH, JOHN", "$300.00", "$200.00"}));
+    // All refunded, still listed.
+    EXPECT_EQ(items[0].name, QStringLiteral("ADAMS, ANN"));
+    EXPECT_EQ(items[0].amount, money("50"));
+    EXPECT_EQ(items[0].balance, money("0"));
+    EXPECT_EQ(items[1].name, QStringLiteral("SMITH, JOHN"));
+    EXPECT_EQ(items[1].amount, money("300"));
+    EXPECT_EQ(items[1].balance, money("200"));
 
     // A refund larger than the balance is written, as its own master, dated outside the period.
     const SettlementOutcome r = individual.process(items[1], input(QDate(2025, 6, 1), "250", "Over"));
@@ -308,12 +320,11 @@ TEST_F(SettlementTest, RefundsCountTheContributorsLimitWindow) {
     EXPECT_EQ(itemOf(family.readItems(), 6).balance, money("50"));
 }
 
-TEST_F(SettlementTest, EveryWindowHasItsMenuEntryAndMessage) {
+TEST_F(SettlementTest, EveryWindowHasItsMenuEntry) {
     ASSERT_EQ(RefundCommands().size(), 11);
     for (const SettlementCommand& c : SettlementCommands()) {
         const MenuEntry* e = MenuCatalogue::find(c.menuId);
         ASSERT_TRUE(e) << c.menuId.toStdString();
-        EXPECT_EQ(e->emptyMessage, c.make(*dm)->layout().emptyMessage) << c.menuId.toStdString();
     }
     // Refunds From committees return money the committee gave: listed 100 -> 81x, written back.
     EXPECT_EQ(RefundCommands()[9].listedFrom, 100);

@@ -306,7 +306,8 @@ TEST_F(TransactionEntryTest, ANewRowIsStampedAndTheNextOneIsPrepared) {
     EXPECT_EQ(column(1, "MODIFIED_DATE").toDateTime(), kNow);
     EXPECT_EQ(column(1, "MODIFIED_USER").toString().trimmed(), QStringLiteral("USER"));
     EXPECT_EQ(column(1, "DELETED").toString(), QStringLiteral("F"));
-    EXPECT_EQ(sounds.tones, 1);
+    // The entry window gives the tones, not the entry.
+    EXPECT_EQ(sounds.tones, 0);
 
     // The next row: the date just used, nothing else but the kind's advocacy.
     EXPECT_TRUE(e.row().isNew());

@@ -161,12 +161,16 @@ TEST_F(RenderToFile, CancelLeavesNoFile) {
         old.write("stale");
         old.close();
         env.prompter().clear();
-        QStringList seen;
-        const ReportProgress progress = [&](const QString& text) {
-            seen << text;
-            return text != stopAt;
-        };
-        EXPECT_FALSE(RenderReportToFile(env.dm(), r, path, env.prompter(), progress));
+        // Keeps every step and stops at `stopAt`.
+        struct Stopping : ProgressSink {
+            QString stopAt;
+            QStringList seen;
+            void setStep(const QString& text) override { seen << text; }
+            bool cancelRequested() override { return seen.last() == stopAt; }
+        } progress;
+        progress.stopAt = stopAt;
+        const QStringList& seen = progress.seen;
+        EXPECT_FALSE(RenderReportToFile(env.dm(), r, path, env.prompter(), &progress));
         EXPECT_FALSE(QFileInfo::exists(path)) << stopAt.toStdString();
         EXPECT_EQ(seen.last(), stopAt);
         EXPECT_EQ(seen.first(), GeneratingPageText(1));

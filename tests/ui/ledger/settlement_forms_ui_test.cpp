@@ -17,8 +17,12 @@
 #include "core/ledger/loans.h"
 #include "ui/ledger/mtype_transaction_form.h"
 #include "core/ledger/refunds.h"
+#include "platform/sounds.h"
+#include "ui/ledger/register_form.h"
 #include "ui/ledger/settlement_commands_ui.h"
 #include "ui/ledger/settlement_form.h"
+#include "ui/ledger/settlement_layouts.h"
+#include "core/shell/menu_catalogue.h"
 #include "ui/ledger/surplus_form.h"
 
 namespace {
@@ -153,7 +157,7 @@ TEST_F(SettlementFormTest, EmptyListsShowTheirMessageInsteadOfTheWindow) {
         for (const SettlementCommand& c : SettlementCommands()) {
             ASSERT_TRUE(commands.contains(c.menuId)) << c.menuId.toStdString();
             commands[c.menuId]();
-            EXPECT_EQ(env.prompter().texts(), QStringList{c.make(*dm)->layout().emptyMessage})
+            EXPECT_EQ(env.prompter().texts(), QStringList{SettlementLayoutOf(*c.make(*dm)).emptyMessage})
                 << c.menuId.toStdString();
             env.prompter().clear();
         }
@@ -213,6 +217,131 @@ TEST_F(SettlementFormTest, GeneralTransactionEditsARowWithFixedAccounts) {
     EXPECT_EQ(column(2, QStringLiteral("AMOUNT")).toDouble(), 0.0);
     EXPECT_EQ(column(2, QStringLiteral("TRANSMEMO")).toString(), QStringLiteral("Repaid early"));
     EXPECT_EQ(column(2, QStringLiteral("DEBITACCOUNTID")).toInt(), 320);
+}
+
+// The message of an empty list is the one its menu entry carries.
+TEST_F(SettlementFormTest, EveryListsEmptyMessageIsItsMenuEntrys) {
+    for (const SettlementCommand& c : SettlementCommands()) {
+        const MenuEntry* e = MenuCatalogue::find(c.menuId);
+        ASSERT_TRUE(e) << c.menuId.toStdString();
+        EXPECT_EQ(e->emptyMessage, SettlementLayoutOf(*c.make(*dm)).emptyMessage) << c.menuId.toStdString();
+    }
+}
+
+// The same item through every list: each column shows its own part of it, in its format.
+TEST_F(SettlementFormTest, ListLinesShowTheColumnsOfTheirKind) {
+    SettlementItem item;
+    item.date = QDate(2025, 1, 10);
+    item.name = QStringLiteral("FIRST BANK");
+    item.memo = QStringLiteral("FLYERS");
+    item.amount = money("1000");
+    item.sums = {money("100"), money("300")};
+    item.balance = money("800");
+    const QStringList bill = {"01/10/2025", "FIRST BANK", "$1,000.00", "$100.00", "$300.00", "$800.00"};
+    const QStringList single = {"01/10/2025", "FIRST BANK", "$1,000.00", "$100.00", "$800.00"};
+    const struct Case {
+        std::function<std::unique_ptr<Settlement>(Tdm&)> make;
+        const char* caption;
+        QStringList cells;
+        QList<int> money;
+    } cases[] = {
+        {[](Tdm& d) { return std::make_unique<PayBill>(d); }, "Pay Bill", bill, {2, 3, 4, 5}},
+        {[](Tdm& d) { return std::make_unique<ReceiveCredit>(d); }, "Receive Credit", bill, {2, 3, 4, 5}},
+        {[](Tdm& d) { return std::make_unique<PayTransferredDebt>(d); }, "Pay Transferred Debt", single, {2, 3, 4}},
+        {[](Tdm& d) { return std::make_unique<LoanSettlement>(d, LoanOperation::NonCampaignInterest); },
+         "Accrued Interest Non Campaign Expense Loan", bill, {2, 3, 4, 5}},
+        {[](Tdm& d) { return std::make_unique<CommitteeLoanRepayment>(d); }, "Receive Committee Loan Repayment",
+         single, {2, 3, 4}},
+        {[](Tdm& d) { return std::make_unique<InKindExpenditure>(d); }, "In-Kind Expenditure",
+         {"01/10/2025", "FIRST BANK", "$1,000.00", "$800.00", "FLYERS"}, {2, 3}},
+        {[](Tdm& d) { return std::make_unique<RefundSettlement>(d, RefundCommands()[9]); },
+         "Refund of Contribution to a PAC", {"FIRST BANK", "$1,000.00", "$800.00"}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const SettlementLayout& l = SettlementLayoutOf(*c.make(*dm));
+        EXPECT_EQ(l.caption, QString::fromLatin1(c.caption));
+        EXPECT_EQ(SettlementCells(l, item), c.cells);
+        EXPECT_EQ(l.columns.size(), c.cells.size());
+        EXPECT_EQ(l.moneyColumns, c.money);
+    }
+    // A line that sums several rows has no date.
+    item.date = QDate();
+    EXPECT_EQ(SettlementCells(SettlementLayoutOf(PayBill(*dm)), item).first(), QString());
+}
+
+// Counts both kinds of sound.
+class CountingSounds : public SoundPlayer {
+public:
+    void playTones(const QList<Tone>& t) override { tones << t; }
+    void beep() override { ++beeps; }
+    QList<QList<Tone>> tones;
+    int beeps = 0;
+};
+
+// The windows give the sounds: after a write only, and only with the preference.
+TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
+    CountingSounds counted;
+    Sounds::setPlayer(&counted);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "sounds on" : "sounds off");
+        dm->opt().Sounds = on;
+        // The second bill is dated before the first, so that it is the one listed first.
+        const int bill = on ? 20 : 10;
+        addRow(bill, 3, 400, 700, QStringLiteral("100.00"), on ? QDate(2025, 1, 15) : QDate(2025, 2, 1));
+        counted.tones.clear();
+        counted.beeps = 0;
+
+        // A bill payment: the beep once it is written.
+        TSettlementForm pay(std::make_unique<PayBill>(*dm));
+        pay.edtAmount()->setText(QStringLiteral("100.01"));
+        pay.btnProcessClick();
+        EXPECT_EQ(counted.beeps, 0);
+        pay.edtAmount()->setText(QStringLiteral("40"));
+        pay.btnProcessClick();
+        const int payment = env.value(QStringLiteral("SELECT MAX(TRANSID) FROM TRANSACT")).toInt();
+        ASSERT_EQ(TransactColumn(env, kFiler, payment, QStringLiteral("MASTERTRANSID")).toInt(), bill);
+        EXPECT_EQ(counted.beeps, on ? 1 : 0);
+        EXPECT_TRUE(counted.tones.isEmpty());
+
+        // The general window: OK on an unchanged row writes nothing and is silent; a change
+        // written gives the success tones.
+        TGeneralTransactionForm unchanged(*dm);
+        ASSERT_TRUE(unchanged.load(bill));
+        unchanged.btnOkClick();
+        EXPECT_EQ(unchanged.result(), QDialog::Accepted);
+        EXPECT_TRUE(counted.tones.isEmpty());
+        TGeneralTransactionForm edited(*dm);
+        ASSERT_TRUE(edited.load(bill));
+        typeInto(edited.edtMemo(), QStringLiteral("PRINTING"));
+        edited.btnOkClick();
+        EXPECT_EQ(edited.result(), QDialog::Accepted);
+        ASSERT_EQ(counted.tones.size(), on ? 1 : 0);
+        if (on) {
+            EXPECT_EQ(counted.tones.first().size(), Sounds::successTones().size());
+        }
+
+        // The register: the beep after a delete, none when it was refused.
+        TRegisterForm cash(*dm, 100);
+        ASSERT_TRUE(cash.selectTransId(payment));
+        env.prompter().queueAnswer(Prompter::Answer::Cancel);
+        cash.btnDelete()->click();
+        EXPECT_EQ(counted.beeps, on ? 1 : 0);
+        cash.btnDelete()->click();
+        EXPECT_FALSE(TransactColumn(env, kFiler, payment, QStringLiteral("TRANSID")).isValid());
+        EXPECT_EQ(counted.beeps, on ? 2 : 0);
+
+        // The surplus: the tones after the write, none after a refusal.
+        counted.tones.clear();
+        TSurplusForm surplus(*dm);
+        surplus.btnOkClick();
+        EXPECT_TRUE(counted.tones.isEmpty());
+        surplus.edtAmount()->setText(QStringLiteral("12"));
+        surplus.btnOkClick();
+        EXPECT_EQ(counted.tones.size(), on ? 1 : 0);
+        env.prompter().clear();
+    }
+    Sounds::setPlayer(nullptr);
 }
 
 TEST_F(SettlementFormTest, EditedPaymentKeepsTheBillsName) {
