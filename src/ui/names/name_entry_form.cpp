@@ -59,12 +59,13 @@ private:
 
 }  // namespace
 
-TNameEntryForm::TNameEntryForm(Tdm& dm, int nameType, int nameId, const QString& initialName,
+TNameEntryForm::TNameEntryForm(const Book& book, int nameType, int nameId, const QString& initialName,
                                QWidget* parent)
-    : QDialog(parent), dm_(dm) {
+    : QDialog(parent), book_(book), dm_(book.dm()) {
+    Tdm& dm = book.dm();
     setObjectName(QStringLiteral("NameEntryForm"));
     try {
-        record_ = nameId < 0 ? NameRecord::create(nameType) : NameRecord::load(dm, nameId);
+        record_ = nameId < 0 ? NameRecord::create(nameType) : NameRecord::load(book, nameId);
         states_ = CommitteeLists::states(dm);
         for (const CommitteeLists::Item& i : CommitteeLists::offices(dm))
             offices_.append({i.id, i.text});
@@ -108,9 +109,9 @@ void TNameEntryForm::focusFirstEmptyField(bool nameGiven) {
     target->setFocus();
 }
 
-int TNameEntryForm::edit(Tdm& dm, int nameType, int nameId, const QString& initialName,
+int TNameEntryForm::edit(const Book& book, int nameType, int nameId, const QString& initialName,
                          QWidget* parent) {
-    TNameEntryForm form(dm, nameType, nameId, initialName, parent);
+    TNameEntryForm form(book, nameType, nameId, initialName, parent);
     form.exec();
     return form.resultNameId();
 }
@@ -361,7 +362,7 @@ void TNameEntryForm::storeAll() {
 
 void TNameEntryForm::btnOkClick() {
     storeAll();
-    const NameSaveOutcome outcome = SaveName(dm_, record_);
+    const NameSaveOutcome outcome = SaveName(book_, record_);
     switch (outcome.status) {
         case NameSaveOutcome::Status::Unchanged:
             QDialog::accept();
