@@ -214,7 +214,8 @@ bool ExportContributors(const Book& book, const QString& path, ProgressSink* pro
     return WriteExport(dm, path, rows, kCombinedStep, kCombinedFailed, true, progress);
 }
 
-bool ExportFiltered(const Book& book, const QString& path, const FilteredExport::Criteria& criteria, ProgressSink* progress) {
+bool ExportFiltered(const Book& book, const QString& path, const FilteredExport::Criteria& criteria,
+                    ProgressSink* progress) {
     Tdm& dm = book.dm();
     Rows rows;
     rows.columns = FilteredExport::Columns();

@@ -207,7 +207,8 @@ bool DeleteRegisterRow(const Book& book, const RegisterRow& row) {
     if (!dm.prompter().confirm(QStringLiteral("Are you sure you want to delete this Transaction ?"),
                                Prompter::Buttons::OkCancel))
         return false;
-    if (row.fromAccount == Account::kCash && row.toAccount == Account::kBills) return DeleteBillPayment(book, row.transId);
+    if (row.fromAccount == Account::kCash && row.toAccount == Account::kBills)
+        return DeleteBillPayment(book, row.transId);
     if (row.fromAccount == Account::kAccountsPayable && row.toAccount == Account::kBills)
         return DeleteVendorCredit(book, row.transId);
     if (row.fromAccount == Account::kCash && row.toAccount == Account::kPreviousDebts)

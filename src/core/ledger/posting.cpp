@@ -382,7 +382,8 @@ bool PostTransaction(const Book& book, TransactionRow& row) {
             pending.filerId = book.filerId();
             // A row that is its own master follows its number when the number has to change.
             const bool ownMaster = pending.masterTransId == pending.transId;
-            InsertWithNextID(dm, book.filerId(), QStringLiteral("Transact"), QStringLiteral("Transid"), pending.transId, [&](int id) {
+            InsertWithNextID(dm, book.filerId(), QStringLiteral("Transact"), QStringLiteral("Transid"),
+                             pending.transId, [&](int id) {
                 pending.transId = id;
                 if (ownMaster) pending.masterTransId = id;
                 insertRow(dm, pending);
@@ -534,7 +535,8 @@ bool DeleteDebtPayment(const Book& book, int transId) {
     return deleteSettlingRow(book, transId, Account::kCash, Account::kPreviousDebts, false);
 }
 
-Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate, const QDate& endDate) {
+Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate,
+                         const QDate& endDate) {
     Tdm& dm = book.dm();
     QString sql = QStringLiteral("SELECT SUM(%1) FROM TRANSACT T WHERE T.FILERID = :FILERID").arg(exactAmount(QStringLiteral("T")));
     if (fromAccount != 0) sql += QStringLiteral(" AND T.DEBITACCOUNTID = :FROMACCOUNT");

@@ -163,4 +163,5 @@ bool DeleteDebtPayment(const Book& book, int transId);
 
 // The committee's AMOUNT total of the rows From `fromAccount` To `toAccount` (0: any account)
 // dated from `beginDate` through `endDate`; exact to the ten-thousandth. Throws DbError.
-Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate, const QDate& endDate);
+Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate,
+                         const QDate& endDate);

@@ -64,7 +64,8 @@ const QList<RefundCommand>& RefundCommands() {
     return commands;
 }
 
-RefundSettlement::RefundSettlement(const Book& book, const RefundCommand& command) : Settlement(book), command_(command) {
+RefundSettlement::RefundSettlement(const Book& book, const RefundCommand& command)
+    : Settlement(book), command_(command) {
     layout_.caption = command.caption;
     layout_.title = command.title;
     layout_.columns = {QStringLiteral("Name"), QStringLiteral("Contribs"), QStringLiteral("Balance")};

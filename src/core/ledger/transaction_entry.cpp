@@ -111,7 +111,10 @@ QString OverLimitMessage(const QString& prefix, const QString& shownName, Curren
     return prefix + shownName + QStringLiteral(" by ") + excess.formattedPlain();
 }
 
-TransactionEntry::TransactionEntry(const Book& book, int kind) : book_(book), dm_(book.dm()), kind_(KindByNumber(kind)) { startNew(); }
+TransactionEntry::TransactionEntry(const Book& book, int kind)
+    : book_(book), dm_(book.dm()), kind_(KindByNumber(kind)) {
+    startNew();
+}
 
 void TransactionEntry::startNew() {
     mode_ = Mode::New;

@@ -35,7 +35,8 @@ public:
 };
 }  // namespace
 
-TFilteredExportForm::TFilteredExportForm(const Book& book, QWidget* parent) : QDialog(parent), book_(book), dm_(book.dm()) {
+TFilteredExportForm::TFilteredExportForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()) {
     setObjectName(QStringLiteral("FilteredExportForm"));
     setWindowTitle(QStringLiteral("Filter/Sort"));
     auto* upper = new UpperCaseValidator(this);

@@ -20,7 +20,8 @@
 #include "store/tdm.h"
 #include "ui/base/child_window_host.h"
 
-TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent) : QWidget(parent), book_(book), dm_(book.dm()) {
+TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
+    : QWidget(parent), book_(book), dm_(book.dm()) {
     setObjectName(QStringLiteral("AccountsListForm"));
     setWindowTitle(QStringLiteral("Accounts"));
 
@@ -185,7 +186,8 @@ bool TAccountsListForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- In the frame -------------------------------------------------------------------------------
 
-TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book, const AccountPrinting& printing) {
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book,
+                                    const AccountPrinting& printing) {
     Tdm& dm = book.dm();
     if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kAccountsListForm)) {
         frame.activateChildWindow(w);
@@ -199,13 +201,15 @@ TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book, co
         return nullptr;
     }
     form->setPrinter(printing.accountsList);
-    form->setRegisterOpener([&frame, book, printing](int accountId) { OpenRegister(frame, book, accountId, printing); });
+    form->setRegisterOpener(
+        [&frame, book, printing](int accountId) { OpenRegister(frame, book, accountId, printing); });
     frame.addChildWindow(form, -1, ChildWindowHost::kAccountsListForm);
     form->grid()->setFocus();
     return form;
 }
 
-TRegisterForm* OpenRegister(ChildWindowHost& frame, const Book& book, int accountId, const AccountPrinting& printing) {
+TRegisterForm* OpenRegister(ChildWindowHost& frame, const Book& book, int accountId,
+                             const AccountPrinting& printing) {
     Tdm& dm = book.dm();
     if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kRegisterForm, accountId)) {
         frame.activateChildWindow(w);

@@ -78,10 +78,12 @@ struct AccountPrinting {
 
 // Opens the accounts list in the frame or brings it to the front; null when it cannot be read
 // (the error has been shown).
-TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book, const AccountPrinting& printing = {});
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book,
+                                    const AccountPrinting& printing = {});
 // Opens the register of an account in the frame, or brings its open register to the front; null
 // when it cannot be read (the error has been shown).
-TRegisterForm* OpenRegister(ChildWindowHost& frame, const Book& book, int accountId, const AccountPrinting& printing = {});
+TRegisterForm* OpenRegister(ChildWindowHost& frame, const Book& book, int accountId,
+                             const AccountPrinting& printing = {});
 
 // Registers both windows with the frame (reopened from the saved child windows) and attaches
 // the list to Lists / "&Accounts".

@@ -40,7 +40,8 @@ std::optional<QString> textOrNull(const QString& text) {
 
 }  // namespace
 
-TGeneralTransactionForm::TGeneralTransactionForm(const Book& book, QWidget* parent) : QDialog(parent), book_(book), dm_(book.dm()), logic_(book) {
+TGeneralTransactionForm::TGeneralTransactionForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()), logic_(book) {
     setObjectName(QStringLiteral("GeneralTransactionForm"));
     setWindowTitle(QStringLiteral("General Transaction"));
     build();

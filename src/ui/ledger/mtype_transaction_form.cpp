@@ -692,6 +692,8 @@ void RegisterTransactionEntry(ChildWindowHost& frame) {
     for (const MenuEntry& e : MenuCatalogue::entries()) {
         if (e.kind < 0) continue;
         const int kind = e.kind;
-        frame.setCommandHandler(e.id, [&frame, kind] { TMTypeTransactionForm::openNew(frame.openBook(), kind, frame.frameWidget()); });
+        frame.setCommandHandler(e.id, [&frame, kind] {
+            TMTypeTransactionForm::openNew(frame.openBook(), kind, frame.frameWidget());
+        });
     }
 }

@@ -14,7 +14,8 @@
 #include "platform/prompter.h"
 #include "store/tdm.h"
 
-TSurplusForm::TSurplusForm(const Book& book, QWidget* parent) : QDialog(parent), book_(book), dm_(book.dm()), surplus_(book) {
+TSurplusForm::TSurplusForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()), surplus_(book) {
     setObjectName(QStringLiteral("SurplusForm"));
     setWindowTitle(QStringLiteral("Enter Surplus From Previous Campaign"));
     auto* layout = new QVBoxLayout(this);

@@ -38,7 +38,8 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment, const QColo
 
 }  // namespace
 
-TCampaignLimitsForm::TCampaignLimitsForm(const Book& book, QWidget* parent) : QDialog(parent), book_(book), dm_(book.dm()) {
+TCampaignLimitsForm::TCampaignLimitsForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()) {
     setObjectName(QStringLiteral("CampaignLimitsForm"));
     setWindowTitle(QStringLiteral("Campaign Limits"));
     setModal(true);

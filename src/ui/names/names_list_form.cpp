@@ -24,7 +24,8 @@
 #include "ui/base/child_window_host.h"
 
 
-TNamesListForm::TNamesListForm(const Book& book, QWidget* parent) : QWidget(parent), book_(book), dm_(book.dm()) {
+TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
+    : QWidget(parent), book_(book), dm_(book.dm()) {
     Tdm& dm = book.dm();
     setObjectName(QStringLiteral("NamesListForm"));
     setWindowTitle(QStringLiteral("Names List"));

@@ -30,7 +30,7 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Two committees; the first one is open, in the cycle 2026.
+// Two committees; the tests work on the first one's Book, in the cycle 2026.
 class ExchangeTest : public ::testing::Test {
 protected:
     static inline const QString kFiler = QStringLiteral("100-0001");

@@ -30,7 +30,7 @@ public:
     int beeps = 0;
 };
 
-// Two committees with names; the first one is open.
+// Two committees with names; the tests work on the first one's Book.
 class NamesTest : public ::testing::Test {
 protected:
     static inline const QString kFiler = QStringLiteral("100-0001");
