@@ -17,21 +17,24 @@
 #include "core/update/web_updater.h"
 
 void WireFrame(TMainForm& form, Tdm& dm) {
+    // The windows and commands work on the committee open when they start.
+    const BookSource openBook = [&form] { return form.openBook(); };
     form.setCommandHandler(QStringLiteral("file.actions.limitCheck"),
-                           [&form, &dm] { TCheckupResultsForm::run(dm, false, &form); });
-    form.setCommandHandler(QStringLiteral("lists.campaignLimits"), [&form, &dm] { TCampaignLimitsForm::run(dm, &form); });
-    form.setCloseLimitCheck([&form, &dm] { TCheckupResultsForm::run(dm, true, &form); });
+                           [&form] { TCheckupResultsForm::run(form.openBook(), false, &form); });
+    form.setCommandHandler(QStringLiteral("lists.campaignLimits"),
+                           [&form] { TCampaignLimitsForm::run(form.openBook(), &form); });
+    form.setCloseLimitCheck([&form] { TCheckupResultsForm::run(form.openBook(), true, &form); });
     TCommitteeCommands* committeeCommands = RegisterCommitteeCommands(form, dm);
     // A first start without any committee offers to create one once the window is up.
     form.setFirstStartOffer([committeeCommands] { committeeCommands->firstStart(); });
     RegisterCalendarWindows(form, dm);
-    RegisterNamesWindows(form, dm);
-    RegisterAccountWindows(form, dm, AccountPrintingThroughReports(dm, form.printers()));
-    RegisterTransactionEntry(form, dm);
-    RegisterSettlementWindows(form, dm, [&form](const QString& id, std::function<void()> command) {
+    RegisterNamesWindows(form);
+    RegisterAccountWindows(form, AccountPrintingThroughReports(form.printers()));
+    RegisterTransactionEntry(form);
+    RegisterSettlementWindows(form, openBook, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
     });
-    RegisterExchangeCommands(form, dm, [&form] { return form.runBackup(); });
+    RegisterExchangeCommands(form, [&form] { return form.runBackup(); });
     const UpdateHandOver handOver = ProgramHandOver([&form] { return form.runBackup(); }, [&form] { form.close(); });
     form.setStartupUpdateCheck(RegisterUpdateCommands(form, dm, handOver));
     ReportSeams reportSeams;
@@ -40,7 +43,7 @@ void WireFrame(TMainForm& form, Tdm& dm) {
     reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
     AttachFilingWindows(reportSeams, &form, dm);
     RegisterReportCommands(
-        form, dm, form.printers(),
+        form, openBook, form.printers(),
         [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },
         std::move(reportSeams));
 }

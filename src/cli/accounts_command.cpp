@@ -1,5 +1,8 @@
 #include "cli/accounts_command.h"
 
+#include <optional>
+
+#include "core/committee/book.h"
 #include "core/ledger/account_register.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -8,20 +11,20 @@
 
 namespace {
 
-// Opens the data module on the committee; false when it cannot (the reason has been shown).
-bool openCommittee(Tdm& dm, const QString& filerId, Prompter& prompter) {
-    if (!dm.open()) return false;
+// Opens the data module and gives the committee's Book; none when it cannot (the reason has been
+// shown).
+std::optional<Book> openCommittee(Tdm& dm, const QString& filerId, Prompter& prompter) {
+    if (!dm.open()) return std::nullopt;
     try {
         if (!FilerIDExists(dm, filerId)) {
             prompter.error(QStringLiteral("There is no committee with filer ID \"%1\".").arg(filerId));
-            return false;
+            return std::nullopt;
         }
     } catch (const DbError& e) {
         prompter.error(QStringLiteral("The committees could not be read: ") + e.message());
-        return false;
+        return std::nullopt;
     }
-    dm.setCurrentFilerId(filerId);
-    return true;
+    return Book(dm, filerId);
 }
 
 QString amount(const std::optional<Currency>& c) { return c ? c->toPlainString() : QString(); }
@@ -47,9 +50,10 @@ int Cli::accounts(const QStringList& args, QTextStream& out, Prompter& prompter)
         return 2;
     }
     Tdm dm(prompter);
-    if (!openCommittee(dm, args.at(1).trimmed(), prompter)) return 1;
+    const std::optional<Book> book = openCommittee(dm, args.at(1).trimmed(), prompter);
+    if (!book) return 1;
     try {
-        for (const AccountListRow& r : ReadAccountsList(dm))
+        for (const AccountListRow& r : ReadAccountsList(*book))
             out << r.accountId << '\t' << r.accountName << '\t' << r.accountType << '\t' << amount(r.shownBalance())
                 << '\n';
     } catch (const DbError& e) {
@@ -71,9 +75,10 @@ int Cli::accountRegister(const QStringList& args, QTextStream& out, Prompter& pr
         return 2;
     }
     Tdm dm(prompter);
-    if (!openCommittee(dm, args.at(1).trimmed(), prompter)) return 1;
+    const std::optional<Book> book = openCommittee(dm, args.at(1).trimmed(), prompter);
+    if (!book) return 1;
     try {
-        const AccountRegister reg = ReadAccountRegister(dm, account);
+        const AccountRegister reg = ReadAccountRegister(*book, account);
         if (!reg.accountFound) {
             prompter.error(QStringLiteral("There is no account %1.").arg(account));
             return 1;

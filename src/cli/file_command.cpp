@@ -114,7 +114,6 @@ int Cli::file(const QStringList& args, QTextStream& out, Prompter& prompter) {
         if (a.debug) dm.setDebugMode(true);
         const std::optional<ResolvedReport> chosen = ResolveReportSelection(dm, a.selection, prompter);
         if (!chosen) return 1;
-        dm.setCurrentFilerId(chosen->committee.filerId);
         const bool independent = chosen->committee.isIndependentExpenditureFiler();
         const ReportContext& context = chosen->context;
         TLedraReport report(dm, chosen->committee, context);

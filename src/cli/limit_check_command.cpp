@@ -1,5 +1,6 @@
 #include "cli/limit_check_command.h"
 
+#include "core/committee/book.h"
 #include "core/limits/limits.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -39,9 +40,8 @@ int run(const QStringList& args, QTextStream& out, Prompter& prompter) {
             prompter.error(QStringLiteral("No committee with the filer ID %1.").arg(filerId));
             return 1;
         }
-        dm.setCurrentFilerId(filerId);
         if (cycle > 0) dm.opt().CurrentCycle = cycle;
-        CheckLimitViolations(dm, [&out](int kind, const QColor&, const QString& text) {
+        CheckLimitViolations(Book(dm, filerId), [&out](int kind, const QColor&, const QString& text) {
             if (kind == kLimitLogLine) out << text << "\n";
         });
     } catch (const DbError& e) {

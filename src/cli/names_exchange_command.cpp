@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <optional>
 
+#include "core/committee/book.h"
 #include "core/exchange/name_export.h"
 #include "core/exchange/name_import.h"
 #include "core/names/filtered_export.h"
@@ -55,21 +57,21 @@ Call parse(const QStringList& args, const QSet<QString>& known, const QSet<QStri
     return call;
 }
 
-// Opens the data module on the committee; false when that fails (the reason has been shown).
-bool openCommittee(Tdm& dm, const QString& filerId) {
-    if (!dm.open()) return false;
+// Opens the data module and gives the committee's Book; none when that fails (the reason has been
+// shown).
+std::optional<Book> openCommittee(Tdm& dm, const QString& filerId) {
+    if (!dm.open()) return std::nullopt;
     try {
         dm.readPreferences();
         if (!FilerIDExists(dm, filerId)) {
             dm.prompter().error(QStringLiteral("No committee with the filer ID %1.").arg(filerId));
-            return false;
+            return std::nullopt;
         }
     } catch (const DbError& e) {
         dm.prompter().error(e.message());
-        return false;
+        return std::nullopt;
     }
-    dm.setCurrentFilerId(filerId);
-    return true;
+    return Book(dm, filerId);
 }
 
 bool parseDate(const QString& text, QDate* date) {
@@ -128,9 +130,10 @@ int importNames(const QStringList& args, QTextStream& out, Prompter& prompter) {
     }
     const QString file = call.positional.at(1);
     Tdm dm(prompter);
-    if (!openCommittee(dm, call.positional.at(0))) return 1;
+    const std::optional<Book> book = openCommittee(dm, call.positional.at(0));
+    if (!book) return 1;
     ProgressSink sink;
-    const NameImport::Result r = NameImport::Import(dm, file, sink, replace);
+    const NameImport::Result r = NameImport::Import(*book, file, sink, replace);
     // The summary is the log's last lines.
     const qsizetype summaryStart = r.log.lastIndexOf(QString());
     if (r.outcome != NameImport::Result::Outcome::Failed && r.cancelledAt.isEmpty() && summaryStart >= 0)
@@ -154,8 +157,9 @@ int exportNames(const QStringList& args, QTextStream&, Prompter& prompter) {
     const Call call = parse(args, {});
     if (!call.problem.isEmpty()) return wrongCall(prompter, call.problem, kExportNamesUsage);
     Tdm dm(prompter);
-    if (!openCommittee(dm, call.positional.at(0))) return 1;
-    return NameExport::ExportNames(dm, call.positional.at(1)) ? 0 : 1;
+    const std::optional<Book> book = openCommittee(dm, call.positional.at(0));
+    if (!book) return 1;
+    return NameExport::ExportNames(*book, call.positional.at(1)) ? 0 : 1;
 }
 
 int exportContributors(const QStringList& args, QTextStream&, Prompter& prompter) {
@@ -215,7 +219,8 @@ int exportContributors(const QStringList& args, QTextStream&, Prompter& prompter
     }
 
     Tdm dm(prompter);
-    if (!openCommittee(dm, call.positional.at(0))) return 1;
+    const std::optional<Book> book = openCommittee(dm, call.positional.at(0));
+    if (!book) return 1;
     const QString file = call.positional.at(1);
     if (totals) {
         if (call.options.contains(QStringLiteral("cycle"))) {
@@ -224,9 +229,9 @@ int exportContributors(const QStringList& args, QTextStream&, Prompter& prompter
             if (!ok) return wrongCall(prompter, QStringLiteral("--cycle takes an election year."), kExportContributorsUsage);
             dm.opt().CurrentCycle = cycle;
         }
-        return NameExport::ExportContributors(dm, file) ? 0 : 1;
+        return NameExport::ExportContributors(*book, file) ? 0 : 1;
     }
-    return NameExport::ExportFiltered(dm, file, criteria) ? 0 : 1;
+    return NameExport::ExportFiltered(*book, file, criteria) ? 0 : 1;
 }
 
 }  // namespace NamesExchangeCommand

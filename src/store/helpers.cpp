@@ -146,10 +146,10 @@ QVariant lookupValueOrThrow(Tdm& dm, const QString& table, const QString& keyCol
 
 }  // namespace
 
-int NextID(Tdm& dm, const QString& table, const QString& column) {
+int NextID(Tdm& dm, const QString& filerId, const QString& table, const QString& column) {
     const QString sql = QStringLiteral("select max(") + column + QStringLiteral(")\n") +
                         QStringLiteral("  from ") + table + QLatin1Char('\n') +
-                        QStringLiteral(" where FilerID = ") + SqlQuote(dm.currentFilerId());
+                        QStringLiteral(" where FilerID = ") + SqlQuote(filerId);
     const QVariant highest = dm.queryValue(sql);
     return highest.isNull() ? 1 : highest.toInt() + 1;
 }
@@ -242,9 +242,9 @@ bool IsValidEmail(const QString& text) {
     return rule.matches(text);
 }
 
-int DuplicateNameCount(Tdm& dm, const QString& name, int nameTypeId, int nameId) {
+int DuplicateNameCount(Tdm& dm, const QString& filerId, const QString& name, int nameTypeId, int nameId) {
     const QString sql = QStringLiteral("select count(*)\n") + QStringLiteral("from namelist\n") +
-                        QStringLiteral("where filerid = ") + SqlQuote(dm.currentFilerId()) + QLatin1Char('\n') +
+                        QStringLiteral("where filerid = ") + SqlQuote(filerId) + QLatin1Char('\n') +
                         QStringLiteral("AND NAME = ") + SqlQuote(name) + QLatin1Char('\n') +
                         QStringLiteral("AND NAMETYPEID = ") + QString::number(nameTypeId) + QLatin1Char('\n') +
                         QStringLiteral("AND NAMEID <> ") + QString::number(nameId);

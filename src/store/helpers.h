@@ -14,12 +14,12 @@ class Tdm;
 // the name-type codes and a few look-ups by key. Those that take a Tdm read through its
 // connection; unless said otherwise, a database failure throws DbError.
 
-// The next number for `column` of `table` within the open committee: the highest existing
+// The next number for `column` of `table` within the committee `filerId`: the highest existing
 // number plus 1, or 1 when the committee has no rows. Nothing reserves the number until the row
 // is written, and a number freed by deleting the highest row is given out again.
-// Used as NextID(dm, "NameList", "NameID") and NextID(dm, "Transact", "Transid").
+// Used as NextID(dm, filerId, "NameList", "NameID") and NextID(dm, filerId, "Transact", "Transid").
 // `table` and `column` are identifiers written in the code, never user input.
-int NextID(Tdm& dm, const QString& table, const QString& column);
+int NextID(Tdm& dm, const QString& filerId, const QString& table, const QString& column);
 
 // Capitalises each word by the name rules: "MCDONALD" -> "McDonald", "MACK" -> "MacK",
 // "VAN DYKE" -> "Van Dyke", "SMITH III JR" -> "Smith III Jr". A word starts at the beginning
@@ -40,9 +40,9 @@ NameParts SplitName(const QString& fullName);
 // Whether the whole text is an e-mail address by the filing office's rule. An empty text fails.
 bool IsValidEmail(const QString& text);
 
-// How many other names of the open committee (NAMEID other than `nameId`) carry exactly this
+// How many other names of the committee `filerId` (NAMEID other than `nameId`) carry exactly this
 // name and type.
-int DuplicateNameCount(Tdm& dm, const QString& name, int nameTypeId, int nameId);
+int DuplicateNameCount(Tdm& dm, const QString& filerId, const QString& name, int nameTypeId, int nameId);
 
 // The codes of the name types 1..11: "I", "P", "B", "V", "C", "O", "CC", "PT", "PA", "CO", "LA";
 // "U" for any other ID.

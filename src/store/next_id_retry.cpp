@@ -15,9 +15,9 @@ constexpr int kAttempts = 100;
 
 bool IsDuplicateKey(const DbError& e) { return e.nativeCode() == kDuplicateKeySqlCode; }
 
-int InsertWithNextID(Tdm& dm, const QString& table, const QString& column, int first,
+int InsertWithNextID(Tdm& dm, const QString& filerId, const QString& table, const QString& column, int first,
                      const std::function<void(int id)>& insert) {
-    int id = first > 0 ? first : NextID(dm, table, column);
+    int id = first > 0 ? first : NextID(dm, filerId, table, column);
     for (int attempt = 1;; ++attempt) {
         try {
             insert(id);

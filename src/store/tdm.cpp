@@ -40,8 +40,6 @@ Tdm::Tdm(Prompter& prompter)
     : prompter_(prompter), opt_(std::make_unique<TOptData>()), events_(std::make_unique<DataEvents>()) {}
 
 Tdm::~Tdm() {
-    // The committee record set goes before the connection it reads through.
-    committeeSlot_.reset();
     if (db_.isValid()) {
         if (db_.isOpen()) db_.close();
         db_ = QSqlDatabase();
@@ -189,8 +187,8 @@ void Tdm::refreshOfficeCodes() {
     }
 }
 
-bool Tdm::changedSinceCutoff() {
-    const QString where = QStringLiteral("\nwhere filerid = ") + SqlQuote(currentFilerId()) +
+bool Tdm::changedSinceCutoff(const QString& filerId) {
+    const QString where = QStringLiteral("\nwhere filerid = ") + SqlQuote(filerId) +
                           QStringLiteral("\nand Modified_Date >= ") + SqlDateTimeLiteral(changeCutoff_);
     const int transactions = queryValue(QStringLiteral("select count(*) from TRANSACT") + where).toInt();
     const int names = queryValue(QStringLiteral("select count(*) from NAMELIST") + where).toInt();

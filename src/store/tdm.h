@@ -16,13 +16,6 @@ class QSqlQuery;
 class RequiredColumns;
 class TOptData;
 
-// Storage the data module keeps for a subsystem above the store (the committee record set): made
-// on first use by its owner, freed with the data module.
-class OwnedSlot {
-public:
-    virtual ~OwnedSlot() = default;
-};
-
 // The data module: owns the one database connection and the state that lives for the whole run
 // (preferences, log, folders, revision, statute change date, change cut-off, flags).
 class Tdm {
@@ -66,16 +59,8 @@ public:
     bool closingForUpdate() const { return closingForUpdate_; }
     void setClosingForUpdate(bool on) { closingForUpdate_ = on; }
 
-    // The open committee's filer ID (trimmed), empty when none is open. The program saves it
-    // as the preference LastOrg; opening a committee sets it here.
-    const QString& currentFilerId() const { return currentFilerId_; }
-    void setCurrentFilerId(const QString& filerId) { currentFilerId_ = filerId.trimmed(); }
-
     // Announces changes of the committee's data to whoever shows it.
     DataEvents& events() { return *events_; }
-
-    // The committee record set's storage (see Orgs in committee/committee_record.h).
-    std::unique_ptr<OwnedSlot>& committeeSlot() { return committeeSlot_; }
 
     // Runs one statement; a failure throws DbError with the engine's message.
     void execSql(const QString& sql);
@@ -90,8 +75,8 @@ public:
     // Rewrites the county offices in one transaction; on failure everything is rolled back and
     // nothing is reported.
     void refreshOfficeCodes();
-    // Whether any transaction or name of the open committee changed at or after the cut-off.
-    bool changedSinceCutoff();
+    // Whether any transaction or name of the committee `filerId` changed at or after the cut-off.
+    bool changedSinceCutoff(const QString& filerId);
 
     // Reads the preferences from the settings file (start-up), with the cycle rule.
     void readPreferences();
@@ -123,7 +108,5 @@ private:
     QDateTime changeCutoff_;
     bool debugMode_ = false;
     bool closingForUpdate_ = false;
-    QString currentFilerId_;
-    std::unique_ptr<OwnedSlot> committeeSlot_;
     std::unique_ptr<RequiredColumns> requiredColumns_;  // read on first use
 };

@@ -319,7 +319,7 @@ TEST(Database, StoredProceduresRemoveOnlyWhatTheyName) {
     }
 }
 
-TEST(Database, ChangedSinceCutoffCountsRowsOfTheOpenCommittee) {
+TEST(Database, ChangedSinceCutoffCountsRowsOfTheCommitteeAsked) {
     TestEnv env;
     env.addCommittee(QStringLiteral("111-1111"), QStringLiteral("A"));
     env.addCommittee(QStringLiteral("222-2222"), QStringLiteral("B"));
@@ -327,15 +327,15 @@ TEST(Database, ChangedSinceCutoffCountsRowsOfTheOpenCommittee) {
                             "MODIFIED_DATE, MODIFIED_USER) VALUES ('222-2222', 1, CURRENT_TIMESTAMP, 1, 'N', 'A', 'C', 'AZ', "
                             "'85701', '12/11/2026 10:00:00', 'USER')"));
     Tdm& dm = env.openTdm();
-    dm.setCurrentFilerId(QStringLiteral("111-1111"));
+    const QString a = QStringLiteral("111-1111");
+    const QString b = QStringLiteral("222-2222");
     dm.setChangeCutoff(QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
-    EXPECT_FALSE(dm.changedSinceCutoff());  // the changed name belongs to the other committee
-    dm.setCurrentFilerId(QStringLiteral("222-2222"));
-    EXPECT_TRUE(dm.changedSinceCutoff());
+    EXPECT_FALSE(dm.changedSinceCutoff(a));  // the changed name belongs to the other committee
+    EXPECT_TRUE(dm.changedSinceCutoff(b));
     dm.setChangeCutoff(QDateTime(QDate(2026, 12, 11), QTime(10, 0, 1)));
-    EXPECT_FALSE(dm.changedSinceCutoff());
+    EXPECT_FALSE(dm.changedSinceCutoff(b));
     dm.resetChangeCutoff();
-    EXPECT_TRUE(dm.changedSinceCutoff());
+    EXPECT_TRUE(dm.changedSinceCutoff(b));
 }
 
 TEST(Database, EmptyDbPathNamesTheFileInTheCurrentFolder) {

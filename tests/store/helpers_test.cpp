@@ -136,14 +136,13 @@ TEST(SqlQuote, DoublesQuotesInside) {
     for (const auto& c : cases) EXPECT_EQ(SqlQuote(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
-// A data module on a fresh database with two committees, the first one open.
+// A data module on a fresh database with two committees; the tests work on the first one.
 class HelpersDb : public ::testing::Test {
 protected:
     void SetUp() override {
         env.addCommittee(kFiler, QStringLiteral("FRIENDS OF SMITH"));
         env.addCommittee(kOther, QStringLiteral("OTHER COMMITTEE"));
         dm = &env.openTdm();
-        dm->setCurrentFilerId(kFiler);
     }
 
     void addName(const QString& filerId, int nameId, int type, const QString& name) {
@@ -168,39 +167,37 @@ protected:
     Tdm* dm = nullptr;
 };
 
-TEST_F(HelpersDb, NextIdCountsWithinTheOpenCommittee) {
+TEST_F(HelpersDb, NextIdCountsWithinTheCommitteeAsked) {
     const QString transact = QStringLiteral("Transact");
     const QString transId = QStringLiteral("Transid");
-    EXPECT_EQ(NextID(*dm, transact, transId), 1);
+    EXPECT_EQ(NextID(*dm, kFiler, transact, transId), 1);
 
     for (int id = 1; id <= 5; ++id) addTransaction(kOther, id);
-    EXPECT_EQ(NextID(*dm, transact, transId), 1) << "another committee's rows do not count";
+    EXPECT_EQ(NextID(*dm, kFiler, transact, transId), 1) << "another committee's rows do not count";
 
     for (int id = 1; id <= 3; ++id) addTransaction(kFiler, id);
-    EXPECT_EQ(NextID(*dm, transact, transId), 4);
+    EXPECT_EQ(NextID(*dm, kFiler, transact, transId), 4);
 
     // The number of a deleted highest row is given out again; a gap below it is not filled.
     env.exec(QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = '123-4567' AND TRANSID = 3"));
-    EXPECT_EQ(NextID(*dm, transact, transId), 3);
+    EXPECT_EQ(NextID(*dm, kFiler, transact, transId), 3);
     env.exec(QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = '123-4567' AND TRANSID = 1"));
-    EXPECT_EQ(NextID(*dm, transact, transId), 3);
+    EXPECT_EQ(NextID(*dm, kFiler, transact, transId), 3);
 
-    dm->setCurrentFilerId(kOther);
-    EXPECT_EQ(NextID(*dm, transact, transId), 6);
+    EXPECT_EQ(NextID(*dm, kOther, transact, transId), 6);
 
     addName(kOther, 7, 1, QStringLiteral("DOE, JANE"));
-    EXPECT_EQ(NextID(*dm, QStringLiteral("NameList"), QStringLiteral("NameID")), 8);
+    EXPECT_EQ(NextID(*dm, kOther, QStringLiteral("NameList"), QStringLiteral("NameID")), 8);
 }
 
 TEST_F(HelpersDb, QuotesInNamesAndFilerIdsReachTheRightRows) {
     const QString quoted = QStringLiteral("12'-4567");
     env.addCommittee(quoted, QStringLiteral("O'BRIEN FOR SHERIFF"));
     addName(quoted, 4, 1, QStringLiteral("O'BRIEN, PAT"));
-    dm->setCurrentFilerId(quoted);
 
     EXPECT_TRUE(FilerIDExists(*dm, quoted));
-    EXPECT_EQ(NextID(*dm, QStringLiteral("NameList"), QStringLiteral("NameID")), 5);
-    EXPECT_EQ(DuplicateNameCount(*dm, QStringLiteral("O'BRIEN, PAT"), 1, 0), 1);
+    EXPECT_EQ(NextID(*dm, quoted, QStringLiteral("NameList"), QStringLiteral("NameID")), 5);
+    EXPECT_EQ(DuplicateNameCount(*dm, quoted, QStringLiteral("O'BRIEN, PAT"), 1, 0), 1);
     EXPECT_TRUE(env.prompter().messages().isEmpty());
 }
 
@@ -224,7 +221,7 @@ TEST_F(HelpersDb, DuplicateNameCountCountsOtherNamesOfTheSameType) {
         {QStringLiteral("o'brien, pat"), 1, 0, 0},  // the name compares exactly
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DuplicateNameCount(*dm, c.name, c.type, c.nameId), c.expected) << c.name.toStdString() << " " << c.type;
+        EXPECT_EQ(DuplicateNameCount(*dm, kFiler, c.name, c.type, c.nameId), c.expected) << c.name.toStdString() << " " << c.type;
 }
 
 TEST_F(HelpersDb, FilerIdExists) {

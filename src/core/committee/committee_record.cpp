@@ -432,16 +432,6 @@ int latestCycle(Tdm& dm) {
 
 }  // namespace CommitteeLists
 
-CommitteeTable& Orgs(Tdm& dm) {
-    std::unique_ptr<OwnedSlot>& slot = dm.committeeSlot();
-    if (!slot) {
-        auto table = std::make_unique<CommitteeTable>(dm);
-        table->reload();
-        slot = std::move(table);
-    }
-    return static_cast<CommitteeTable&>(*slot);
-}
-
 QList<CommitteeListRow> ReadCommitteeList(Tdm& dm) {
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);

@@ -10,9 +10,9 @@
 
 #include "store/tdm.h"
 
-// The committee record set: every ORGS row, read at once, positioned on one row (the open
-// committee), with one pending new or changed record at a time. Other windows read the open
-// committee's fields from here.
+// A committee record set: every ORGS row, read at once, positioned on one row, with one pending
+// new or changed record at a time. Whoever uses one owns it: the frame keeps one for the committee
+// window (standing on the open committee), a Book one for its committee's record.
 //
 // Values are read by column name (case does not matter). Text values come without the blank
 // padding of fixed-width columns; an empty text is written as null. Besides the columns, the
@@ -27,7 +27,7 @@ struct RequiredCommitteeField {
     QString page;  // the page's caption without its access letter
 };
 
-class CommitteeTable : public OwnedSlot {
+class CommitteeTable {
 public:
     enum class State { Browse, Insert, Edit };
 
@@ -138,10 +138,6 @@ QList<int> electionYears(int latestCycle);
 // The latest CYCLE of PERIODS, 0 when there is none.
 int latestCycle(Tdm& dm);
 }  // namespace CommitteeLists
-
-// Every committee (ORGS) of the data module, read on first use; the open committee's fields are
-// read from it. The first read throws DbError when it fails.
-CommitteeTable& Orgs(Tdm& dm);
 
 // A committee as the committee selection lists it.
 struct CommitteeListRow {

@@ -42,16 +42,17 @@ QSqlQuery run(Tdm& dm, const QString& sql, const QList<std::pair<QString, QVaria
     return q;
 }
 
-QSqlQuery committeeNames(Tdm& dm) {
+QSqlQuery committeeNames(const Book& book) {
+    Tdm& dm = book.dm();
     // The name type and number after the name keep the order of equal names the same each time.
     return run(dm, QStringLiteral("SELECT * FROM NAMELIST WHERE FILERID=:FILERID ORDER BY NAME, NAMETYPEID, NAMEID"),
-               {{QStringLiteral(":FILERID"), dm.currentFilerId()}});
+               {{QStringLiteral(":FILERID"), book.filerId()}});
 }
 
-Rows namesRows(Tdm& dm) {
+Rows namesRows(const Book& book) {
     Rows rows;
     rows.columns = NamesColumns();
-    QSqlQuery q = committeeNames(dm);
+    QSqlQuery q = committeeNames(book);
     while (q.next()) {
         rows.lines.append({NameTypeCode(q.value(QStringLiteral("NAMETYPEID")).toInt()),
                            nameCase(q.value(QStringLiteral("NAME")).toString()), text(q, "ADDRESS1"),
@@ -69,11 +70,12 @@ struct Totals {
     QDateTime lastReceived;
 };
 
-Rows contributorRows(Tdm& dm) {
+Rows contributorRows(const Book& book) {
+    Tdm& dm = book.dm();
     Rows rows;
     rows.columns = ContributorsColumns();
     const int cycle = dm.opt().CurrentCycle;
-    const QDate start = LimitWindowStart(dm, cycle);
+    const QDate start = LimitWindowStart(book, cycle);
     const QDate end = LimitWindowEnd(dm, cycle);
     // Without periods in the current cycle the window holds nothing.
     if (!end.isValid()) return rows;
@@ -83,7 +85,7 @@ Rows contributorRows(Tdm& dm) {
         "WHERE FILERID = :FILERID AND TRANSDATE < :WINDOWEND\n"
         "AND ((CREDITACCOUNTID = 100 AND DEBITACCOUNTID IN (210, 220))\n"
         "  OR (CREDITACCOUNTID IN (210, 220) AND DEBITACCOUNTID = 100))");
-    QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":FILERID"), dm.currentFilerId()},
+    QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":FILERID"), book.filerId()},
                                                   {QStringLiteral(":WINDOWEND"), QDateTime(end, QTime(0, 0))}};
     if (start.isValid()) {
         sql += QStringLiteral("\nAND TRANSDATE >= :WINDOWSTART");
@@ -104,7 +106,7 @@ Rows contributorRows(Tdm& dm) {
     }
     if (t.lastError().isValid()) throw DbError::fromSql(t.lastError());
 
-    QSqlQuery q = committeeNames(dm);
+    QSqlQuery q = committeeNames(book);
     while (q.next()) {
         const auto found = totals.constFind(q.value(QStringLiteral("NAMEID")).toInt());
         if (found == totals.constEnd()) continue;
@@ -186,10 +188,11 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
     return true;
 }
 
-bool ExportNames(Tdm& dm, const QString& path, ProgressSink* progress) {
+bool ExportNames(const Book& book, const QString& path, ProgressSink* progress) {
+    Tdm& dm = book.dm();
     Rows rows;
     try {
-        rows = namesRows(dm);
+        rows = namesRows(book);
     } catch (const DbError& e) {
         dm.opt().ExportFile = path;
         dm.log().write(kNamesFailed + QLatin1Char(' ') + e.message());
@@ -199,10 +202,11 @@ bool ExportNames(Tdm& dm, const QString& path, ProgressSink* progress) {
     return WriteExport(dm, path, rows, kNamesStep, kNamesFailed, false, progress);
 }
 
-bool ExportContributors(Tdm& dm, const QString& path, ProgressSink* progress) {
+bool ExportContributors(const Book& book, const QString& path, ProgressSink* progress) {
+    Tdm& dm = book.dm();
     Rows rows;
     try {
-        rows = contributorRows(dm);
+        rows = contributorRows(book);
     } catch (const DbError& e) {
         dm.opt().ExportFile = path;
         dm.prompter().error(kCombinedFailed + e.message());
@@ -211,11 +215,13 @@ bool ExportContributors(Tdm& dm, const QString& path, ProgressSink* progress) {
     return WriteExport(dm, path, rows, kCombinedStep, kCombinedFailed, true, progress);
 }
 
-bool ExportFiltered(Tdm& dm, const QString& path, const FilteredExport::Criteria& criteria, ProgressSink* progress) {
+bool ExportFiltered(const Book& book, const QString& path, const FilteredExport::Criteria& criteria,
+                    ProgressSink* progress) {
+    Tdm& dm = book.dm();
     Rows rows;
     rows.columns = FilteredExport::Columns();
     try {
-        for (const FilteredExport::Contributor& c : FilteredExport::Contributors(dm, criteria))
+        for (const FilteredExport::Contributor& c : FilteredExport::Contributors(book, criteria))
             rows.lines.append(FilteredExport::Fields(c));
     } catch (const DbError& e) {
         dm.opt().ExportFile = path;

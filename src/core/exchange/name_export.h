@@ -3,12 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/committee/book.h"
 #include "core/names/filtered_export.h"
 #include "platform/progress_sink.h"
 
 class Tdm;
 
-// The exports of the open committee's names for other programs (mailing lists, spreadsheets):
+// The exports of a committee's names for other programs (mailing lists, spreadsheets):
 // tab-delimited Windows-1252 text with a column line.
 namespace NameExport {
 
@@ -24,16 +25,16 @@ inline const QString kCombinedFailed = QStringLiteral("Error writing combined da
 const QStringList& NamesColumns();
 const QStringList& ContributorsColumns();
 
-// Every name of the open committee. The file is replaced only once it is complete; the outcome
+// Every name of the Book's committee. The file is replaced only once it is complete; the outcome
 // is shown through the data module's prompter and `path` is remembered as ExportFile.
-bool ExportNames(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
+bool ExportNames(const Book& book, const QString& path, ProgressSink* progress = nullptr);
 
-// Every name of the open committee with contributions received or refunded in the limit window
+// Every name of the Book's committee with contributions received or refunded in the limit window
 // of the current cycle, with the net amount and the date of the last contribution received.
-bool ExportContributors(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
+bool ExportContributors(const Book& book, const QString& path, ProgressSink* progress = nullptr);
 
-// The open committee's contributors matching the criteria, with their sums.
-bool ExportFiltered(Tdm& dm, const QString& path, const FilteredExport::Criteria& criteria,
+// The Book's committee's contributors matching the criteria, with their sums.
+bool ExportFiltered(const Book& book, const QString& path, const FilteredExport::Criteria& criteria,
                     ProgressSink* progress = nullptr);
 
 // The rows of a file as lines of fields; the caller writes the column line and the rows through

@@ -72,8 +72,8 @@ QVariant orNull(const QString& v) {
 
 class Importer {
   public:
-    Importer(Tdm& dm, ProgressSink& sink, Replace replace, Result& result)
-        : dm_(dm), sink_(sink), replace_(replace), r_(result), filerId_(dm.currentFilerId()) {}
+    Importer(const Book& book, ProgressSink& sink, Replace replace, Result& result)
+        : dm_(book.dm()), sink_(sink), replace_(replace), r_(result), filerId_(book.filerId()) {}
 
     void log(const QString& line) {
         r_.log << line;
@@ -365,7 +365,7 @@ class Importer {
         // The committee's highest number is read at the start of each batch; within a batch the
         // names this import writes are the only new ones it could see.
         if (written_ == 0 || nextId_ == 0)
-            nextId_ = std::max(nextId_, NextID(dm_, QStringLiteral("NameList"), QStringLiteral("NameID")));
+            nextId_ = std::max(nextId_, NextID(dm_, filerId_, QStringLiteral("NameList"), QStringLiteral("NameID")));
         const int nameId = nextId_++;
         const QDateTime now = Clock::now();
         QSqlQuery& q = prepared(insert_, QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, "
@@ -430,10 +430,11 @@ QString StatusLine(int record, const Result& counts) {
         .arg(counts.errors);
 }
 
-Result Import(Tdm& dm, const QString& path, ProgressSink& sink, Replace replace) {
+Result Import(const Book& book, const QString& path, ProgressSink& sink, Replace replace) {
+    Tdm& dm = book.dm();
     Result r;
     Prompter& prompter = dm.prompter();
-    Importer importer(dm, sink, replace, r);
+    Importer importer(book, sink, replace, r);
     if (!importer.read(path)) {
         r.outcome = Result::Outcome::Failed;
         sink.setStep(QStringLiteral("Import in Error."));

@@ -3,12 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/committee/book.h"
 #include "platform/progress_sink.h"
 
 class Tdm;
 
 // The import of names from a tab-delimited file whose first line names the columns, into the
-// open committee's names list. Each record becomes a new name or, after the person agrees,
+// committee's names list. Each record becomes a new name or, after the person agrees,
 // replaces the name of the same type and text.
 namespace NameImport {
 
@@ -36,7 +37,7 @@ struct Result {
     QString cancelledAt;  // Cancelled at a replace question: the name asked about
 };
 
-// Imports `path` into the open committee. Problems with single records are logged and counted;
+// Imports `path` into the Book's committee. Problems with single records are logged and counted;
 // a file that cannot be read or a database failure stops the import (names written before it
 // stay). Replace questions go to the data module's prompter. The log is saved as "Import.log"
 // beside the file (in the temporary folder when that folder is not writable) and the outcome of
@@ -44,7 +45,7 @@ struct Result {
 // `progress` is told the log's lines, the status line as the step and the position, and asked
 // before each record whether to stop; the import window shows them, the command-line tool keeps
 // only the log.
-Result Import(Tdm& dm, const QString& path, ProgressSink& progress, Replace replace = Replace::Ask);
+Result Import(const Book& book, const QString& path, ProgressSink& progress, Replace replace = Replace::Ask);
 
 // "Record: n  Names Added:a  Names Updated:u  Transactions Added:t  Errors:e".
 QString StatusLine(int record, const Result& counts);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "core/committee/book.h"
 #include "core/committee/committee_record.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -54,13 +55,12 @@ bool ElectronicFiling::buildPackage(const TLedraReport& report, const FilingRequ
 
 bool ElectronicFiling::clearFilingDueFlag(const QString& filerId, QString* error) {
     try {
-        CommitteeTable& orgs = Orgs(dm_);
-        if (orgs.filerId() != filerId && !orgs.locate(filerId)) {
-            orgs.reload();
-            if (!orgs.locate(filerId)) {
-                *error = QStringLiteral("the committee %1 was not found.").arg(filerId);
-                return false;
-            }
+        // The committee of the report filed.
+        const Book filed(dm_, filerId);
+        CommitteeTable& orgs = filed.record();
+        if (orgs.position() < 0) {
+            *error = QStringLiteral("the committee %1 was not found.").arg(filerId);
+            return false;
         }
         try {
             orgs.setValue(QStringLiteral("GENREPORTFLAG"), QStringLiteral("N"));

@@ -28,11 +28,12 @@ void run(QSqlQuery& q) {
 }
 
 // Sums of the committee's amounts by account on one side of the rows.
-QHash<int, Currency> sumsBy(Tdm& dm, const QString& accountColumn) {
+QHash<int, Currency> sumsBy(const Book& book, const QString& accountColumn) {
+    Tdm& dm = book.dm();
     QSqlQuery q = forwardQuery(dm);
     q.prepare(QStringLiteral("select %1, sum(%2) as AmountSum from Transact where filerid=:FILERID group by %1")
                   .arg(accountColumn, kExactAmount));
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     run(q);
     QHash<int, Currency> sums;
     while (q.next()) sums.insert(q.value(0).toInt(), Currency::fromRaw(q.value(1).toLongLong()));
@@ -47,7 +48,8 @@ Currency AccountBalance(int accountTypeId, Currency in, Currency out) {
     return BalanceIsMoneyInLessOut(accountTypeId) ? in - out : out - in;
 }
 
-QList<AccountListRow> ReadAccountsList(Tdm& dm) {
+QList<AccountListRow> ReadAccountsList(const Book& book) {
+    Tdm& dm = book.dm();
     QSqlQuery q = forwardQuery(dm);
     q.prepare(QStringLiteral("select t1.ACCOUNTID, t1.ACCOUNTNAME, t1.ACCOUNTTYPEID, t2.ACCOUNTTYPE, t2.BALANCESHEET "
                              "from accounts t1 left join accttype t2 on t1.accounttypeid = t2.accounttypeid "
@@ -63,8 +65,8 @@ QList<AccountListRow> ReadAccountsList(Tdm& dm) {
         r.balanceSheet = trimmedText(q.value(4)) == QLatin1String("Y");
         rows.append(r);
     }
-    const QHash<int, Currency> in = sumsBy(dm, QStringLiteral("CreditAccountID"));
-    const QHash<int, Currency> out = sumsBy(dm, QStringLiteral("DebitAccountID"));
+    const QHash<int, Currency> in = sumsBy(book, QStringLiteral("CreditAccountID"));
+    const QHash<int, Currency> out = sumsBy(book, QStringLiteral("DebitAccountID"));
     for (AccountListRow& r : rows) r.balance = AccountBalance(r.accountTypeId, in.value(r.accountId), out.value(r.accountId));
     return rows;
 }
@@ -108,7 +110,8 @@ RegisterCaptions RegisterCaptionsFor(int accountId) {
     }
 }
 
-AccountRegister ReadAccountRegister(Tdm& dm, int accountId) {
+AccountRegister ReadAccountRegister(const Book& book, int accountId) {
+    Tdm& dm = book.dm();
     AccountRegister reg;
     reg.accountId = accountId;
     reg.captions = RegisterCaptionsFor(accountId);
@@ -141,7 +144,7 @@ AccountRegister ReadAccountRegister(Tdm& dm, int accountId) {
                              "WHERE T.FILERID=%2 AND (T.CREDITACCOUNTID=%3 OR T.DEBITACCOUNTID=%3) "
                              "ORDER BY T.TRANSDATE, T.TRANSID, N.NAME")
                   .arg(QString(kExactAmount).replace(QStringLiteral("AMOUNT"), QStringLiteral("T.AMOUNT")),
-                       SqlQuote(dm.currentFilerId()), QString::number(accountId)));
+                       SqlQuote(book.filerId()), QString::number(accountId)));
     run(q);
     Currency in, out;
     while (q.next()) {
@@ -187,10 +190,11 @@ QList<RegisterRow> FilteredRegisterRows(const AccountRegister& reg, const QStrin
     return shown;
 }
 
-void RefreshPaidMarksAfterEdit(Tdm& dm, int transId) {
+void RefreshPaidMarksAfterEdit(const Book& book, int transId) {
+    Tdm& dm = book.dm();
     try {
-        RefreshBillPaid(dm, transId);
-        RefreshDebtPaid(dm, transId);
+        RefreshBillPaid(book, transId);
+        RefreshDebtPaid(book, transId);
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("The paid mark of the bill or debt of this transaction could not be "
                                            "updated:\n") +
@@ -198,14 +202,16 @@ void RefreshPaidMarksAfterEdit(Tdm& dm, int transId) {
     }
 }
 
-bool DeleteRegisterRow(Tdm& dm, const RegisterRow& row) {
+bool DeleteRegisterRow(const Book& book, const RegisterRow& row) {
+    Tdm& dm = book.dm();
     if (!dm.prompter().confirm(QStringLiteral("Are you sure you want to delete this Transaction ?"),
                                Prompter::Buttons::OkCancel))
         return false;
-    if (row.fromAccount == Account::kCash && row.toAccount == Account::kBills) return DeleteBillPayment(dm, row.transId);
+    if (row.fromAccount == Account::kCash && row.toAccount == Account::kBills)
+        return DeleteBillPayment(book, row.transId);
     if (row.fromAccount == Account::kAccountsPayable && row.toAccount == Account::kBills)
-        return DeleteVendorCredit(dm, row.transId);
+        return DeleteVendorCredit(book, row.transId);
     if (row.fromAccount == Account::kCash && row.toAccount == Account::kPreviousDebts)
-        return DeleteDebtPayment(dm, row.transId);
-    return DeleteTransaction(dm, row.transId);
+        return DeleteDebtPayment(book, row.transId);
+    return DeleteTransaction(book, row.transId);
 }

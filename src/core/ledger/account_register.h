@@ -5,13 +5,14 @@
 #include <QString>
 #include <optional>
 
+#include "core/committee/book.h"
 #include "store/currency.h"
 
 class Tdm;
 
-// The ledger view of the open committee's books: the chart of accounts with each account's
+// The ledger view of a committee's books: the chart of accounts with each account's
 // balance, and an account's register (every row that moves money into or out of it, in date
-// order, with a running balance). Every statement is restricted to the open committee; a failing
+// order, with a running balance). Every statement is restricted to the Book's committee; a failing
 // read throws DbError.
 
 // An account's balance from the money that came in (rows whose To account it is) and the money
@@ -36,7 +37,7 @@ struct AccountListRow {
 };
 
 // Every account with its type and balance, by ACCOUNTID.
-QList<AccountListRow> ReadAccountsList(Tdm& dm);
+QList<AccountListRow> ReadAccountsList(const Book& book);
 
 // The orders of the accounts list: by number, by name, or by type then name.
 enum class AccountsOrder { ByNumber, ByName, ByType };
@@ -88,7 +89,7 @@ struct AccountRegister {
 };
 
 // Reads the account and its rows in one ordered pass.
-AccountRegister ReadAccountRegister(Tdm& dm, int accountId);
+AccountRegister ReadAccountRegister(const Book& book, int accountId);
 
 // Whether a name matches the register's name filter: "*" stands for any run of characters,
 // every other character for itself, without regard to case, over the whole name.
@@ -99,10 +100,10 @@ QList<RegisterRow> FilteredRegisterRows(const AccountRegister& reg, const QStrin
 
 // After a row has been edited from a register: the bill or debt it is, or settles, gets its
 // paid mark from what is still owed. A store error is shown.
-void RefreshPaidMarksAfterEdit(Tdm& dm, int transId);
+void RefreshPaidMarksAfterEdit(const Book& book, int transId);
 
 // Asks "Are you sure you want to delete this Transaction ?" and deletes the row by its account
 // pair: a bill payment, a vendor credit or a debt payment sets its bill or debt's paid mark
 // again; any other row goes under the link rule. True when the row was deleted. Throws DbError
 // when the store fails outside the delete routines' own messages.
-bool DeleteRegisterRow(Tdm& dm, const RegisterRow& row);
+bool DeleteRegisterRow(const Book& book, const RegisterRow& row);

@@ -12,10 +12,10 @@ namespace {
 const QString kTooMuch = QStringLiteral("Cannot pay more than outstanding balance.");
 
 // Unpaid bills with what settles them: payments (100 -> 400) and credits (700 -> 400).
-QList<SettlementItem> readBills(Tdm& dm) {
+QList<SettlementItem> readBills(const Book& book) {
     QList<SettlementItem> items;
     const QList<SettledRow> rows =
-        ReadSettledRows(dm, kBills, kAccountsPayable, {{kCash, kBills}, {kAccountsPayable, kBills}}, true);
+        ReadSettledRows(book, kBills, kAccountsPayable, {{kCash, kBills}, {kAccountsPayable, kBills}}, true);
     for (const SettledRow& r : rows) {
         SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
         item.balance = r.amount - r.childSums[0] - r.childSums[1];
@@ -29,7 +29,7 @@ QList<SettlementItem> readBills(Tdm& dm) {
 
 SettlementKind PayBill::kind() const { return SettlementKind::PayBill; }
 
-QList<SettlementItem> PayBill::readItems() { return readBills(dm()); }
+QList<SettlementItem> PayBill::readItems() { return readBills(book()); }
 
 SettlementOutcome PayBill::process(const SettlementItem& item, const SettlementInput& input) {
     SettlementOutcome out;
@@ -38,14 +38,14 @@ SettlementOutcome PayBill::process(const SettlementItem& item, const SettlementI
         dateBefore(input, item.date, QStringLiteral("Payment cannot come before original bill date"), &out) ||
         !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, kTooMuch, &out))
         return out;
-    const InsertResult r = InsertBillPayment(dm(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
+    const InsertResult r = InsertBillPayment(book(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
                                              amount, input.date);
     return inserted(r.code, r.transId);
 }
 
 SettlementKind ReceiveCredit::kind() const { return SettlementKind::ReceiveCredit; }
 
-QList<SettlementItem> ReceiveCredit::readItems() { return readBills(dm()); }
+QList<SettlementItem> ReceiveCredit::readItems() { return readBills(book()); }
 
 SettlementOutcome ReceiveCredit::process(const SettlementItem& item, const SettlementInput& input) {
     SettlementOutcome out;
@@ -55,12 +55,12 @@ SettlementOutcome ReceiveCredit::process(const SettlementItem& item, const Settl
         !positiveAmount(input, &amount, &out) ||
         amountAbove(amount, item.balance, QStringLiteral("Credit cannot exceed outstanding balance."), &out))
         return out;
-    const InsertResult r = InsertTransaction(dm(), item.nameId, kAccountsPayable, kBills, QString(),
+    const InsertResult r = InsertTransaction(book(), item.nameId, kAccountsPayable, kBills, QString(),
                                              input.memo.trimmed().left(kMemoWidth), item.key, amount, input.date);
     if (r.code == kInsertWritten) {
         // A credit settles the bill as a payment does.
         try {
-            RefreshBillPaid(dm(), r.transId);
+            RefreshBillPaid(book(), r.transId);
         } catch (const DbError& e) {
             dm().prompter().error(QStringLiteral("The credit was written, but the bill's paid mark could not be "
                                                  "updated:\n") +
@@ -75,7 +75,7 @@ SettlementKind PayTransferredDebt::kind() const { return SettlementKind::PayTran
 QList<SettlementItem> PayTransferredDebt::readItems() {
     QList<SettlementItem> items;
     const QList<SettledRow> rows =
-        ReadSettledRows(dm(), kPreviousDebts, kPreviousDebtCounterpart, {{kCash, kPreviousDebts}}, true);
+        ReadSettledRows(book(), kPreviousDebts, kPreviousDebtCounterpart, {{kCash, kPreviousDebts}}, true);
     for (const SettledRow& r : rows) {
         SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
         item.balance = r.amount - r.childSums[0];
@@ -92,7 +92,7 @@ SettlementOutcome PayTransferredDebt::process(const SettlementItem& item, const 
         dateBefore(input, item.date, QStringLiteral("Payment cannot come before original date"), &out) ||
         !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, kTooMuch, &out))
         return out;
-    const InsertResult r = InsertDebtPayment(dm(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
+    const InsertResult r = InsertDebtPayment(book(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
                                              amount, input.date);
     return inserted(r.code, r.transId);
 }

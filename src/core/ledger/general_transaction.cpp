@@ -17,10 +17,11 @@ QString GeneralNamesStatement(const QString& filerId) {
            SqlQuote(filerId) + QStringLiteral("\norder by Name");
 }
 
-QList<GeneralName> ReadGeneralNames(Tdm& dm) {
+QList<GeneralName> ReadGeneralNames(const Book& book) {
+    Tdm& dm = book.dm();
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
-    if (!q.exec(GeneralNamesStatement(dm.currentFilerId()))) throw DbError::fromSql(q.lastError());
+    if (!q.exec(GeneralNamesStatement(book.filerId()))) throw DbError::fromSql(q.lastError());
     QList<GeneralName> names;
     while (q.next())
         names.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
@@ -38,7 +39,7 @@ QList<AccountChoice> ReadAccountChoices(Tdm& dm) {
 }
 
 bool GeneralTransaction::open(int transId) {
-    std::optional<TransactionRow> stored = ReadTransaction(dm_, transId);
+    std::optional<TransactionRow> stored = ReadTransaction(book_, transId);
     if (!stored) return false;
     row_ = *stored;
     return true;
@@ -60,10 +61,10 @@ GeneralTransaction::Status GeneralTransaction::save() {
     clip(row_.receiptNo, kReceiptNoWidth);
     clip(row_.eventCode, kEventCodeWidth);
     const bool changed = row_.hasChanges();
-    if (!PostTransaction(dm_, row_)) return Status::Failed;
+    if (!PostTransaction(book_, row_)) return Status::Failed;
     try {
-        RefreshBillPaid(dm_, row_.transId);
-        RefreshDebtPaid(dm_, row_.transId);
+        RefreshBillPaid(book_, row_.transId);
+        RefreshDebtPaid(book_, row_.transId);
     } catch (const DbError& e) {
         dm_.prompter().error(QStringLiteral("The transaction was saved, but the paid mark of the bill or debt it "
                                             "belongs to could not be updated:\n") +

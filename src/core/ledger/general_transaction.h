@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/committee/book.h"
 #include "core/ledger/posting.h"
 
 class Tdm;
@@ -18,7 +19,7 @@ struct GeneralName {
 // The statement of the name look-up: every name of the committee with its type, by name.
 QString GeneralNamesStatement(const QString& filerId);
 // Throws DbError.
-QList<GeneralName> ReadGeneralNames(Tdm& dm);
+QList<GeneralName> ReadGeneralNames(const Book& book);
 
 struct AccountChoice {
     int accountId = 0;
@@ -34,7 +35,7 @@ inline constexpr int kEventCodeWidth = 10;
 
 class GeneralTransaction {
 public:
-    explicit GeneralTransaction(Tdm& dm) : dm_(dm) {}
+    explicit GeneralTransaction(const Book& book) : book_(book), dm_(book.dm()) {}
 
     // Reads the committee's row; false when there is none. Throws DbError.
     bool open(int transId);
@@ -48,6 +49,7 @@ public:
     Status save();
 
 private:
+    Book book_;
     Tdm& dm_;
     TransactionRow row_;
 };

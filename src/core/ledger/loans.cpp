@@ -7,7 +7,7 @@
 
 using namespace Account;
 
-LoanSettlement::LoanSettlement(Tdm& dm, LoanOperation operation) : Settlement(dm), operation_(operation) {
+LoanSettlement::LoanSettlement(const Book& book, LoanOperation operation) : Settlement(book), operation_(operation) {
     const bool campaign = operation == LoanOperation::CampaignRepay || operation == LoanOperation::CampaignInterest;
     const bool repay = operation == LoanOperation::CampaignRepay || operation == LoanOperation::NonCampaignRepay;
     loanAccount_ = campaign ? kCampaignLoansReceived : kNonCampaignLoansReceived;
@@ -27,7 +27,7 @@ SettlementKind LoanSettlement::kind() const {
 
 QList<SettlementItem> LoanSettlement::readItems() {
     QList<SettlementItem> items;
-    const QList<SettledRow> rows = ReadSettledRows(dm(), loanAccount_, kCash,
+    const QList<SettledRow> rows = ReadSettledRows(book(), loanAccount_, kCash,
                                                    {{loanAccount_, kLoanInterest}, {kCash, loanAccount_}}, false);
     for (const SettledRow& r : rows) {
         SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
@@ -44,7 +44,7 @@ SettlementOutcome LoanSettlement::process(const SettlementItem& item, const Sett
         dateBefore(input, item.date, QStringLiteral("Interest cannot come before original date"), &out) ||
         !positiveAmount(input, &amount, &out, Prompter::Kind::Error))
         return out;
-    const InsertResult r = InsertTransaction(dm(), item.nameId, childFrom_, childTo_, QString(),
+    const InsertResult r = InsertTransaction(book(), item.nameId, childFrom_, childTo_, QString(),
                                              input.memo.trimmed().left(kMemoWidth), item.key, amount, input.date);
     return inserted(r.code, r.transId);
 }
@@ -53,7 +53,7 @@ SettlementKind CommitteeLoanRepayment::kind() const { return SettlementKind::Com
 
 QList<SettlementItem> CommitteeLoanRepayment::readItems() {
     QList<SettlementItem> items;
-    const QList<SettledRow> rows = ReadSettledRows(dm(), kCash, kLoansMade, {{kLoansMade, kCash}}, false);
+    const QList<SettledRow> rows = ReadSettledRows(book(), kCash, kLoansMade, {{kLoansMade, kCash}}, false);
     for (const SettledRow& r : rows) {
         SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
         item.balance = r.amount - r.childSums[0];
@@ -78,7 +78,7 @@ SettlementOutcome CommitteeLoanRepayment::process(const SettlementItem& item, co
         !positiveAmount(input, &amount, &out, Prompter::Kind::Error) ||
         amountAbove(amount, item.balance, QStringLiteral("Repayment cannot exceed balance"), &out))
         return out;
-    const InsertResult r = InsertTransaction(dm(), item.nameId, kLoansMade, kCash, QString(),
+    const InsertResult r = InsertTransaction(book(), item.nameId, kLoansMade, kCash, QString(),
                                              input.memo.trimmed().left(kMemoWidth), item.key, amount, input.date);
     return inserted(r.code, r.transId);
 }

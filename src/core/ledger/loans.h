@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/committee/book.h"
 #include "core/ledger/settlement.h"
 
 // The windows that write against loans: repayments and accrued interest of loans received
@@ -13,7 +14,7 @@ enum class LoanOperation { CampaignRepay, CampaignInterest, NonCampaignRepay, No
 // balance (amount - repayments + interest); the child row is written without a limit.
 class LoanSettlement : public Settlement {
 public:
-    LoanSettlement(Tdm& dm, LoanOperation operation);
+    LoanSettlement(const Book& book, LoanOperation operation);
     SettlementKind kind() const override;
     QList<SettlementItem> readItems() override;
     SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) override;

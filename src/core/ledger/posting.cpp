@@ -8,6 +8,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "core/committee/book.h"
 #include "core/ledger/kinds.h"
 #include "store/data_events.h"
 #include "platform/clock.h"
@@ -152,14 +153,16 @@ void insertRow(Tdm& dm, const TransactionFields& row) {
 
 // Writes a new row under the committee's next transaction number, the next but one when another
 // workstation took that number meanwhile; `rowFor` makes the row for a number. Returns the number.
-int insertNewRow(Tdm& dm, const std::function<TransactionFields(int)>& rowFor) {
-    return InsertWithNextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"), 0,
+int insertNewRow(const Book& book, const std::function<TransactionFields(int)>& rowFor) {
+    Tdm& dm = book.dm();
+    return InsertWithNextID(dm, book.filerId(), QStringLiteral("Transact"), QStringLiteral("Transid"), 0,
                             [&](int id) { insertRow(dm, rowFor(id)); });
 }
 
 // Writes the columns that differ from the values read; the row is found by the TRANSID it was
-// read with, within the open committee. The committee of a row is never changed here.
-void updateRow(Tdm& dm, const TransactionFields& row, const TransactionFields& original) {
+// read with, within the Book's committee. The committee of a row is never changed here.
+void updateRow(const Book& book, const TransactionFields& row, const TransactionFields& original) {
+    Tdm& dm = book.dm();
     QStringList assignments;
     QList<const Column*> changed;
     for (const Column& c : columns()) {
@@ -171,7 +174,7 @@ void updateRow(Tdm& dm, const TransactionFields& row, const TransactionFields& o
     QSqlQuery q = prepared(dm, QStringLiteral("UPDATE TRANSACT SET %1 WHERE FILERID = :KEY_FILERID AND TRANSID = :KEY_TRANSID")
                                    .arg(assignments.join(QStringLiteral(", "))));
     for (const Column* c : changed) q.bindValue(QLatin1Char(':') + c->name, c->get(row));
-    q.bindValue(QStringLiteral(":KEY_FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":KEY_FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":KEY_TRANSID"), original.transId);
     dm.exec(q);
     if (q.numRowsAffected() != 1)
@@ -179,11 +182,11 @@ void updateRow(Tdm& dm, const TransactionFields& row, const TransactionFields& o
 }
 
 // A new settling or complete row as the insert routines write it.
-TransactionFields settlingRow(Tdm& dm, int transId, int masterId, int nameId, int fromAccount, int toAccount,
+TransactionFields settlingRow(const Book& book, int transId, int masterId, int nameId, int fromAccount, int toAccount,
                               const QString& checkNumber, const QString& memo, Currency amount, const QDate& date) {
     const QDateTime now = Clock::now();
     TransactionFields row;
-    row.filerId = dm.currentFilerId();
+    row.filerId = book.filerId();
     row.transId = transId;
     row.transTs = now;
     row.masterTransId = masterId == 0 ? transId : masterId;
@@ -212,7 +215,8 @@ Currency exactValue(QSqlQuery& q) {
     return Currency::fromRaw(q.value(0).toLongLong());
 }
 
-void setPaidFlag(Tdm& dm, int transId, bool paid, int fromAccount, int toAccount) {
+void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int toAccount) {
+    Tdm& dm = book.dm();
     QSqlQuery q = prepared(dm, QStringLiteral("UPDATE TRANSACT SET PAID = :PAID, MODIFIED_DATE = :MODIFIED_DATE, "
                                               "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND "
                                               "TRANSID = :TRANSID AND DEBITACCOUNTID = :FROMACCOUNT AND "
@@ -220,7 +224,7 @@ void setPaidFlag(Tdm& dm, int transId, bool paid, int fromAccount, int toAccount
     q.bindValue(QStringLiteral(":PAID"), paid ? kTrueFlag : kFalseFlag);
     q.bindValue(QStringLiteral(":MODIFIED_DATE"), Clock::now());
     q.bindValue(QStringLiteral(":MODIFIED_USER"), kUser);
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":TRANSID"), transId);
     q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
@@ -228,11 +232,12 @@ void setPaidFlag(Tdm& dm, int transId, bool paid, int fromAccount, int toAccount
 }
 
 // The master of the committee's row when the row has the given pair.
-std::optional<int> masterOf(Tdm& dm, int transId, int fromAccount, int toAccount) {
+std::optional<int> masterOf(const Book& book, int transId, int fromAccount, int toAccount) {
+    Tdm& dm = book.dm();
     QSqlQuery q = prepared(dm, QStringLiteral("SELECT MASTERTRANSID FROM TRANSACT WHERE FILERID = :FILERID AND "
                                               "TRANSID = :TRANSID AND DEBITACCOUNTID = :FROMACCOUNT AND "
                                               "CREDITACCOUNTID = :TOACCOUNT"));
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":TRANSID"), transId);
     q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
@@ -242,10 +247,11 @@ std::optional<int> masterOf(Tdm& dm, int transId, int fromAccount, int toAccount
 }
 
 // Deletes one row of the given pair, when it is one; true when a row went.
-bool deleteRowOfPair(Tdm& dm, int transId, int fromAccount, int toAccount) {
+bool deleteRowOfPair(const Book& book, int transId, int fromAccount, int toAccount) {
+    Tdm& dm = book.dm();
     QSqlQuery q = prepared(dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID "
                                               "AND DEBITACCOUNTID = :FROMACCOUNT AND CREDITACCOUNTID = :TOACCOUNT"));
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":TRANSID"), transId);
     q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
@@ -260,14 +266,15 @@ void afterDelete(Tdm& dm) {
 }
 
 // Deletes a payment or credit (the pair given) and sets the master's PAID from what is left.
-bool deleteSettlingRow(Tdm& dm, int transId, int fromAccount, int toAccount, bool bill) {
+bool deleteSettlingRow(const Book& book, int transId, int fromAccount, int toAccount, bool bill) {
+    Tdm& dm = book.dm();
     try {
-        const std::optional<int> master = masterOf(dm, transId, fromAccount, toAccount);
+        const std::optional<int> master = masterOf(book, transId, fromAccount, toAccount);
         if (!master) return false;
         UnitOfWork work(dm);
-        if (!deleteRowOfPair(dm, transId, fromAccount, toAccount)) return false;
-        if (bill) SetBillPaid(dm, *master, BillBalance(dm, *master).isZero());
-        else SetDebtPaid(dm, *master, DebtBalance(dm, *master).isZero());
+        if (!deleteRowOfPair(book, transId, fromAccount, toAccount)) return false;
+        if (bill) SetBillPaid(book, *master, BillBalance(book, *master).isZero());
+        else SetDebtPaid(book, *master, DebtBalance(book, *master).isZero());
         work.commit();
     } catch (const DbError&) {
         dm.prompter().error(QStringLiteral("Error deleting transaction !"));
@@ -278,22 +285,23 @@ bool deleteSettlingRow(Tdm& dm, int transId, int fromAccount, int toAccount, boo
 }
 
 // Writes a payment of a bill or debt, not 0 and not more than its balance, and sets its PAID.
-InsertResult insertPayment(Tdm& dm, bool bill, int masterId, int nameId, const QString& checkNumber,
+InsertResult insertPayment(const Book& book, bool bill, int masterId, int nameId, const QString& checkNumber,
                            const QString& memo, Currency amount, const QDate& date) {
+    Tdm& dm = book.dm();
     // A payment below zero would raise the balance it is meant to lower.
     if (amount <= Currency()) return {kInsertRefused, 0};
     int transId = 0;
     try {
-        const Currency balance = bill ? BillBalance(dm, masterId) : DebtBalance(dm, masterId);
+        const Currency balance = bill ? BillBalance(book, masterId) : DebtBalance(book, masterId);
         if (amount > balance) return {kInsertRefused, 0};
         UnitOfWork work(dm);
-        transId = insertNewRow(dm, [&](int id) {
-            return settlingRow(dm, id, masterId, nameId, Account::kCash,
+        transId = insertNewRow(book, [&](int id) {
+            return settlingRow(book, id, masterId, nameId, Account::kCash,
                                bill ? Account::kBills : Account::kPreviousDebts, checkNumber, memo, amount, date);
         });
         const bool paid = amount == balance;
-        if (bill) SetBillPaid(dm, masterId, paid);
-        else SetDebtPaid(dm, masterId, paid);
+        if (bill) SetBillPaid(book, masterId, paid);
+        else SetDebtPaid(book, masterId, paid);
         work.commit();
     } catch (const DbError& e) {
         if (bill) {
@@ -319,9 +327,10 @@ void engineFailure(Tdm& dm, const DbError& e) {
 
 }  // namespace
 
-std::optional<TransactionRow> ReadTransaction(Tdm& dm, int transId) {
+std::optional<TransactionRow> ReadTransaction(const Book& book, int transId) {
+    Tdm& dm = book.dm();
     QSqlQuery q = prepared(dm, QStringLiteral("SELECT * FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID=:TRANSID"));
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":TRANSID"), transId);
     run(q);
     if (!NextRow(q)) return std::nullopt;
@@ -334,29 +343,31 @@ std::optional<TransactionRow> ReadTransaction(Tdm& dm, int transId) {
     return TransactionRow::fromStored(fields);
 }
 
-SaveResult SaveTransaction(Tdm& dm, TransactionRow& row, int fromAccount, int toAccount) {
+SaveResult SaveTransaction(const Book& book, TransactionRow& row, int fromAccount, int toAccount) {
+    Tdm& dm = book.dm();
     if (row.isNew()) {
         // Work on a copy, so that a failed save leaves the window's row as it was.
         TransactionRow pending = row;
-        pending.filerId = dm.currentFilerId();
+        pending.filerId = book.filerId();
         pending.debitAccountId = fromAccount;
         pending.creditAccountId = toAccount;
         try {
-            pending.transId = NextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"));
+            pending.transId = NextID(dm, book.filerId(), QStringLiteral("Transact"), QStringLiteral("Transid"));
         } catch (const DbError& e) {
             engineFailure(dm, e);
             return {false, 0};
         }
         pending.transTs = Clock::now();
-        if (!PostTransaction(dm, pending)) return {false, 0};
+        if (!PostTransaction(book, pending)) return {false, 0};
         row = pending;
         return {true, row.transId};
     }
-    if (row.hasChanges()) return {PostTransaction(dm, row), row.transId};
+    if (row.hasChanges()) return {PostTransaction(book, row), row.transId};
     return {false, row.transId};
 }
 
-bool PostTransaction(Tdm& dm, TransactionRow& row) {
+bool PostTransaction(const Book& book, TransactionRow& row) {
+    Tdm& dm = book.dm();
     if (!row.hasChanges()) return true;
     TransactionRow pending = row;
     pending.modifiedDate = Clock::now();
@@ -365,16 +376,17 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     if (pending.masterTransId == 0) pending.masterTransId = pending.transId;
     try {
         if (pending.isNew()) {
-            pending.filerId = dm.currentFilerId();
+            pending.filerId = book.filerId();
             // A row that is its own master follows its number when the number has to change.
             const bool ownMaster = pending.masterTransId == pending.transId;
-            InsertWithNextID(dm, QStringLiteral("Transact"), QStringLiteral("Transid"), pending.transId, [&](int id) {
+            InsertWithNextID(dm, book.filerId(), QStringLiteral("Transact"), QStringLiteral("Transid"),
+                             pending.transId, [&](int id) {
                 pending.transId = id;
                 if (ownMaster) pending.masterTransId = id;
                 insertRow(dm, pending);
             });
         } else {
-            updateRow(dm, pending, pending.original());
+            updateRow(book, pending, pending.original());
         }
     } catch (const DbError& e) {
         engineFailure(dm, e);
@@ -389,14 +401,15 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     return true;
 }
 
-InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccount, const QString& checkNumber,
+InsertResult InsertTransaction(const Book& book, int nameId, int fromAccount, int toAccount, const QString& checkNumber,
                                const QString& memo, int masterId, Currency amount, const QDate& date) {
+    Tdm& dm = book.dm();
     if (amount.isZero()) return {kInsertRefused, 0};
     int transId = 0;
     try {
         UnitOfWork work(dm);
-        transId = insertNewRow(dm, [&](int id) {
-            return settlingRow(dm, id, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount, date);
+        transId = insertNewRow(book, [&](int id) {
+            return settlingRow(book, id, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount, date);
         });
         work.commit();
     } catch (const DbError& e) {
@@ -407,12 +420,13 @@ InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccou
     return {kInsertWritten, transId};
 }
 
-bool DeleteTransaction(Tdm& dm, int transId) {
+bool DeleteTransaction(const Book& book, int transId) {
+    Tdm& dm = book.dm();
     try {
         // The children of the row: rows it is the master of, itself excepted.
         QSqlQuery children = prepared(dm, QStringLiteral("SELECT COUNT(*) FROM TRANSACT WHERE FILERID = :FILERID AND "
                                                          "MASTERTRANSID = :TRANSID AND MASTERTRANSID <> TRANSID"));
-        children.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+        children.bindValue(QStringLiteral(":FILERID"), book.filerId());
         children.bindValue(QStringLiteral(":TRANSID"), transId);
         run(children);
         if (NextRow(children) && children.value(0).toInt() > 0) {
@@ -420,7 +434,7 @@ bool DeleteTransaction(Tdm& dm, int transId) {
             return false;
         }
         QSqlQuery del = prepared(dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID"));
-        del.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+        del.bindValue(QStringLiteral(":FILERID"), book.filerId());
         del.bindValue(QStringLiteral(":TRANSID"), transId);
         run(del);
         if (del.numRowsAffected() < 1) return false;
@@ -432,7 +446,8 @@ bool DeleteTransaction(Tdm& dm, int transId) {
     return true;
 }
 
-Currency BillBalance(Tdm& dm, int transId) {
+Currency BillBalance(const Book& book, int transId) {
+    Tdm& dm = book.dm();
     QSqlQuery q = prepared(
         dm, QStringLiteral("SELECT %1 - COALESCE((SELECT SUM(%2) FROM TRANSACT C WHERE C.FILERID = T.FILERID AND "
                            "C.MASTERTRANSID = T.TRANSID AND C.CREDITACCOUNTID = 400 AND "
@@ -440,17 +455,17 @@ Currency BillBalance(Tdm& dm, int transId) {
                            "FROM TRANSACT T WHERE T.FILERID = :FILERID AND T.TRANSID = :TRANSID AND "
                            "T.DEBITACCOUNTID = 400 AND T.CREDITACCOUNTID = 700")
                 .arg(exactAmount(QStringLiteral("T")), exactAmount(QStringLiteral("C"))));
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":TRANSID"), transId);
     return exactValue(q);
 }
 
-void SetBillPaid(Tdm& dm, int transId, bool paid) {
-    setPaidFlag(dm, transId, paid, Account::kBills, Account::kAccountsPayable);
+void SetBillPaid(const Book& book, int transId, bool paid) {
+    setPaidFlag(book, transId, paid, Account::kBills, Account::kAccountsPayable);
 }
 
-void RefreshBillPaid(Tdm& dm, int transId) {
-    const std::optional<TransactionRow> row = ReadTransaction(dm, transId);
+void RefreshBillPaid(const Book& book, int transId) {
+    const std::optional<TransactionRow> row = ReadTransaction(book, transId);
     if (!row) return;
     const int from = row->debitAccountId;
     const int to = row->creditAccountId;
@@ -459,23 +474,24 @@ void RefreshBillPaid(Tdm& dm, int transId) {
     else if ((from == Account::kCash || from == Account::kAccountsPayable) && to == Account::kBills)
         bill = row->masterTransId;
     else return;
-    SetBillPaid(dm, bill, BillBalance(dm, bill).isZero());
+    SetBillPaid(book, bill, BillBalance(book, bill).isZero());
 }
 
-InsertResult InsertBillPayment(Tdm& dm, int billId, int nameId, const QString& checkNumber, const QString& memo,
+InsertResult InsertBillPayment(const Book& book, int billId, int nameId, const QString& checkNumber, const QString& memo,
                                Currency amount, const QDate& date) {
-    return insertPayment(dm, true, billId, nameId, checkNumber, memo, amount, date);
+    return insertPayment(book, true, billId, nameId, checkNumber, memo, amount, date);
 }
 
-bool DeleteBillPayment(Tdm& dm, int transId) {
-    return deleteSettlingRow(dm, transId, Account::kCash, Account::kBills, true);
+bool DeleteBillPayment(const Book& book, int transId) {
+    return deleteSettlingRow(book, transId, Account::kCash, Account::kBills, true);
 }
 
-bool DeleteVendorCredit(Tdm& dm, int transId) {
-    return deleteSettlingRow(dm, transId, Account::kAccountsPayable, Account::kBills, true);
+bool DeleteVendorCredit(const Book& book, int transId) {
+    return deleteSettlingRow(book, transId, Account::kAccountsPayable, Account::kBills, true);
 }
 
-Currency DebtBalance(Tdm& dm, int transId) {
+Currency DebtBalance(const Book& book, int transId) {
+    Tdm& dm = book.dm();
     QSqlQuery q = prepared(
         dm, QStringLiteral("SELECT COALESCE((SELECT %1 FROM TRANSACT T WHERE T.FILERID = :FILERID1 AND "
                            "T.TRANSID = :TRANSID1 AND T.DEBITACCOUNTID = 630 AND T.CREDITACCOUNTID = 1), 0) - "
@@ -483,24 +499,24 @@ Currency DebtBalance(Tdm& dm, int transId) {
                            "C.MASTERTRANSID = :TRANSID2 AND C.DEBITACCOUNTID = 100 AND C.CREDITACCOUNTID = 630), 0) "
                            "FROM RDB$DATABASE")
                 .arg(exactAmount(QStringLiteral("T")), exactAmount(QStringLiteral("C"))));
-    q.bindValue(QStringLiteral(":FILERID1"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID1"), book.filerId());
     q.bindValue(QStringLiteral(":TRANSID1"), transId);
-    q.bindValue(QStringLiteral(":FILERID2"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID2"), book.filerId());
     q.bindValue(QStringLiteral(":TRANSID2"), transId);
     return exactValue(q);
 }
 
-void SetDebtPaid(Tdm& dm, int transId, bool paid) {
-    setPaidFlag(dm, transId, paid, Account::kPreviousDebts, Account::kPreviousDebtCounterpart);
+void SetDebtPaid(const Book& book, int transId, bool paid) {
+    setPaidFlag(book, transId, paid, Account::kPreviousDebts, Account::kPreviousDebtCounterpart);
 }
 
-InsertResult InsertDebtPayment(Tdm& dm, int debtId, int nameId, const QString& checkNumber, const QString& memo,
+InsertResult InsertDebtPayment(const Book& book, int debtId, int nameId, const QString& checkNumber, const QString& memo,
                                Currency amount, const QDate& date) {
-    return insertPayment(dm, false, debtId, nameId, checkNumber, memo, amount, date);
+    return insertPayment(book, false, debtId, nameId, checkNumber, memo, amount, date);
 }
 
-void RefreshDebtPaid(Tdm& dm, int transId) {
-    const std::optional<TransactionRow> row = ReadTransaction(dm, transId);
+void RefreshDebtPaid(const Book& book, int transId) {
+    const std::optional<TransactionRow> row = ReadTransaction(book, transId);
     if (!row) return;
     int debt = 0;
     if (row->debitAccountId == Account::kPreviousDebts && row->creditAccountId == Account::kPreviousDebtCounterpart)
@@ -508,20 +524,22 @@ void RefreshDebtPaid(Tdm& dm, int transId) {
     else if (row->debitAccountId == Account::kCash && row->creditAccountId == Account::kPreviousDebts)
         debt = row->masterTransId;
     else return;
-    SetDebtPaid(dm, debt, DebtBalance(dm, debt).isZero());
+    SetDebtPaid(book, debt, DebtBalance(book, debt).isZero());
 }
 
-bool DeleteDebtPayment(Tdm& dm, int transId) {
-    return deleteSettlingRow(dm, transId, Account::kCash, Account::kPreviousDebts, false);
+bool DeleteDebtPayment(const Book& book, int transId) {
+    return deleteSettlingRow(book, transId, Account::kCash, Account::kPreviousDebts, false);
 }
 
-Currency SumTransactions(Tdm& dm, int fromAccount, int toAccount, const QDate& beginDate, const QDate& endDate) {
+Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate,
+                         const QDate& endDate) {
+    Tdm& dm = book.dm();
     QString sql = QStringLiteral("SELECT SUM(%1) FROM TRANSACT T WHERE T.FILERID = :FILERID").arg(exactAmount(QStringLiteral("T")));
     if (fromAccount != 0) sql += QStringLiteral(" AND T.DEBITACCOUNTID = :FROMACCOUNT");
     if (toAccount != 0) sql += QStringLiteral(" AND T.CREDITACCOUNTID = :TOACCOUNT");
     sql += QStringLiteral(" AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :DAYAFTEREND");
     QSqlQuery q = prepared(dm, sql);
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     if (fromAccount != 0) q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
     if (toAccount != 0) q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
     q.bindValue(QStringLiteral(":BEGINDATE"), QDateTime(beginDate, QTime(0, 0)));

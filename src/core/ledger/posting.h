@@ -6,15 +6,15 @@
 #include <functional>
 #include <optional>
 
+#include "core/committee/book.h"
 #include "store/currency.h"
 
 class DbError;
-class Tdm;
 
-// The routines through which every entry window writes TRANSACT. All of them work on the open
-// committee (dm.currentFilerId()): every statement is restricted to its FILERID and every new row
-// gets it. They talk to the person through dm.prompter() and re-read the open list windows after
-// each write.
+// The routines through which every entry window writes TRANSACT. All of them work on the
+// committee of the Book they are given: every statement is restricted to its FILERID and every
+// new row gets it. They talk to the person through the data module's prompter and re-read the
+// open list windows after each write.
 
 // The columns of one TRANSACT row. Amounts are Currency; an empty optional is a NULL.
 struct TransactionFields {
@@ -83,9 +83,9 @@ private:
     TransactionFields original_;
 };
 
-// The open committee's row with that TRANSID ("SELECT * FROM TRANSACT WHERE FILERID = :FILERID
+// The committee's row with that TRANSID ("SELECT * FROM TRANSACT WHERE FILERID = :FILERID
 // AND TRANSID=:TRANSID"); empty when there is none. Throws DbError when the read fails.
-std::optional<TransactionRow> ReadTransaction(Tdm& dm, int transId);
+std::optional<TransactionRow> ReadTransaction(const Book& book, int transId);
 
 struct SaveResult {
     bool saved = false;
@@ -96,14 +96,14 @@ struct SaveResult {
 // accounts, the next TRANSID and its creation stamp, then is posted; an edited row with changes
 // is posted keeping its accounts and TRANSID; an unchanged edited row is not saved. On failure
 // the row is left exactly as it was, so the person can correct it and try again.
-SaveResult SaveTransaction(Tdm& dm, TransactionRow& row, int fromAccount, int toAccount);
+SaveResult SaveTransaction(const Book& book, TransactionRow& row, int fromAccount, int toAccount);
 
 // Stamps and writes the pending row when it has unsaved changes (an unchanged row gives true at
 // once): MODIFIED_DATE now, MODIFIED_USER "USER", DELETED 'F', MASTERTRANSID its own TRANSID
 // when 0. Then the re-read of the open lists (the window that asked gives the success tones).
 // A store error: the engine error through the prompter, then "Error posting transaction !\n" + the error;
 // false, and the row is left as it was.
-bool PostTransaction(Tdm& dm, TransactionRow& row);
+bool PostTransaction(const Book& book, TransactionRow& row);
 
 // Results of the routines that insert a settling row.
 enum InsertCode {
@@ -122,7 +122,7 @@ struct InsertResult {
 // Writes a complete row. `masterId` 0 makes the row its own master. An amount of 0 writes
 // nothing (negative amounts are written). A store error shows "Error adding transaction.\n" +
 // the error.
-InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccount, const QString& checkNumber,
+InsertResult InsertTransaction(const Book& book, int nameId, int fromAccount, int toAccount, const QString& checkNumber,
                                const QString& memo, int masterId, Currency amount, const QDate& date);
 
 // Deletes a row under the link rule: a row that other rows settle ("Transaction linked to another
@@ -130,37 +130,38 @@ InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccou
 // committee counts as changed (the change cut-off goes back to 1960) and the open lists are
 // re-read; the window that asked gives the beep. False when nothing was deleted
 // ("Error deleting transaction !" when the store refused).
-bool DeleteTransaction(Tdm& dm, int transId);
+bool DeleteTransaction(const Book& book, int transId);
 
 // Bills (From 400 To 700), their payments (100 -> 400) and vendor credits (700 -> 400).
 // The balance and paid-flag routines throw DbError when the store fails.
 
 // The bill's AMOUNT less its payments and credits; 0 for a row that is not a bill.
-Currency BillBalance(Tdm& dm, int transId);
+Currency BillBalance(const Book& book, int transId);
 // Sets PAID 'T' or 'F' of the bill (a row that is not a bill is left alone).
-void SetBillPaid(Tdm& dm, int transId, bool paid);
+void SetBillPaid(const Book& book, int transId, bool paid);
 // Sets PAID of the bill the row is, or that the payment or credit settles, from its balance.
-void RefreshBillPaid(Tdm& dm, int transId);
+void RefreshBillPaid(const Book& book, int transId);
 // Writes a payment of the bill (above 0, not more than its balance, else kInsertRefused) and sets
 // the bill's PAID. A store error is logged ("Error adding bill payment transaction. " + error)
 // and shown ("Error adding bill paymenent transaction.\n" + error); nothing is written then.
-InsertResult InsertBillPayment(Tdm& dm, int billId, int nameId, const QString& checkNumber, const QString& memo,
+InsertResult InsertBillPayment(const Book& book, int billId, int nameId, const QString& checkNumber, const QString& memo,
                                Currency amount, const QDate& date);
 // Delete a payment or a credit of a bill and set the bill's PAID from what is left. Rows of
 // another kind are not touched (false).
-bool DeleteBillPayment(Tdm& dm, int transId);
-bool DeleteVendorCredit(Tdm& dm, int transId);
+bool DeleteBillPayment(const Book& book, int transId);
+bool DeleteVendorCredit(const Book& book, int transId);
 
 // Debts transferred from a previous committee (From 630 To 1) and their payments (100 -> 630).
-Currency DebtBalance(Tdm& dm, int transId);
-void SetDebtPaid(Tdm& dm, int transId, bool paid);
+Currency DebtBalance(const Book& book, int transId);
+void SetDebtPaid(const Book& book, int transId, bool paid);
 // Sets PAID of the debt the row is, or that the payment settles, from its balance.
-void RefreshDebtPaid(Tdm& dm, int transId);
+void RefreshDebtPaid(const Book& book, int transId);
 // As InsertBillPayment; a store error shows "Error adding transaction.\n" + the error.
-InsertResult InsertDebtPayment(Tdm& dm, int debtId, int nameId, const QString& checkNumber, const QString& memo,
+InsertResult InsertDebtPayment(const Book& book, int debtId, int nameId, const QString& checkNumber, const QString& memo,
                                Currency amount, const QDate& date);
-bool DeleteDebtPayment(Tdm& dm, int transId);
+bool DeleteDebtPayment(const Book& book, int transId);
 
 // The committee's AMOUNT total of the rows From `fromAccount` To `toAccount` (0: any account)
 // dated from `beginDate` through `endDate`; exact to the ten-thousandth. Throws DbError.
-Currency SumTransactions(Tdm& dm, int fromAccount, int toAccount, const QDate& beginDate, const QDate& endDate);
+Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate,
+                         const QDate& endDate);

@@ -43,7 +43,8 @@ const QList<RefundCommand>& RefundCommands() {
     return commands;
 }
 
-RefundSettlement::RefundSettlement(Tdm& dm, const RefundCommand& command) : Settlement(dm), command_(command) {}
+RefundSettlement::RefundSettlement(const Book& book, const RefundCommand& command)
+    : Settlement(book), command_(command) {}
 
 namespace {
 
@@ -55,7 +56,8 @@ struct NameSum {
 
 // Per name, the committee's rows of the pair dated from `start` (no lower bound when invalid)
 // to `end` inclusive, sums of 0 left out; ordered by name.
-QList<NameSum> sumsByName(Tdm& dm, int from, int to, const QDate& start, const QDate& end) {
+QList<NameSum> sumsByName(const Book& book, int from, int to, const QDate& start, const QDate& end) {
+    Tdm& dm = book.dm();
     QString sql = QStringLiteral("SELECT T.NAMEID, N.NAME, SUM(%1) FROM TRANSACT T LEFT JOIN NAMELIST N ON "
                                  "N.FILERID = T.FILERID AND N.NAMEID = T.NAMEID WHERE T.FILERID = :FILERID AND "
                                  "T.DEBITACCOUNTID = :FROMACCOUNT AND T.CREDITACCOUNTID = :TOACCOUNT AND "
@@ -67,7 +69,7 @@ QList<NameSum> sumsByName(Tdm& dm, int from, int to, const QDate& start, const Q
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":FROMACCOUNT"), from);
     q.bindValue(QStringLiteral(":TOACCOUNT"), to);
     q.bindValue(QStringLiteral(":DAYAFTEREND"), QDateTime(end.addDays(1), QTime(0, 0)));
@@ -85,12 +87,12 @@ QList<SettlementItem> RefundSettlement::readItems() {
     const int cycle = dm().opt().CurrentCycle;
     const QDate end = CycleEndDate(dm(), cycle);
     if (!end.isValid()) return {};  // a cycle without periods has no dates to count in
-    const QDate start = LimitWindowStart(dm(), cycle);
+    const QDate start = LimitWindowStart(book(), cycle);
     QHash<int, Currency> refunded;
-    for (const NameSum& s : sumsByName(dm(), command_.listedTo, command_.listedFrom, start, end))
+    for (const NameSum& s : sumsByName(book(), command_.listedTo, command_.listedFrom, start, end))
         refunded.insert(s.nameId, s.sum);
     QList<SettlementItem> items;
-    for (const NameSum& s : sumsByName(dm(), command_.listedFrom, command_.listedTo, start, end)) {
+    for (const NameSum& s : sumsByName(book(), command_.listedFrom, command_.listedTo, start, end)) {
         SettlementItem item;
         item.key = s.nameId;
         item.nameId = s.nameId;
@@ -106,7 +108,7 @@ SettlementOutcome RefundSettlement::process(const SettlementItem& item, const Se
     SettlementOutcome out;
     Currency amount;
     if (dateMissing(input, &out) || !positiveAmount(input, &amount, &out, Prompter::Kind::Error)) return out;
-    const InsertResult r = InsertTransaction(dm(), item.nameId, command_.listedTo, command_.listedFrom, QString(),
+    const InsertResult r = InsertTransaction(book(), item.nameId, command_.listedTo, command_.listedFrom, QString(),
                                              input.memo.trimmed().left(kMemoWidth), 0, amount, input.date);
     return inserted(r.code, r.transId);
 }
@@ -115,7 +117,7 @@ SettlementKind InKindExpenditure::kind() const { return SettlementKind::InKindEx
 
 QList<SettlementItem> InKindExpenditure::readItems() {
     QList<SettlementItem> items;
-    const QList<SettledRow> rows = ReadSettledRows(dm(), kInKindReceived, kCash, {{kCash, kInKindExpended}}, false);
+    const QList<SettledRow> rows = ReadSettledRows(book(), kInKindReceived, kCash, {{kCash, kInKindExpended}}, false);
     for (const SettledRow& r : rows) {
         SettlementItem item{r.transId, r.nameId, r.date, r.name, r.memo, r.amount, r.childSums, {}};
         item.balance = r.amount - r.childSums[0];
@@ -132,12 +134,12 @@ SettlementOutcome InKindExpenditure::process(const SettlementItem& item, const S
                    &out))
         return out;
     // What is left: the part already expended is not expended twice.
-    const InsertResult r = InsertTransaction(dm(), item.nameId, kCash, kInKindExpended, QString(),
+    const InsertResult r = InsertTransaction(book(), item.nameId, kCash, kInKindExpended, QString(),
                                              input.memo.trimmed().left(kMemoWidth), item.key, item.balance, input.date);
     return inserted(r.code, r.transId);
 }
 
-PreviousSurplus::PreviousSurplus(Tdm& dm) : dm_(dm), row_(TransactionRow::newRow()) {
+PreviousSurplus::PreviousSurplus(const Book& book) : book_(book), dm_(book.dm()), row_(TransactionRow::newRow()) {
     row_.debitAccountId = kPreviousSurplus;
     row_.creditAccountId = kCash;
     row_.transDate = defaultDate();
@@ -163,7 +165,7 @@ PreviousSurplus::Outcome PreviousSurplus::save(const QString& amountText, const 
     row.transDate = date;
     row.nameId = 0;
     row.transMemo = QStringLiteral("Previous surplus");
-    const SaveResult saved = SaveTransaction(dm_, row, kPreviousSurplus, kCash);
+    const SaveResult saved = SaveTransaction(book_, row, kPreviousSurplus, kCash);
     if (!saved.saved) {
         out.status = Status::Failed;
         return out;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/committee/book.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/settlement.h"
 
@@ -24,7 +25,7 @@ const QList<RefundCommand>& RefundCommands();
 // own master and is not limited to the balance.
 class RefundSettlement : public Settlement {
 public:
-    RefundSettlement(Tdm& dm, const RefundCommand& command);
+    RefundSettlement(const Book& book, const RefundCommand& command);
     SettlementKind kind() const override { return SettlementKind::Refund; }
     const RefundCommand& command() const { return command_; }
     QList<SettlementItem> readItems() override;
@@ -48,7 +49,7 @@ public:
 // "Previous surplus") per use. Any amount but 0 is taken.
 class PreviousSurplus {
 public:
-    explicit PreviousSurplus(Tdm& dm);
+    explicit PreviousSurplus(const Book& book);
 
     // The date offered when the window opens.
     QDate defaultDate() const;
@@ -63,6 +64,7 @@ public:
     Outcome save(const QString& amountText, const QDate& date);
 
 private:
+    Book book_;
     Tdm& dm_;
     TransactionRow row_;
 };

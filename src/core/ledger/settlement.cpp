@@ -9,7 +9,7 @@
 #include "store/tdm.h"
 
 SettlementOutcome Settlement::refuse(const QString& text, SettlementField focus, Prompter::Kind kind) {
-    dm_.prompter().show(kind, text, Prompter::Buttons::Ok);
+    dm().prompter().show(kind, text, Prompter::Buttons::Ok);
     SettlementOutcome out;
     out.status = SettlementOutcome::Refused;
     out.focus = focus;
@@ -77,8 +77,9 @@ QString ChildSum(int fromAccount, int toAccount) {
         .arg(toAccount);
 }
 
-QList<SettledRow> ReadSettledRows(Tdm& dm, int fromAccount, int toAccount,
+QList<SettledRow> ReadSettledRows(const Book& book, int fromAccount, int toAccount,
                                   const QList<std::pair<int, int>>& childPairs, bool unpaidOnly) {
+    Tdm& dm = book.dm();
     QString sql = QStringLiteral("SELECT T.TRANSID, T.NAMEID, T.TRANSDATE, N.NAME, T.TRANSMEMO, ") +
                   ExactAmount(QStringLiteral("T"));
     for (const auto& [from, to] : childPairs) sql += QStringLiteral(", ") + ChildSum(from, to);
@@ -91,7 +92,7 @@ QList<SettledRow> ReadSettledRows(Tdm& dm, int fromAccount, int toAccount,
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    q.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
+    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
     q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
     if (!q.exec()) throw DbError::fromSql(q.lastError());

@@ -8,10 +8,10 @@
 #include <memory>
 #include <utility>
 
+#include "core/committee/book.h"
 #include "platform/prompter.h"
 #include "store/currency.h"
 
-class Tdm;
 
 // What the settlement windows share: a list of open items (bills, debts, loans, contributors,
 // in-kind contributions), a date, an amount and a memo or check number, and a button that writes
@@ -71,18 +71,19 @@ struct SettlementOutcome {
 // One settlement window's logic.
 class Settlement {
 public:
-    explicit Settlement(Tdm& dm) : dm_(dm) {}
+    explicit Settlement(const Book& book) : book_(book) {}
     virtual ~Settlement() = default;
     Settlement(const Settlement&) = delete;
     Settlement& operator=(const Settlement&) = delete;
 
     virtual SettlementKind kind() const = 0;
-    // The open committee's items, in list order. Throws DbError.
+    // The committee's items, in list order. Throws DbError.
     virtual QList<SettlementItem> readItems() = 0;
     // Checks the entry against the item and writes its row.
     virtual SettlementOutcome process(const SettlementItem& item, const SettlementInput& input) = 0;
 
-    Tdm& dm() { return dm_; }
+    const Book& book() const { return book_; }
+    Tdm& dm() const { return book_.dm(); }
 
 protected:
     // Shows the refusal and returns it.
@@ -103,7 +104,7 @@ protected:
     static SettlementOutcome inserted(int code, int transId);
 
 private:
-    Tdm& dm_;
+    Book book_;
 };
 
 // Memos are TRANSMEMO, 70 characters at most.
@@ -127,15 +128,15 @@ struct SettledRow {
     Currency amount;
     QList<Currency> childSums;  // one per child pair, in the order asked
 };
-// The open committee's rows From `fromAccount` To `toAccount` with their child sums, ordered by
+// The committee's rows From `fromAccount` To `toAccount` with their child sums, ordered by
 // name, then date; `unpaidOnly` keeps those whose PAID is not 'T'. Throws DbError.
-QList<SettledRow> ReadSettledRows(Tdm& dm, int fromAccount, int toAccount,
+QList<SettledRow> ReadSettledRows(const Book& book, int fromAccount, int toAccount,
                                   const QList<std::pair<int, int>>& childPairs, bool unpaidOnly);
 
 // A menu entry that opens a settlement window, and the window's logic.
 struct SettlementCommand {
     QString menuId;
-    std::function<std::unique_ptr<Settlement>(Tdm&)> make;
+    std::function<std::unique_ptr<Settlement>(const Book&)> make;
 };
 // Every menu entry of a settlement list window (the surplus window has no list and is not here).
 const QList<SettlementCommand>& SettlementCommands();

@@ -5,11 +5,11 @@
 
 namespace {
 template <typename T>
-std::function<std::unique_ptr<Settlement>(Tdm&)> make() {
-    return [](Tdm& dm) { return std::make_unique<T>(dm); };
+std::function<std::unique_ptr<Settlement>(const Book&)> make() {
+    return [](const Book& book) { return std::make_unique<T>(book); };
 }
-std::function<std::unique_ptr<Settlement>(Tdm&)> loan(LoanOperation operation) {
-    return [operation](Tdm& dm) { return std::make_unique<LoanSettlement>(dm, operation); };
+std::function<std::unique_ptr<Settlement>(const Book&)> loan(LoanOperation operation) {
+    return [operation](const Book& book) { return std::make_unique<LoanSettlement>(book, operation); };
 }
 }  // namespace
 
@@ -27,7 +27,7 @@ const QList<SettlementCommand>& SettlementCommands() {
             {QStringLiteral("transactions.loans.committee.receiveRepayment"), make<CommitteeLoanRepayment>()},
         };
         for (const RefundCommand& r : RefundCommands())
-            out.append({r.menuId, [r](Tdm& dm) { return std::make_unique<RefundSettlement>(dm, r); }});
+            out.append({r.menuId, [r](const Book& book) { return std::make_unique<RefundSettlement>(book, r); }});
         return out;
     }();
     return commands;

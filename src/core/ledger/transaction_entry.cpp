@@ -41,10 +41,11 @@ QString EntryNamesStatement(const QString& filerId, const QList<int>& types) {
     return sql + QStringLiteral("\norder by n.NAME, t.NAMETYPE, n.NAMEID");
 }
 
-QList<EntryName> ReadEntryNames(Tdm& dm, const QList<int>& types) {
+QList<EntryName> ReadEntryNames(const Book& book, const QList<int>& types) {
+    Tdm& dm = book.dm();
     QSqlQuery q(dm.db());
     q.setForwardOnly(true);
-    if (!q.exec(EntryNamesStatement(dm.currentFilerId(), types))) throw DbError::fromSql(q.lastError());
+    if (!q.exec(EntryNamesStatement(book.filerId(), types))) throw DbError::fromSql(q.lastError());
     QList<EntryName> names;
     while (q.next())
         names.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),
@@ -102,7 +103,10 @@ QString OverLimitMessage(const QString& prefix, const QString& shownName, Curren
     return prefix + shownName + QStringLiteral(" by ") + excess.formattedPlain();
 }
 
-TransactionEntry::TransactionEntry(Tdm& dm, int kind) : dm_(dm), kind_(KindByNumber(kind)) { startNew(); }
+TransactionEntry::TransactionEntry(const Book& book, int kind)
+    : book_(book), dm_(book.dm()), kind_(KindByNumber(kind)) {
+    startNew();
+}
 
 void TransactionEntry::startNew() {
     mode_ = Mode::New;
@@ -113,7 +117,7 @@ void TransactionEntry::startNew() {
 }
 
 bool TransactionEntry::startEdit(int transId) {
-    std::optional<TransactionRow> stored = ReadTransaction(dm_, transId);
+    std::optional<TransactionRow> stored = ReadTransaction(book_, transId);
     if (!stored) return false;
     mode_ = Mode::Edit;
     row_ = *stored;
@@ -181,31 +185,31 @@ EntryField TransactionEntry::firstFailedCheck() {
 bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) {
     // A change that adds nothing cannot take anyone over the cap; refusing it would keep a
     // contributor who is over it from being corrected downwards.
-    if (toCheck <= Currency() || !OverlimitWarningApplies(dm_)) return true;
+    if (toCheck <= Currency() || !OverlimitWarningApplies(book_)) return true;
     const int nameId = row_.nameId.value_or(0);
     Currency excess;
     QString prefix;
     ContributorClass cls = ContributorClass::Individual;
     switch (kind_.number) {
     case 0:
-        if (CheckIndividualLimit(dm_, nameId, toCheck, &excess)) return true;
+        if (CheckIndividualLimit(book_, nameId, toCheck, &excess)) return true;
         prefix = kIndividualPrefix;
         break;
     case 3:
-        if (CheckCommitteeLimit(dm_, nameId, toCheck, &excess)) return true;
+        if (CheckCommitteeLimit(book_, nameId, toCheck, &excess)) return true;
         prefix = kCommitteePrefix;
-        cls = CommitteeContributorClass(dm_, nameId);
+        cls = CommitteeContributorClass(book_, nameId);
         break;
     case 5: {
         const int type = dm_.queryValue(QStringLiteral("select NAMETYPEID from NAMELIST where FILERID = %1 and NAMEID = %2")
-                                            .arg(SqlQuote(dm_.currentFilerId()))
+                                            .arg(SqlQuote(book_.filerId()))
                                             .arg(nameId))
                              .toInt();
         if (type == 1) {
-            if (CheckIndividualLimit(dm_, nameId, toCheck, &excess)) return true;
+            if (CheckIndividualLimit(book_, nameId, toCheck, &excess)) return true;
             prefix = kIndividualPrefix;
         } else if (type == 2) {
-            if (CheckPACLimit(dm_, nameId, toCheck, &excess)) return true;
+            if (CheckPACLimit(book_, nameId, toCheck, &excess)) return true;
             prefix = kPACPrefix;
             cls = ContributorClass::PAC;
         } else {
@@ -217,7 +221,7 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
     }
     // The refusal's own line first; below it what the person needs to correct the amount. What
     // the row can hold is its amount less the excess (for an edit, the stored amount is counted).
-    const LimitStanding standing = ContributorStanding(dm_, cls, nameId);
+    const LimitStanding standing = ContributorStanding(book_, cls, nameId);
     dm_.prompter().information(OverLimitMessage(prefix, shownName, excess) + QLatin1Char('\n') +
                                LimitStandingText(standing, row_.amount - excess));
     return false;
@@ -226,8 +230,8 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
 void TransactionEntry::refreshPaidFlags(int transId) {
     // A changed bill, debt, payment or credit changes what is still owed.
     try {
-        RefreshBillPaid(dm_, transId);
-        RefreshDebtPaid(dm_, transId);
+        RefreshBillPaid(book_, transId);
+        RefreshDebtPaid(book_, transId);
     } catch (const DbError& e) {
         dm_.prompter().error(QStringLiteral("The transaction was saved, but the paid mark of the bill or debt it "
                                             "belongs to could not be updated:\n") +
@@ -280,7 +284,7 @@ TransactionEntry::SaveOutcome TransactionEntry::save(const QString& shownName) {
     }
 
     const bool wasNew = row_.isNew();
-    const SaveResult saved = SaveTransaction(dm_, row_, kind_.fromAccount, kind_.toAccount);
+    const SaveResult saved = SaveTransaction(book_, row_, kind_.fromAccount, kind_.toAccount);
     if (!saved.saved) {
         out.status = SaveStatus::Failed;
         return out;
@@ -292,7 +296,7 @@ TransactionEntry::SaveOutcome TransactionEntry::save(const QString& shownName) {
     if (kind_.number == 5 && wasNew && expendImmediately_) {
         // The goods or services were used at once: the contribution is expended in the same breath.
         const InsertResult spent =
-            InsertTransaction(dm_, row_.nameId.value_or(0), Account::kCash, Account::kInKindExpended, QString(),
+            InsertTransaction(book_, row_.nameId.value_or(0), Account::kCash, Account::kInKindExpended, QString(),
                               row_.transMemo.value_or(QString()), saved.transId, row_.amount, row_.transDate);
         if (spent.code == kInsertWritten) out.expenditureId = spent.transId;
     }

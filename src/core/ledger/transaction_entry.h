@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/committee/book.h"
 #include "core/ledger/kinds.h"
 #include "core/ledger/posting.h"
 #include "store/currency.h"
@@ -23,10 +24,10 @@ struct EntryName {
     QString nameType;  // the NAMETYPE caption
 };
 
-// The open committee's names of the given types (every type when `types` is empty; -1 entries
+// The committee's names of the given types (every type when `types` is empty; -1 entries
 // are ignored), sorted by name. Throws DbError.
 QString EntryNamesStatement(const QString& filerId, const QList<int>& types);
-QList<EntryName> ReadEntryNames(Tdm& dm, const QList<int>& types);
+QList<EntryName> ReadEntryNames(const Book& book, const QList<int>& types);
 // The index of the first name spelled like `text` (the whole name, case-insensitively, outer
 // blanks ignored), or -1.
 int FindEntryName(const QList<EntryName>& names, const QString& text);
@@ -73,7 +74,7 @@ public:
     enum class Mode { New, Edit };
 
     // `kind` 0..48; throws std::out_of_range otherwise.
-    TransactionEntry(Tdm& dm, int kind);
+    TransactionEntry(const Book& book, int kind);
 
     // A pending new row (BENEFIT preset where the kind wants it).
     void startNew();
@@ -127,6 +128,7 @@ private:
     void resetBaseline() { baseline_ = row_.fields(); }
     void refreshPaidFlags(int transId);
 
+    Book book_;
     Tdm& dm_;
     const TransactionKind& kind_;
     Mode mode_ = Mode::New;

@@ -72,12 +72,13 @@ struct LimitContext {
     QDate end;
 };
 
-LimitContext readContext(Tdm& dm) {
+LimitContext readContext(const Book& book) {
+    Tdm& dm = book.dm();
     LimitContext c;
-    c.filerId = dm.currentFilerId();
-    c.committee = ReadLimitCommittee(dm);
+    c.filerId = book.filerId();
+    c.committee = ReadLimitCommittee(book);
     c.cycle = dm.opt().CurrentCycle;
-    c.start = LimitWindowStart(dm, c.cycle);
+    c.start = LimitWindowStart(book, c.cycle);
     c.end = LimitWindowEnd(dm, c.cycle);
     return c;
 }
@@ -123,8 +124,9 @@ bool checkWith(Tdm& dm, const LimitContext& c, ContributorClass cls, int nameId,
     return within;
 }
 
-bool checkOne(Tdm& dm, ContributorClass cls, int nameId, Currency amountToAdd, Currency* excess) {
-    return checkWith(dm, readContext(dm), cls, nameId, amountToAdd, excess);
+bool checkOne(const Book& book, ContributorClass cls, int nameId, Currency amountToAdd, Currency* excess) {
+    Tdm& dm = book.dm();
+    return checkWith(dm, readContext(book), cls, nameId, amountToAdd, excess);
 }
 
 struct ListedName {
@@ -158,11 +160,12 @@ OfficeLevel OfficeLevelOf(int candOfficeId) {
     return OfficeLevel::Other;
 }
 
-LimitCommittee ReadLimitCommittee(Tdm& dm) {
+LimitCommittee ReadLimitCommittee(const Book& book) {
+    Tdm& dm = book.dm();
     LimitCommittee c;
     QSqlQuery q = runQuery(dm, QStringLiteral("select COMMITTEETYPEID, CANDYEAR, CANDOFFICEID, CECDATE from ORGS "
                                               "where FILERID = %1")
-                                   .arg(SqlQuote(dm.currentFilerId())));
+                                   .arg(SqlQuote(book.filerId())));
     if (!NextRow(q)) return c;
     c.committeeTypeId = intOrZero(q.value(0));
     c.candYear = intOrZero(q.value(1));
@@ -171,8 +174,9 @@ LimitCommittee ReadLimitCommittee(Tdm& dm) {
     return c;
 }
 
-QDate LimitWindowStart(Tdm& dm, int currentCycle) {
-    const LimitCommittee c = ReadLimitCommittee(dm);
+QDate LimitWindowStart(const Book& book, int currentCycle) {
+    Tdm& dm = book.dm();
+    const LimitCommittee c = ReadLimitCommittee(book);
     int cycle = currentCycle;
     if (c.committeeTypeId == 1 || c.committeeTypeId == 9 || c.committeeTypeId == 11) {
         const int year = c.candYear != 0 ? c.candYear : currentCycle;
@@ -204,34 +208,36 @@ Currency LimitAmount(Tdm& dm, int cycle, int contributionType, bool cleanElectio
     return Currency::fromDollars(qRound64(v.toDouble()));
 }
 
-bool CheckIndividualLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess) {
-    return checkOne(dm, ContributorClass::Individual, nameId, amountToAdd, excess);
+bool CheckIndividualLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess) {
+    return checkOne(book, ContributorClass::Individual, nameId, amountToAdd, excess);
 }
 
-bool CheckPACLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess) {
-    return checkOne(dm, ContributorClass::PAC, nameId, amountToAdd, excess);
+bool CheckPACLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess) {
+    return checkOne(book, ContributorClass::PAC, nameId, amountToAdd, excess);
 }
 
-bool CheckSuperPACLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess) {
-    return checkOne(dm, ContributorClass::SuperPAC, nameId, amountToAdd, excess);
+bool CheckSuperPACLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess) {
+    return checkOne(book, ContributorClass::SuperPAC, nameId, amountToAdd, excess);
 }
 
-ContributorClass CommitteeContributorClass(Tdm& dm, int nameId) {
+ContributorClass CommitteeContributorClass(const Book& book, int nameId) {
+    Tdm& dm = book.dm();
     const QString user4 = dm.queryValue(QStringLiteral("select USER4 from NAMELIST where FILERID = %1 and NAMEID = %2")
-                                            .arg(SqlQuote(dm.currentFilerId()))
+                                            .arg(SqlQuote(book.filerId()))
                                             .arg(nameId))
                               .toString();
     return user4 == QLatin1String("SPAC") ? ContributorClass::SuperPAC : ContributorClass::PAC;
 }
 
-bool CheckCommitteeLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess) {
-    if (CommitteeContributorClass(dm, nameId) == ContributorClass::SuperPAC)
-        return CheckSuperPACLimit(dm, nameId, amountToAdd, excess);
-    return CheckPACLimit(dm, nameId, amountToAdd, excess);
+bool CheckCommitteeLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess) {
+    if (CommitteeContributorClass(book, nameId) == ContributorClass::SuperPAC)
+        return CheckSuperPACLimit(book, nameId, amountToAdd, excess);
+    return CheckPACLimit(book, nameId, amountToAdd, excess);
 }
 
-LimitStanding ContributorStanding(Tdm& dm, ContributorClass cls, int nameId) {
-    const LimitContext c = readContext(dm);
+LimitStanding ContributorStanding(const Book& book, ContributorClass cls, int nameId) {
+    Tdm& dm = book.dm();
+    const LimitContext c = readContext(book);
     const ClassRule rule = ruleOf(cls);
     LimitStanding s;
     s.cap = LimitAmount(dm, c.cycle, rule.contributionType, c.committee.cleanElections,
@@ -256,16 +262,18 @@ QString LimitStandingText(const LimitStanding& standing, Currency mostAccepted) 
            std::max(mostAccepted, Currency()).formatted();
 }
 
-bool OverlimitWarningApplies(Tdm& dm) {
+bool OverlimitWarningApplies(const Book& book) {
+    Tdm& dm = book.dm();
     if (dm.opt().DisableOverlimitWarning) return false;
-    return ReadLimitCommittee(dm).committeeTypeId == 1;
+    return ReadLimitCommittee(book).committeeTypeId == 1;
 }
 
-bool CheckLimitViolations(Tdm& dm, const LimitReport& report) {
+bool CheckLimitViolations(const Book& book, const LimitReport& report) {
+    Tdm& dm = book.dm();
     const QColor black(Qt::black);
     const QColor red(Qt::red);
     const QColor blue(Qt::blue);
-    const LimitContext c = readContext(dm);
+    const LimitContext c = readContext(book);
     bool found = false;
 
     struct Pass {
@@ -313,10 +321,11 @@ bool CheckLimitViolations(Tdm& dm, const LimitReport& report) {
     return found;
 }
 
-AppliedLimits ReadAppliedLimits(Tdm& dm) {
+AppliedLimits ReadAppliedLimits(const Book& book) {
+    Tdm& dm = book.dm();
     AppliedLimits a;
-    if (dm.currentFilerId().isEmpty()) return a;
-    const LimitCommittee c = ReadLimitCommittee(dm);
+    if (book.filerId().isEmpty()) return a;
+    const LimitCommittee c = ReadLimitCommittee(book);
     if (c.committeeTypeId != 1) return a;
     a.applies = true;
     a.cycle = dm.opt().CurrentCycle;

@@ -7,12 +7,13 @@
 #include <optional>
 #include <functional>
 
+#include "core/committee/book.h"
 #include "store/currency.h"
 
 class Tdm;
 
 // Contribution caps of the statutes and the checks of contributors against them. Every routine
-// works on the open committee (Tdm::currentFilerId()) and the current cycle of the preferences,
+// that takes a Book works on its committee, with the current cycle of the preferences,
 // and reads the database afresh. Database failures throw DbError.
 
 // The CONTRIBUTIONTYPE of the LIMITS row each contributor class is checked against.
@@ -32,18 +33,18 @@ enum class OfficeLevel { Other, Local, Statewide, Legislative };
 // 1000-1999 local, 2000-2999 statewide, 3000-3999 legislative, anything else (0 for none) other.
 OfficeLevel OfficeLevelOf(int candOfficeId);
 
-// What the checks need of the open committee's ORGS row; zeros when no committee is open.
+// What the checks need of the committee's ORGS row; zeros when the committee is not stored.
 struct LimitCommittee {
     int committeeTypeId = 0;
     int candYear = 0;      // 0: empty
     int candOfficeId = 0;  // 0: empty
     bool cleanElections = false;  // CECDATE is set
 };
-LimitCommittee ReadLimitCommittee(Tdm& dm);
+LimitCommittee ReadLimitCommittee(const Book& book);
 
 // First day of the limit window for the current cycle; an invalid date when the cycle the
 // window starts in has no periods (then nothing bounds the window from below).
-QDate LimitWindowStart(Tdm& dm, int currentCycle);
+QDate LimitWindowStart(const Book& book, int currentCycle);
 // The day after the last period of the current cycle; invalid when the cycle has no periods
 // (then nothing is counted). Transactions count when start <= TRANSDATE < end.
 QDate LimitWindowEnd(Tdm& dm, int currentCycle);
@@ -55,11 +56,11 @@ Currency LimitAmount(Tdm& dm, int cycle, int contributionType, bool cleanElectio
 // Whether the contributor stays within the cap once `amountToAdd` is added to what the committee
 // received from them (less refunds) in the limit window. When not, `excess` (if given) receives
 // the amount over the cap; otherwise 0.
-bool CheckIndividualLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess = nullptr);
-bool CheckPACLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess = nullptr);
-bool CheckSuperPACLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess = nullptr);
+bool CheckIndividualLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess = nullptr);
+bool CheckPACLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess = nullptr);
+bool CheckSuperPACLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess = nullptr);
 // A committee contributor: a super PAC when its USER4 is "SPAC", otherwise a PAC.
-bool CheckCommitteeLimit(Tdm& dm, int nameId, Currency amountToAdd, Currency* excess = nullptr);
+bool CheckCommitteeLimit(const Book& book, int nameId, Currency amountToAdd, Currency* excess = nullptr);
 
 // Where a contributor stands against the cap of their class.
 struct LimitStanding {
@@ -68,16 +69,16 @@ struct LimitStanding {
     QDate windowStart;  // invalid: no lower bound
     QDate windowEnd;    // the day after the window; invalid when the cycle has no periods
 };
-LimitStanding ContributorStanding(Tdm& dm, ContributorClass cls, int nameId);
+LimitStanding ContributorStanding(const Book& book, ContributorClass cls, int nameId);
 // The class CheckCommitteeLimit checks a committee contributor in: SuperPAC for USER4 "SPAC".
-ContributorClass CommitteeContributorClass(Tdm& dm, int nameId);
+ContributorClass CommitteeContributorClass(const Book& book, int nameId);
 // The lines that explain an over-limit refusal: the cap, what was given so far in the limit
 // window, and the most that can still be accepted (never below $0.00).
 QString LimitStandingText(const LimitStanding& standing, Currency mostAccepted);
 
 // Whether entered contributions are checked against the caps: candidate committees only, unless
 // the preference DisableOverlimitWarning is set.
-bool OverlimitWarningApplies(Tdm& dm);
+bool OverlimitWarningApplies(const Book& book);
 
 // The report callback of the committee-wide check: kind kLimitLogLine appends `text` as a log
 // line in `colour` (an empty text appends an empty line), kind kLimitStatusLine shows it as the
@@ -88,9 +89,9 @@ using LimitReport = std::function<void(int kind, const QColor& colour, const QSt
 
 // Checks every individual, PAC and super PAC with a transaction in the limit window; true when
 // any of them is over the cap.
-bool CheckLimitViolations(Tdm& dm, const LimitReport& report);
+bool CheckLimitViolations(const Book& book, const LimitReport& report);
 
-// The cap the open committee's contributions are checked against, as the Campaign Limits window
+// The cap the committee's contributions are checked against, as the Campaign Limits window
 // marks it: the column of its office level in the rows of the current cycle. Set only for a
 // candidate committee (the only kind the caps are checked for).
 struct AppliedLimits {
@@ -99,7 +100,7 @@ struct AppliedLimits {
     OfficeLevel level = OfficeLevel::Other;  // Other is shown in the Local column
     bool cleanElections = false;             // its caps are the clean-elections columns
 };
-AppliedLimits ReadAppliedLimits(Tdm& dm);
+AppliedLimits ReadAppliedLimits(const Book& book);
 // "Marked: the Legislative caps of cycle 2026, which apply to this committee."
 QString AppliedLimitsNote(const AppliedLimits& applied);
 

@@ -39,14 +39,15 @@ const QStringList& SortFields() {
     return fields;
 }
 
-QList<Contributor> Contributors(Tdm& dm, const Criteria& criteria) {
+QList<Contributor> Contributors(const Book& book, const Criteria& criteria) {
+    Tdm& dm = book.dm();
     QString sql = QStringLiteral(
         "SELECT n.NAMEID, n.NAMETYPEID, n.NAME, n.ADDRESS1, n.ADDRESS2, n.CITY, n.STATE, n.ZIP, n.PHONE,\n"
         "  n.OCCUPATION, n.EMPLOYER, n.PACID, n.FAXPHONE, n.EMAIL, n.USER1, n.USER2, n.USER3, n.USER4,\n"
         "  n.AFFILIATION, t.AMOUNT\n"
         "FROM TRANSACT t JOIN NAMELIST n ON n.FILERID = t.FILERID AND n.NAMEID = t.NAMEID\n"
         "WHERE t.FILERID = :FILERID AND t.CREDITACCOUNTID = 100 AND t.DEBITACCOUNTID IN (210, 500)");
-    QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":FILERID"), dm.currentFilerId()}};
+    QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":FILERID"), book.filerId()}};
     const auto like = [&](const QString& pattern, const QString& expression, const QString& param, bool upper) {
         if (pattern.trimmed().isEmpty()) return;
         sql += QStringLiteral("\nAND %1 LIKE :%2").arg(expression, param);

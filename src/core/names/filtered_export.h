@@ -6,11 +6,12 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/committee/book.h"
 #include "store/currency.h"
 
 class Tdm;
 
-// The mailing list of the open committee's contributors: one line per contributor with the sum
+// The mailing list of a committee's contributors: one line per contributor with the sum
 // of the individual and in-kind contributions counted, restricted by criteria and sorted by up to
 // three fields. Every criterion is bound as a parameter of the statement.
 namespace FilteredExport {
@@ -40,7 +41,7 @@ struct Contributor {
 };
 
 // The contributors matching the criteria, in the sort order. Throws DbError.
-QList<Contributor> Contributors(Tdm& dm, const Criteria& criteria);
+QList<Contributor> Contributors(const Book& book, const Criteria& criteria);
 
 // The column line of the file and one contributor's line.
 const QStringList& Columns();

@@ -92,8 +92,9 @@ QString NamesList::selectStatement(const QString& filerId, int lowType, int high
                        : QStringLiteral("ORDER BY Name, NameType"));
 }
 
-QList<NamesList::Row> NamesList::read(Tdm& dm, int lowType, int highType, bool descending) {
-    QSqlQuery q = run(dm, selectStatement(dm.currentFilerId(), lowType, highType, descending));
+QList<NamesList::Row> NamesList::read(const Book& book, int lowType, int highType, bool descending) {
+    Tdm& dm = book.dm();
+    QSqlQuery q = run(dm, selectStatement(book.filerId(), lowType, highType, descending));
     const QSqlRecord r = q.record();
     const int id = r.indexOf(QStringLiteral("NAMEID"));
     const int type = r.indexOf(QStringLiteral("NAMETYPEID"));
@@ -108,25 +109,27 @@ QList<NamesList::Row> NamesList::read(Tdm& dm, int lowType, int highType, bool d
     return rows;
 }
 
-int NamesList::transactionCount(Tdm& dm, int nameId) {
+int NamesList::transactionCount(const Book& book, int nameId) {
+    Tdm& dm = book.dm();
     return dm
         .queryValue(QStringLiteral("select count(*) from TRANSACT where FILERID = ") +
-                    SqlQuote(dm.currentFilerId()) + QStringLiteral(" and NAMEID = ") +
+                    SqlQuote(book.filerId()) + QStringLiteral(" and NAMEID = ") +
                     QString::number(nameId))
         .toInt();
 }
 
-bool NamesList::deleteName(Tdm& dm, int nameId, const QString& name) {
+bool NamesList::deleteName(const Book& book, int nameId, const QString& name) {
+    Tdm& dm = book.dm();
     Prompter& p = dm.prompter();
     try {
-        if (transactionCount(dm, nameId) > 0) {
+        if (transactionCount(book, nameId) > 0) {
             p.information(QStringLiteral("Name <") + name +
                           QStringLiteral("> is used in transactions. Cannot delete."));
             return false;
         }
         if (!p.confirmDefaultNo(QStringLiteral("Are you sure you want to delete this name ?"))) return false;
         dm.execSql(QStringLiteral("DELETE FROM NAMELIST WHERE FILERID=") +
-                   SqlQuote(dm.currentFilerId()) + QStringLiteral(" AND NAMEID=") +
+                   SqlQuote(book.filerId()) + QStringLiteral(" AND NAMEID=") +
                    QString::number(nameId));
     } catch (const DbError& e) {
         p.error(e.message());
@@ -138,7 +141,7 @@ bool NamesList::deleteName(Tdm& dm, int nameId, const QString& name) {
 
 // --- List model ---------------------------------------------------------------------------------
 
-NamesListModel::NamesListModel(Tdm& dm, QObject* parent) : QAbstractTableModel(parent), dm_(dm) {}
+NamesListModel::NamesListModel(const Book& book, QObject* parent) : QAbstractTableModel(parent), book_(book) {}
 
 void NamesListModel::setTypeRange(int lowType, int highType) {
     lowType_ = lowType;
@@ -146,7 +149,7 @@ void NamesListModel::setTypeRange(int lowType, int highType) {
 }
 
 void NamesListModel::reload() {
-    QList<NamesList::Row> rows = NamesList::read(dm_, lowType_, highType_, descending_);
+    QList<NamesList::Row> rows = NamesList::read(book_, lowType_, highType_, descending_);
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
@@ -209,9 +212,10 @@ NameRecord NameRecord::create(int nameTypeId) {
     return r;
 }
 
-NameRecord NameRecord::load(Tdm& dm, int nameId) {
+NameRecord NameRecord::load(const Book& book, int nameId) {
+    Tdm& dm = book.dm();
     QSqlQuery q = run(dm, QStringLiteral("select * from NAMELIST where FILERID = ") +
-                              SqlQuote(dm.currentFilerId()) + QStringLiteral(" and NAMEID = ") +
+                              SqlQuote(book.filerId()) + QStringLiteral(" and NAMEID = ") +
                               QString::number(nameId));
     if (!q.next())
         throw DbError(
@@ -241,8 +245,9 @@ void NameRecord::setValue(const QString& column, const QVariant& v) {
         values_.remove(key);
 }
 
-std::optional<NameRecord::Problem> NameRecord::check(Tdm& dm) const {
-    if (DuplicateNameCount(dm, text(QStringLiteral("NAME")), nameTypeId_, nameId_) > 0)
+std::optional<NameRecord::Problem> NameRecord::check(const Book& book) const {
+    Tdm& dm = book.dm();
+    if (DuplicateNameCount(dm, book.filerId(), text(QStringLiteral("NAME")), nameTypeId_, nameId_) > 0)
         return Problem{QStringLiteral("Duplicate name entered"), QStringLiteral("NAME"), true};
     if (isNew()) {
         if (text(QStringLiteral("ADDRESS1")).isEmpty())
@@ -280,16 +285,17 @@ QString NameRecord::requiredColumnMessage(const QString& column) {
     return QStringLiteral("Field '%1' must have a value").arg(column);
 }
 
-int NameRecord::write(Tdm& dm) {
+int NameRecord::write(const Book& book) {
+    Tdm& dm = book.dm();
     if (const auto missing = missingRequiredColumn())
         throw DbError(requiredColumnMessage(*missing));
     const QDateTime now = Clock::now();
-    const QString filerId = dm.currentFilerId();
+    const QString filerId = book.filerId();
     const QStringList& columns = editableColumns();
     QSqlQuery q(dm.db());
     int id = nameId_;
     if (isNew()) {
-        id = NextID(dm, QStringLiteral("NameList"), QStringLiteral("NameID"));
+        id = NextID(dm, filerId, QStringLiteral("NameList"), QStringLiteral("NameID"));
         QStringList params;
         for (const QString& c : columns) params << QLatin1Char(':') + c;
         const QString sql =
@@ -331,13 +337,14 @@ int NameRecord::write(Tdm& dm) {
     return id;
 }
 
-NameSaveOutcome SaveName(Tdm& dm, NameRecord& record) {
+NameSaveOutcome SaveName(const Book& book, NameRecord& record) {
+    Tdm& dm = book.dm();
     NameSaveOutcome out;
     if (!record.isModified()) return out;
     Prompter& p = dm.prompter();
     out.status = NameSaveOutcome::Status::Refused;
     try {
-        if (const auto problem = record.check(dm)) {
+        if (const auto problem = record.check(book)) {
             if (problem->isError)
                 p.error(problem->message);
             else
@@ -350,7 +357,7 @@ NameSaveOutcome SaveName(Tdm& dm, NameRecord& record) {
             out.focusColumn = *missing;
             return out;
         }
-        out.nameId = record.write(dm);
+        out.nameId = record.write(book);
     } catch (const DbError& e) {
         p.error(e.message());
         out.nameId = -1;

@@ -8,10 +8,10 @@
 #include <QVariant>
 #include <optional>
 
-class Tdm;
+#include "core/committee/book.h"
 
-// The open committee's names: the list by type, deleting a name, and the row the name entry
-// window edits. Every statement is restricted to the open committee; a failing statement throws
+// A committee's names: the list by type, deleting a name, and the row the name entry
+// window edits. Every statement is restricted to the Book's committee; a failing statement throws
 // DbError unless said otherwise.
 namespace NamesList {
 
@@ -35,16 +35,16 @@ struct Row {
     QString name;
     QString nameType;  // the NAMETYPE caption
 };
-QList<Row> read(Tdm& dm, int lowType, int highType, bool descending);
+QList<Row> read(const Book& book, int lowType, int highType, bool descending);
 
 // How many of the committee's transactions name this NAMEID (as the transaction's name; a name
 // used only as a transaction's candidate does not count).
-int transactionCount(Tdm& dm, int nameId);
+int transactionCount(const Book& book, int nameId);
 
 // Deletes a name after the checks and the question, then re-reads the open lists. A name that
 // transactions use is refused with a message. True when the row was deleted; a store error is
 // shown and gives false.
-bool deleteName(Tdm& dm, int nameId, const QString& name);
+bool deleteName(const Book& book, int nameId, const QString& name);
 
 }  // namespace NamesList
 
@@ -54,7 +54,7 @@ class NamesListModel : public QAbstractTableModel {
 public:
     enum Column { ColName, ColType, ColumnCount };
 
-    explicit NamesListModel(Tdm& dm, QObject* parent = nullptr);
+    explicit NamesListModel(const Book& book, QObject* parent = nullptr);
 
     // Chooses what the next reload reads.
     void setTypeRange(int lowType, int highType);
@@ -77,14 +77,14 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    Tdm& dm_;
+    Book book_;
     QList<NamesList::Row> rows_;
     int lowType_ = 1;
     int highType_ = 99;
     bool descending_ = false;
 };
 
-// One NAMELIST row of the open committee as the name entry window edits it. Text values are kept
+// One NAMELIST row of a committee as the name entry window edits it. Text values are kept
 // trimmed; an empty text is null.
 class NameRecord {
 public:
@@ -97,9 +97,9 @@ public:
 
     // A new name of a type; its state starts as "AZ".
     static NameRecord create(int nameTypeId);
-    // The stored name with this NAMEID of the open committee; throws DbError when it cannot be
+    // The stored name with this NAMEID of the Book's committee; throws DbError when it cannot be
     // read or the committee has no such name.
-    static NameRecord load(Tdm& dm, int nameId);
+    static NameRecord load(const Book& book, int nameId);
 
     bool isNew() const { return nameId_ < 0; }
     // -1 until a new record has been written.
@@ -124,7 +124,7 @@ public:
     // The checks before a write, in order: a new name must not repeat another name of the same
     // type and needs address, city and zip; an existing name is only checked for a repeated
     // name. Then, for both, a zip or phone number changed here with digits missing.
-    std::optional<Problem> check(Tdm& dm) const;
+    std::optional<Problem> check(const Book& book) const;
     // The first required column that is empty, if any.
     std::optional<QString> missingRequiredColumn() const;
     // The refusal of a row with an empty required column.
@@ -133,7 +133,7 @@ public:
     // Writes the row with its stamps: a new name gets the next NAMEID and becomes an existing
     // one. Throws DbError (naming the column when a required one is empty); the record is then
     // unchanged.
-    int write(Tdm& dm);
+    int write(const Book& book);
 
 private:
     int nameId_ = -1;
@@ -151,7 +151,7 @@ struct NameSaveOutcome {
     int nameId = -1;      // the NAMEID written
     QString focusColumn;  // Refused: the field to return to, empty when none
 };
-NameSaveOutcome SaveName(Tdm& dm, NameRecord& record);
+NameSaveOutcome SaveName(const Book& book, NameRecord& record);
 
 // The line under the name field of the name entry window for a name type: "LAST, FIRST MI",
 // "Committee Name" or "Name".

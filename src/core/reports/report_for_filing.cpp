@@ -5,7 +5,8 @@
 #include "store/db_error.h"
 #include "store/tdm.h"
 
-void RunReportForFiling(Tdm& dm, ReportForFilingHost& host, const QDate& today) {
+void RunReportForFiling(const Book& book, ReportForFilingHost& host, const QDate& today) {
+    Tdm& dm = book.dm();
     Prompter& prompter = dm.prompter();
     if (host.updatesAvailable()) {
         if (prompter.confirm(QStringLiteral(
@@ -17,7 +18,7 @@ void RunReportForFiling(Tdm& dm, ReportForFilingHost& host, const QDate& today) 
         }
     }
     try {
-        const std::optional<ReportCommittee> committee = ReadReportCommittee(dm, dm.currentFilerId());
+        const std::optional<ReportCommittee> committee = ReadReportCommittee(dm, book.filerId());
         if (!committee) {
             prompter.error(QStringLiteral("Open a committee first: the report is made for the open committee."));
             return;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/committee/book.h"
 #include "core/reports/ledra_report.h"
 #include "core/reports/report_dates.h"
 #include "core/reports/report_selection.h"
@@ -62,5 +63,5 @@ public:
     virtual void output(TLedraReport& report) = 0;
 };
 
-// Runs the command for the open committee; messages go through the data module's prompter.
-void RunReportForFiling(Tdm& dm, ReportForFilingHost& host, const QDate& today);
+// Runs the command for the Book's committee; messages go through the data module's prompter.
+void RunReportForFiling(const Book& book, ReportForFilingHost& host, const QDate& today);

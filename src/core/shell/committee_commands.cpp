@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QSqlQuery>
 
-#include "core/committee/committee_record.h"
 #include "store/data_events.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -62,8 +61,9 @@ int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId) {
     return changed;
 }
 
-bool ChangeFilerId(Tdm& dm, CommitteeFrame& frame, const QString& newId) {
-    const QString oldId = dm.currentFilerId();
+bool ChangeFilerId(const Book& book, CommitteeFrame& frame, const QString& newId) {
+    Tdm& dm = book.dm();
+    const QString oldId = book.filerId();
     try {
         // Nothing renamed means the open committee is not where we think it is: leave it as it is.
         if (UpdateFilerId(dm, oldId, newId) != 1) {
@@ -74,7 +74,7 @@ bool ChangeFilerId(Tdm& dm, CommitteeFrame& frame, const QString& newId) {
         }
         dm.log().write(QStringLiteral("Filer ID '") + oldId + QStringLiteral("' changed to '") + newId +
                        QLatin1Char('\''));
-        Orgs(dm).reload();
+        frame.reloadCommittees();
         frame.enterNoCommitteeState();
         frame.openCommitteeByFilerId(newId);
         frame.reopenChildWindows();
@@ -86,8 +86,9 @@ bool ChangeFilerId(Tdm& dm, CommitteeFrame& frame, const QString& newId) {
     return true;
 }
 
-void RepairFilerId(Tdm& dm, CommitteeFrame& frame) {
-    const QString oldId = dm.currentFilerId();
+void RepairFilerId(const Book& book, CommitteeFrame& frame) {
+    Tdm& dm = book.dm();
+    const QString oldId = book.filerId();
     const QString repaired = RepairedFilerId(oldId);
     if (repaired.isEmpty()) return;
     bool taken = false;
@@ -101,7 +102,7 @@ void RepairFilerId(Tdm& dm, CommitteeFrame& frame) {
         dm.prompter().warning(CommitteeText::repairTargetExists(oldId, repaired));
         return;
     }
-    ChangeFilerId(dm, frame, repaired);
+    ChangeFilerId(book, frame, repaired);
 }
 
 bool DeleteCommitteeData(Tdm& dm, const QString& filerId, const QString& name) {
@@ -117,8 +118,9 @@ bool DeleteCommitteeData(Tdm& dm, const QString& filerId, const QString& name) {
     return true;
 }
 
-bool ClearCommitteeData(Tdm& dm, ClearScope scope, const std::function<bool()>& runBackup) {
-    const QString filerId = dm.currentFilerId();
+bool ClearCommitteeData(const Book& book, ClearScope scope, const std::function<bool()>& runBackup) {
+    Tdm& dm = book.dm();
+    const QString filerId = book.filerId();
     if (filerId.isEmpty()) return false;
     Prompter& prompter = dm.prompter();
     if (!prompter.confirmDefaultNo(CommitteeText::kClearQuestion, Prompter::Buttons::YesNo, Prompter::Kind::Confirmation))

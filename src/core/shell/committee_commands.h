@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/committee/book.h"
+
 class Tdm;
 
 // The committee commands' work that needs no window: the filer-ID change and repair, deleting a
@@ -38,6 +40,8 @@ public:
     virtual ~CommitteeFrame() = default;
     virtual bool openCommitteeByFilerId(const QString& filerId) = 0;
     virtual void enterNoCommitteeState() = 0;
+    // Reads the frame's committee record set again (a committee was renamed).
+    virtual void reloadCommittees() = 0;
     virtual void reopenChildWindows() = 0;
 };
 
@@ -49,20 +53,21 @@ QString RepairedFilerId(const QString& filerId);
 // transactions. Returns the number of committees renamed; a failing statement throws DbError.
 int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId);
 
-// Gives the open committee the filer ID `newId` and opens it again under it, with its child
-// windows. False, after "Error changing number", when nothing was renamed.
-bool ChangeFilerId(Tdm& dm, CommitteeFrame& frame, const QString& newId);
+// Gives the frame's open committee (the Book's) the filer ID `newId` and opens it again under
+// it, with its child windows. False, after "Error changing number", when nothing was renamed.
+// The Book may be the frame's own: it is not used once the frame has closed the committee.
+bool ChangeFilerId(const Book& book, CommitteeFrame& frame, const QString& newId);
 
-// The repair after start-up of an open committee whose filer ID lacks its dash. When the
-// repaired ID is taken the person is told and nothing changes.
-void RepairFilerId(Tdm& dm, CommitteeFrame& frame);
+// The repair after start-up of the frame's open committee (the Book's) whose filer ID lacks its
+// dash. When the repaired ID is taken the person is told and nothing changes.
+void RepairFilerId(const Book& book, CommitteeFrame& frame);
 
 // Removes a committee with its names and transactions and says how it went; true on success.
 bool DeleteCommitteeData(Tdm& dm, const QString& filerId, const QString& name);
 
-// "Clear All Transactions" and "Clear All Names & Transactions" for the open committee: the
+// "Clear All Transactions" and "Clear All Names & Transactions" for the Book's committee: the
 // question, the offer of a backup (`runBackup`, true when a backup was written), the removal and
 // the re-read of the open lists. True when the data was removed. When the person asked for a
 // backup and none was written, nothing is removed.
 enum class ClearScope { Transactions, NamesAndTransactions };
-bool ClearCommitteeData(Tdm& dm, ClearScope scope, const std::function<bool()>& runBackup);
+bool ClearCommitteeData(const Book& book, ClearScope scope, const std::function<bool()>& runBackup);

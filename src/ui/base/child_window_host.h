@@ -3,11 +3,17 @@
 #include <QString>
 #include <functional>
 
+#include "core/committee/book.h"
+
 class QMdiSubWindow;
 class QWidget;
 
-// What a feature window needs from the main window: its child windows, its menu entries, a parent
-// for modal windows, and a way to end the program.
+// Where a command finds, when it runs, the Book of the committee the frame has open (the frame's
+// openBook()); the filer ID is empty when none is open.
+using BookSource = std::function<Book()>;
+
+// What a feature window needs from the main window: the Book of the open committee, its child
+// windows, its menu entries, a parent for modal windows, and a way to end the program.
 class ChildWindowHost {
 public:
     static inline const QString kNamesListForm = QStringLiteral("TNamesListForm");
@@ -17,6 +23,10 @@ public:
     using ChildWindowOpener = std::function<void(int number)>;
 
     virtual ~ChildWindowHost() = default;
+
+    // The Book of the committee the frame has open, for the windows a command opens; its filer
+    // ID is empty when no committee is open.
+    virtual Book openBook() const = 0;
 
     // How a window saved in section "Restore" is opened again: a saved key containing
     // `className` calls `opener` with the saved number (`defaultNumber` when the value is not a

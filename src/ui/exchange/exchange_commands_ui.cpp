@@ -20,29 +20,32 @@ QString exportFile(QWidget* parent, Tdm& dm, const QString& defaultName) {
 
 }  // namespace
 
-void RegisterExchangeCommands(ChildWindowHost& host, Tdm& dm, std::function<bool()> runBackup) {
+void RegisterExchangeCommands(ChildWindowHost& host, std::function<bool()> runBackup) {
     QWidget* f = host.frameWidget();
-    Tdm* d = &dm;
-    // The commands act on the open committee only.
-    auto committeeOpen = [d] { return !d->currentFilerId().isEmpty(); };
-    host.setCommandHandler(QStringLiteral("file.actions.export.names"), [f, d, committeeOpen] {
-        if (!committeeOpen()) return;
-        const QString path = exportFile(f, *d, NameExport::kDefaultNamesFile);
+    ChildWindowHost* h = &host;
+    // The commands act on the open committee only: none without one.
+    host.setCommandHandler(QStringLiteral("file.actions.export.names"), [f, h] {
+        const Book book = h->openBook();
+        if (book.filerId().isEmpty()) return;
+        const QString path = exportFile(f, book.dm(), NameExport::kDefaultNamesFile);
         if (path.isEmpty()) return;
         ProgressWindow progress(f);
-        NameExport::ExportNames(*d, path, &progress);
+        NameExport::ExportNames(book, path, &progress);
     });
-    host.setCommandHandler(QStringLiteral("file.actions.export.contributorsWithTotals"), [f, d, committeeOpen] {
-        if (!committeeOpen()) return;
-        const QString path = exportFile(f, *d, NameExport::kDefaultContributorsFile);
+    host.setCommandHandler(QStringLiteral("file.actions.export.contributorsWithTotals"), [f, h] {
+        const Book book = h->openBook();
+        if (book.filerId().isEmpty()) return;
+        const QString path = exportFile(f, book.dm(), NameExport::kDefaultContributorsFile);
         if (path.isEmpty()) return;
         ProgressWindow progress(f);
-        NameExport::ExportContributors(*d, path, &progress);
+        NameExport::ExportContributors(book, path, &progress);
     });
-    host.setCommandHandler(QStringLiteral("file.actions.export.filtered"), [f, d, committeeOpen] {
-        if (committeeOpen()) TFilteredExportForm::run(*d, f);
+    host.setCommandHandler(QStringLiteral("file.actions.export.filtered"), [f, h] {
+        const Book book = h->openBook();
+        if (!book.filerId().isEmpty()) TFilteredExportForm::run(book, f);
     });
-    host.setCommandHandler(QStringLiteral("file.actions.import.names"), [f, d, committeeOpen, runBackup] {
-        if (committeeOpen()) TImportNamesForm::run(*d, runBackup, f);
+    host.setCommandHandler(QStringLiteral("file.actions.import.names"), [f, h, runBackup] {
+        const Book book = h->openBook();
+        if (!book.filerId().isEmpty()) TImportNamesForm::run(book, runBackup, f);
     });
 }

@@ -3,8 +3,8 @@
 #include <functional>
 
 class ChildWindowHost;
-class Tdm;
 
-// Attaches the import of names and the three exports to the main window's menu entries.
+// Attaches the import of names and the three exports to the main window's menu entries; they
+// work on the frame's open committee.
 // `runBackup` offers the backup before an import (true when the import may go on).
-void RegisterExchangeCommands(ChildWindowHost& host, Tdm& dm, std::function<bool()> runBackup);
+void RegisterExchangeCommands(ChildWindowHost& host, std::function<bool()> runBackup);

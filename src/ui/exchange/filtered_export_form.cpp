@@ -35,7 +35,8 @@ public:
 };
 }  // namespace
 
-TFilteredExportForm::TFilteredExportForm(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TFilteredExportForm::TFilteredExportForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()) {
     setObjectName(QStringLiteral("FilteredExportForm"));
     setWindowTitle(QStringLiteral("Filter/Sort"));
     auto* upper = new UpperCaseValidator(this);
@@ -141,8 +142,8 @@ TFilteredExportForm::TFilteredExportForm(Tdm& dm, QWidget* parent) : QDialog(par
     refreshCount();
 }
 
-void TFilteredExportForm::run(Tdm& dm, QWidget* parent) {
-    TFilteredExportForm form(dm, parent);
+void TFilteredExportForm::run(const Book& book, QWidget* parent) {
+    TFilteredExportForm form(book, parent);
     form.exec();
 }
 
@@ -194,7 +195,7 @@ void TFilteredExportForm::scheduleCount() { countTimer_->start(); }
 void TFilteredExportForm::refreshCount() {
     countTimer_->stop();
     try {
-        const qsizetype n = FilteredExport::Contributors(dm_, criteria()).size();
+        const qsizetype n = FilteredExport::Contributors(book_, criteria()).size();
         lblCount_->setText(QStringLiteral("Contributors matching: %1").arg(n));
     } catch (const DbError& e) {
         lblCount_->setText(QStringLiteral("Contributors could not be counted: ") + e.message());
@@ -216,6 +217,6 @@ void TFilteredExportForm::btnExportClick() {
             break;
     }
     ProgressWindow progress(this);
-    NameExport::ExportFiltered(dm_, path, criteria(), &progress);
+    NameExport::ExportFiltered(book_, path, criteria(), &progress);
     refreshCount();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "core/committee/book.h"
 #include "core/names/filtered_export.h"
 
 class QCheckBox;
@@ -18,9 +19,9 @@ class Tdm;
 class TFilteredExportForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFilteredExportForm(Tdm& dm, QWidget* parent = nullptr);
+    explicit TFilteredExportForm(const Book& book, QWidget* parent = nullptr);
 
-    static void run(Tdm& dm, QWidget* parent);
+    static void run(const Book& book, QWidget* parent);
 
     // What the fields say now.
     FilteredExport::Criteria criteria() const;
@@ -42,6 +43,7 @@ private:
     void sortChanged(int n);
     void scheduleCount();
 
+    Book book_;
     Tdm& dm_;
     QList<std::pair<QString, QLineEdit*>> fields_;
     QComboBox* cboSort_[3] = {};

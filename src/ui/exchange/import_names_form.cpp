@@ -50,8 +50,8 @@ private:
     QElapsedTimer clock_;
 };
 
-TImportNamesForm::TImportNamesForm(Tdm& dm, std::function<bool()> backup, QWidget* parent)
-    : QDialog(parent), dm_(dm), backup_(std::move(backup)) {
+TImportNamesForm::TImportNamesForm(const Book& book, std::function<bool()> backup, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()), backup_(std::move(backup)) {
     setObjectName(QStringLiteral("ImportNamesForm"));
     setWindowTitle(NameImport::kWindowCaption);
     auto* prompt = new QLabel(QStringLiteral("File to Import (see help file for specifications)"), this);
@@ -94,8 +94,8 @@ TImportNamesForm::TImportNamesForm(Tdm& dm, std::function<bool()> backup, QWidge
     setRunning(false);
 }
 
-void TImportNamesForm::run(Tdm& dm, std::function<bool()> backup, QWidget* parent) {
-    TImportNamesForm form(dm, std::move(backup), parent);
+void TImportNamesForm::run(const Book& book, std::function<bool()> backup, QWidget* parent) {
+    TImportNamesForm form(book, std::move(backup), parent);
     form.exec();
 }
 
@@ -140,6 +140,6 @@ void TImportNamesForm::btnImportClick() {
     cancelRequested_ = false;
     setRunning(true);
     ImportWindowSink sink(*this);
-    NameImport::Import(dm_, path, sink);
+    NameImport::Import(book_, path, sink);
     setRunning(false);
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "core/committee/book.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,9 +18,9 @@ class TImportNamesForm : public QDialog {
     Q_OBJECT
 public:
     // `backup` runs the backup offered before the import; true when one was written.
-    TImportNamesForm(Tdm& dm, std::function<bool()> backup, QWidget* parent = nullptr);
+    TImportNamesForm(const Book& book, std::function<bool()> backup, QWidget* parent = nullptr);
 
-    static void run(Tdm& dm, std::function<bool()> backup, QWidget* parent);
+    static void run(const Book& book, std::function<bool()> backup, QWidget* parent);
 
     QLineEdit* fileEdit() const { return edtFile_; }
     QPushButton* importButton() const { return btnImport_; }
@@ -40,6 +42,7 @@ private:
     friend class ImportWindowSink;
     void setRunning(bool running);
 
+    Book book_;
     Tdm& dm_;
     std::function<bool()> backup_;
     QLineEdit* edtFile_ = nullptr;

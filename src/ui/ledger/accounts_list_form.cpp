@@ -20,7 +20,8 @@
 #include "store/tdm.h"
 #include "ui/base/child_window_host.h"
 
-TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
+    : QWidget(parent), book_(book), dm_(book.dm()) {
     setObjectName(QStringLiteral("AccountsListForm"));
     setWindowTitle(QStringLiteral("Accounts"));
 
@@ -63,7 +64,7 @@ TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent)
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
 
-    model_->setRows(ReadAccountsList(dm_));
+    model_->setRows(ReadAccountsList(book_));
     if (model_->rowCount() > 0) grid_->selectRow(0);
     showSortMark();
     showBalanceColumn(dm_.opt().showBalancesInAccounts());
@@ -114,7 +115,7 @@ bool TAccountsListForm::selectAccountId(int accountId) {
 void TAccountsListForm::reread() {
     const int keep = currentAccountId();
     try {
-        model_->setRows(ReadAccountsList(dm_));
+        model_->setRows(ReadAccountsList(book_));
     } catch (const DbError& e) {
         dm_.prompter().error(QStringLiteral("The accounts could not be read again:\n") + e.message());
         return;
@@ -155,7 +156,7 @@ void TAccountsListForm::btnPrintClick() {
     if (!printer_) return;
     const int keep = currentAccountId();
     try {
-        printer_(this, model_->rows());
+        printer_(this, book_, model_->rows());
     } catch (const DbError& e) {
         dm_.prompter().error(e.message());
     } catch (const std::exception& e) {
@@ -185,33 +186,38 @@ bool TAccountsListForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- In the frame -------------------------------------------------------------------------------
 
-TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, Tdm& dm, const AccountPrinting& printing) {
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book,
+                                    const AccountPrinting& printing) {
+    Tdm& dm = book.dm();
     if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kAccountsListForm)) {
         frame.activateChildWindow(w);
         return qobject_cast<TAccountsListForm*>(w->widget());
     }
     TAccountsListForm* form = nullptr;
     try {
-        form = new TAccountsListForm(dm);
+        form = new TAccountsListForm(book);
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("The accounts could not be read:\n") + e.message());
         return nullptr;
     }
     form->setPrinter(printing.accountsList);
-    form->setRegisterOpener([&frame, &dm, printing](int accountId) { OpenRegister(frame, dm, accountId, printing); });
+    form->setRegisterOpener(
+        [&frame, book, printing](int accountId) { OpenRegister(frame, book, accountId, printing); });
     frame.addChildWindow(form, -1, ChildWindowHost::kAccountsListForm);
     form->grid()->setFocus();
     return form;
 }
 
-TRegisterForm* OpenRegister(ChildWindowHost& frame, Tdm& dm, int accountId, const AccountPrinting& printing) {
+TRegisterForm* OpenRegister(ChildWindowHost& frame, const Book& book, int accountId,
+                             const AccountPrinting& printing) {
+    Tdm& dm = book.dm();
     if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kRegisterForm, accountId)) {
         frame.activateChildWindow(w);
         return qobject_cast<TRegisterForm*>(w->widget());
     }
     TRegisterForm* form = nullptr;
     try {
-        form = new TRegisterForm(dm, accountId);
+        form = new TRegisterForm(book, accountId);
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("The register could not be read:\n") + e.message());
         return nullptr;
@@ -222,12 +228,12 @@ TRegisterForm* OpenRegister(ChildWindowHost& frame, Tdm& dm, int accountId, cons
     return form;
 }
 
-void RegisterAccountWindows(ChildWindowHost& frame, Tdm& dm, AccountPrinting printing) {
+void RegisterAccountWindows(ChildWindowHost& frame, AccountPrinting printing) {
     frame.registerChildWindow(ChildWindowHost::kAccountsListForm,
-                              [&frame, &dm, printing](int) { OpenAccountsList(frame, dm, printing); });
-    frame.registerChildWindow(ChildWindowHost::kRegisterForm, [&frame, &dm, printing](int accountId) {
-        OpenRegister(frame, dm, accountId, printing);
+                              [&frame, printing](int) { OpenAccountsList(frame, frame.openBook(), printing); });
+    frame.registerChildWindow(ChildWindowHost::kRegisterForm, [&frame, printing](int accountId) {
+        OpenRegister(frame, frame.openBook(), accountId, printing);
     }, Account::kCash);
     frame.setCommandHandler(QStringLiteral("lists.accounts"),
-                            [&frame, &dm, printing] { OpenAccountsList(frame, dm, printing); });
+                            [&frame, printing] { OpenAccountsList(frame, frame.openBook(), printing); });
 }

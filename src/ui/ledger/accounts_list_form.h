@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/committee/book.h"
 #include "core/ledger/account_models.h"
 #include "ui/ledger/register_form.h"
 
@@ -17,12 +18,12 @@ class TAccountsListForm : public QWidget {
     Q_OBJECT
 public:
     // Prints the list as shown.
-    using Printer = std::function<void(QWidget* parent, const QList<AccountListRow>& rows)>;
+    using Printer = std::function<void(QWidget* parent, const Book& book, const QList<AccountListRow>& rows)>;
     // Opens (or brings to the front) the register of an account.
     using RegisterOpener = std::function<void(int accountId)>;
 
     // Reads the accounts; a failing read throws DbError.
-    explicit TAccountsListForm(Tdm& dm, QWidget* parent = nullptr);
+    explicit TAccountsListForm(const Book& book, QWidget* parent = nullptr);
 
     AccountsListModel* model() const { return model_; }
     QTableView* grid() const { return grid_; }
@@ -58,6 +59,7 @@ private:
     void showBalanceColumn(bool on);
     void showSortMark();
 
+    Book book_;
     Tdm& dm_;
     RegisterOpener opener_;
     Printer printer_;
@@ -76,11 +78,13 @@ struct AccountPrinting {
 
 // Opens the accounts list in the frame or brings it to the front; null when it cannot be read
 // (the error has been shown).
-TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, Tdm& dm, const AccountPrinting& printing = {});
+TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book,
+                                    const AccountPrinting& printing = {});
 // Opens the register of an account in the frame, or brings its open register to the front; null
 // when it cannot be read (the error has been shown).
-TRegisterForm* OpenRegister(ChildWindowHost& frame, Tdm& dm, int accountId, const AccountPrinting& printing = {});
+TRegisterForm* OpenRegister(ChildWindowHost& frame, const Book& book, int accountId,
+                             const AccountPrinting& printing = {});
 
 // Registers both windows with the frame (reopened from the saved child windows) and attaches
 // the list to Lists / "&Accounts".
-void RegisterAccountWindows(ChildWindowHost& frame, Tdm& dm, AccountPrinting printing = {});
+void RegisterAccountWindows(ChildWindowHost& frame, AccountPrinting printing = {});

@@ -43,15 +43,17 @@ std::optional<QString> textOrNull(const QString& text) {
 
 }  // namespace
 
-TGeneralTransactionForm::TGeneralTransactionForm(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm), logic_(dm) {
+TGeneralTransactionForm::TGeneralTransactionForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()), logic_(book) {
     setObjectName(QStringLiteral("GeneralTransactionForm"));
     setWindowTitle(QStringLiteral("General Transaction"));
     build();
 }
 
-bool TGeneralTransactionForm::open(Tdm& dm, int transId, QWidget* parent, const QPoint& position) {
+bool TGeneralTransactionForm::open(const Book& book, int transId, QWidget* parent, const QPoint& position) {
+    Tdm& dm = book.dm();
     try {
-        TGeneralTransactionForm form(dm, parent);
+        TGeneralTransactionForm form(book, parent);
         if (!form.load(transId)) {
             dm.prompter().error(QStringLiteral("The transaction is no longer in the database."));
             return false;
@@ -191,7 +193,7 @@ void TGeneralTransactionForm::build() {
 }
 
 void TGeneralTransactionForm::fillNames() {
-    names_ = ReadGeneralNames(dm_);
+    names_ = ReadGeneralNames(book_);
     const bool wasLoading = loading_;
     loading_ = true;
     cbxName_->clear();
@@ -268,7 +270,7 @@ void TGeneralTransactionForm::nameFieldExit() {
     inLookup_ = true;
     int nameId = -1;
     try {
-        nameId = AddNameFromList(dm_, text, kIndividual, this);
+        nameId = AddNameFromList(book_, text, kIndividual, this);
         if (nameId > 0) {
             fillNames();
             logic_.row().nameId = nameId;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 
+#include "core/committee/book.h"
 #include "core/ledger/general_transaction.h"
 
 class QComboBox;
@@ -18,11 +19,11 @@ class Tdm;
 class TGeneralTransactionForm : public QDialog {
     Q_OBJECT
 public:
-    TGeneralTransactionForm(Tdm& dm, QWidget* parent = nullptr);
+    TGeneralTransactionForm(const Book& book, QWidget* parent = nullptr);
 
     // Opens the committee's row `transId` at `position` (screen coordinates; the parent's choice
     // when null) and returns whether it was saved. A row that is gone is reported.
-    static bool open(Tdm& dm, int transId, QWidget* parent = nullptr, const QPoint& position = QPoint());
+    static bool open(const Book& book, int transId, QWidget* parent = nullptr, const QPoint& position = QPoint());
 
     // Reads the row and shows it; false when there is none. Throws DbError.
     bool load(int transId);
@@ -56,6 +57,7 @@ private:
     void showName(QComboBox* box, const std::optional<int>& nameId);
     QLineEdit* textField(int width, std::optional<QString> TransactionFields::*field);
 
+    Book book_;
     Tdm& dm_;
     GeneralTransaction logic_;
     QList<GeneralName> names_;

@@ -74,8 +74,8 @@ QString dateText(const std::optional<QDate>& date) {
 
 }  // namespace
 
-TMTypeTransactionForm::TMTypeTransactionForm(Tdm& dm, int kind, QWidget* parent)
-    : QDialog(parent), dm_(dm), entry_(dm, kind) {
+TMTypeTransactionForm::TMTypeTransactionForm(const Book& book, int kind, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()), entry_(book, kind) {
     setObjectName(QStringLiteral("MTypeTransactionForm"));
     setWindowTitle(entry_.kind().title);
     name_.field = &TransactionFields::nameId;
@@ -93,18 +93,20 @@ TMTypeTransactionForm::TMTypeTransactionForm(Tdm& dm, int kind, QWidget* parent)
 
 TMTypeTransactionForm::~TMTypeTransactionForm() = default;
 
-void TMTypeTransactionForm::openNew(Tdm& dm, int kind, QWidget* parent) {
+void TMTypeTransactionForm::openNew(const Book& book, int kind, QWidget* parent) {
+    Tdm& dm = book.dm();
     try {
-        TMTypeTransactionForm form(dm, kind, parent);
+        TMTypeTransactionForm form(book, kind, parent);
         form.exec();
     } catch (const DbError& e) {
         dm.prompter().error(e.message());
     }
 }
 
-bool TMTypeTransactionForm::openEdit(Tdm& dm, int kind, int transId, QWidget* parent) {
+bool TMTypeTransactionForm::openEdit(const Book& book, int kind, int transId, QWidget* parent) {
+    Tdm& dm = book.dm();
     try {
-        TMTypeTransactionForm form(dm, kind, parent);
+        TMTypeTransactionForm form(book, kind, parent);
         if (!form.startEdit(transId)) {
             dm.prompter().error(kRowGone);
             return false;
@@ -366,7 +368,7 @@ QComboBox* TMTypeTransactionForm::makeLookup(Lookup& lookup) {
 }
 
 void TMTypeTransactionForm::fillLookup(Lookup& lookup) {
-    lookup.names = ReadEntryNames(dm_, lookup.types);
+    lookup.names = ReadEntryNames(book_, lookup.types);
     const bool wasLoading = loading_;
     loading_ = true;
     const QString text = lookup.box->currentText();
@@ -529,7 +531,7 @@ EntryNameChoice::Action TMTypeTransactionForm::runLookup(Lookup& lookup, bool by
     inLookup_ = true;
     int nameId = -1;
     try {
-        nameId = AddNameFromList(dm_, text, lookup.singleType, this);
+        nameId = AddNameFromList(book_, text, lookup.singleType, this);
     } catch (const DbError&) {
         // The name entry window has shown why it could not open.
     }
@@ -699,10 +701,12 @@ void TMTypeTransactionForm::focusFirstField() {
     inLookup_ = false;
 }
 
-void RegisterTransactionEntry(ChildWindowHost& frame, Tdm& dm) {
+void RegisterTransactionEntry(ChildWindowHost& frame) {
     for (const MenuEntry& e : MenuCatalogue::entries()) {
         if (e.kind < 0) continue;
         const int kind = e.kind;
-        frame.setCommandHandler(e.id, [&frame, &dm, kind] { TMTypeTransactionForm::openNew(dm, kind, frame.frameWidget()); });
+        frame.setCommandHandler(e.id, [&frame, kind] {
+            TMTypeTransactionForm::openNew(frame.openBook(), kind, frame.frameWidget());
+        });
     }
 }

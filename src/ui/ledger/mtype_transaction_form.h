@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/committee/book.h"
 #include "core/ledger/transaction_entry.h"
 
 class QCheckBox;
@@ -25,13 +26,13 @@ class TMTypeTransactionForm : public QDialog {
     Q_OBJECT
 public:
     // A window in new mode for the kind; reading the name lists may throw DbError.
-    TMTypeTransactionForm(Tdm& dm, int kind, QWidget* parent = nullptr);
+    TMTypeTransactionForm(const Book& book, int kind, QWidget* parent = nullptr);
     ~TMTypeTransactionForm() override;
 
     // Adds rows of the kind until the person closes the window.
-    static void openNew(Tdm& dm, int kind, QWidget* parent = nullptr);
+    static void openNew(const Book& book, int kind, QWidget* parent = nullptr);
     // Changes the stored row; true when it was saved.
-    static bool openEdit(Tdm& dm, int kind, int transId, QWidget* parent = nullptr);
+    static bool openEdit(const Book& book, int kind, int transId, QWidget* parent = nullptr);
 
     // Switches to edit mode on the committee's row; false when there is no such row. Throws
     // DbError when it cannot be read.
@@ -119,6 +120,7 @@ private:
     void focusField(EntryField field);
     void focusFirstField();
 
+    Book book_;
     Tdm& dm_;
     TransactionEntry entry_;
     bool loading_ = false;
@@ -152,4 +154,4 @@ private:
 };
 
 // Attaches every Transactions menu entry that opens a kind in new mode to the entry window.
-void RegisterTransactionEntry(ChildWindowHost& frame, Tdm& dm);
+void RegisterTransactionEntry(ChildWindowHost& frame);

@@ -23,8 +23,8 @@
 #include "store/db_error.h"
 #include "store/tdm.h"
 
-TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
-    : QWidget(parent), dm_(dm), accountId_(accountId) {
+TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
+    : QWidget(parent), book_(book), dm_(book.dm()), accountId_(accountId) {
     setObjectName(QStringLiteral("RegisterForm"));
 
     model_ = new RegisterModel(this);
@@ -93,7 +93,7 @@ TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
 
-    showRegister(ReadAccountRegister(dm_, accountId_));
+    showRegister(ReadAccountRegister(book_, accountId_));
     if (model_->rowCount() > 0) selectTransId(model_->rowAt(model_->rowCount() - 1).transId);
     showBalanceColumn(dm_.opt().showBalancesInLedger());
 
@@ -170,7 +170,7 @@ void TRegisterForm::guarded(const std::function<void()>& work) {
 void TRegisterForm::reread() {
     const int keep = currentTransId();
     try {
-        showRegister(ReadAccountRegister(dm_, accountId_));
+        showRegister(ReadAccountRegister(book_, accountId_));
     } catch (const DbError& e) {
         dm_.prompter().error(QStringLiteral("The register could not be read again:\n") + e.message());
         return;
@@ -193,13 +193,13 @@ void TRegisterForm::btnEditClick() {
     const RegisterRow row = model_->rowAt(i.row());
     guarded([&] {
         if (const std::optional<int> kind = KindForAccounts(row.fromAccount, row.toAccount)) {
-            TMTypeTransactionForm::openEdit(dm_, *kind, row.transId, this);
+            TMTypeTransactionForm::openEdit(book_, *kind, row.transId, this);
         } else {
             QWidget* frameWindow = parentWidget() ? parentWidget() : this;
             const QPoint at = frameWindow->mapToGlobal(QPoint(0, 0)) + QPoint(20, 20);
-            TGeneralTransactionForm::open(dm_, row.transId, this, at);
+            TGeneralTransactionForm::open(book_, row.transId, this, at);
         }
-        RefreshPaidMarksAfterEdit(dm_, row.transId);
+        RefreshPaidMarksAfterEdit(book_, row.transId);
     });
     reread();
     grid_->setFocus();
@@ -210,7 +210,7 @@ void TRegisterForm::btnDeleteClick() {
     if (!i.isValid() || model_->rowCount() == 0) return;
     const RegisterRow row = model_->rowAt(i.row());
     guarded([&] {
-        if (DeleteRegisterRow(dm_, row)) Sounds::deleted(dm_.opt().Sounds);
+        if (DeleteRegisterRow(book_, row)) Sounds::deleted(dm_.opt().Sounds);
     });
     grid_->setFocus();
 }
@@ -230,7 +230,7 @@ void TRegisterForm::btnClearFilterClick() {
 void TRegisterForm::btnPrintClick() {
     if (!printer_) return;
     const int keep = currentTransId();
-    guarded([&] { printer_(this, windowTitle(), model_->accountRegister(), model_->shownRows()); });
+    guarded([&] { printer_(this, book_, windowTitle(), model_->accountRegister(), model_->shownRows()); });
     selectTransId(keep);
 }
 

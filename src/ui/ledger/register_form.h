@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/committee/book.h"
 #include "core/ledger/account_models.h"
 
 class QLabel;
@@ -19,11 +20,11 @@ class TRegisterForm : public QWidget {
     Q_OBJECT
 public:
     // Prints the register as shown: the window's caption as the title, then the rows.
-    using Printer = std::function<void(QWidget* parent, const QString& title, const AccountRegister& reg,
-                                       const QList<RegisterRow>& shownRows)>;
+    using Printer = std::function<void(QWidget* parent, const Book& book, const QString& title,
+                                       const AccountRegister& reg, const QList<RegisterRow>& shownRows)>;
 
     // Reads the account and its rows; a failing read throws DbError.
-    TRegisterForm(Tdm& dm, int accountId, QWidget* parent = nullptr);
+    TRegisterForm(const Book& book, int accountId, QWidget* parent = nullptr);
 
     int accountId() const { return accountId_; }
     RegisterModel* model() const { return model_; }
@@ -70,6 +71,7 @@ private:
     // Runs a slot's work; a database error is shown and the program goes on.
     void guarded(const std::function<void()>& work);
 
+    Book book_;
     Tdm& dm_;
     int accountId_ = 0;
     Printer printer_;

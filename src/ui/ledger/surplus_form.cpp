@@ -17,7 +17,8 @@
 #include "store/opt_data.h"
 #include "store/tdm.h"
 
-TSurplusForm::TSurplusForm(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm), surplus_(dm) {
+TSurplusForm::TSurplusForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()), surplus_(book) {
     setObjectName(QStringLiteral("SurplusForm"));
     setWindowTitle(QStringLiteral("Enter Surplus From Previous Campaign"));
     auto* layout = new QVBoxLayout(this);
@@ -72,8 +73,8 @@ TSurplusForm::TSurplusForm(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm),
     edtAmount_->selectAll();
 }
 
-bool TSurplusForm::run(Tdm& dm, QWidget* parent) {
-    TSurplusForm form(dm, parent);
+bool TSurplusForm::run(const Book& book, QWidget* parent) {
+    TSurplusForm form(book, parent);
     return form.exec() == QDialog::Accepted;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "core/committee/book.h"
 #include "core/ledger/refunds.h"
 
 class QLineEdit;
@@ -13,9 +14,9 @@ class Tdm;
 class TSurplusForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSurplusForm(Tdm& dm, QWidget* parent = nullptr);
+    explicit TSurplusForm(const Book& book, QWidget* parent = nullptr);
     // True when a row was written.
-    static bool run(Tdm& dm, QWidget* parent = nullptr);
+    static bool run(const Book& book, QWidget* parent = nullptr);
 
     QLineEdit* edtAmount() const { return edtAmount_; }
     QLineEdit* edtDate() const { return edtDate_; }
@@ -24,6 +25,7 @@ public:
     void btnOkClick();
 
 private:
+    Book book_;
     Tdm& dm_;
     PreviousSurplus surplus_;
     QLineEdit* edtAmount_ = nullptr;

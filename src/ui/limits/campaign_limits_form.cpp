@@ -38,7 +38,8 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment, const QColo
 
 }  // namespace
 
-TCampaignLimitsForm::TCampaignLimitsForm(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TCampaignLimitsForm::TCampaignLimitsForm(const Book& book, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()) {
     setObjectName(QStringLiteral("CampaignLimitsForm"));
     setWindowTitle(QStringLiteral("Campaign Limits"));
     setModal(true);
@@ -101,7 +102,7 @@ TCampaignLimitsForm::TCampaignLimitsForm(Tdm& dm, QWidget* parent) : QDialog(par
 void TCampaignLimitsForm::FormCreate() {
     rows_ = ReadLimits(dm_);
     const QList<LimitRow>& limits = rows_;
-    const AppliedLimits applied = ReadAppliedLimits(dm_);
+    const AppliedLimits applied = ReadAppliedLimits(book_);
     lblApplies_->setText(AppliedLimitsNote(applied));
     lblApplies_->setVisible(applied.applies);
     markedColumn_ = !applied.applies                         ? -1
@@ -307,8 +308,9 @@ void TLimitEditForm::btnOkClick() {
     }
 }
 
-void TCampaignLimitsForm::run(Tdm& dm, QWidget* parent) {
-    TCampaignLimitsForm form(dm, parent);
+void TCampaignLimitsForm::run(const Book& book, QWidget* parent) {
+    Tdm& dm = book.dm();
+    TCampaignLimitsForm form(book, parent);
     try {
         form.FormCreate();
     } catch (const DbError& e) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 
+#include "core/committee/book.h"
 #include "core/limits/limits.h"
 
 class QDateEdit;
@@ -19,11 +20,11 @@ class Tdm;
 class TCampaignLimitsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TCampaignLimitsForm(Tdm& dm, QWidget* parent = nullptr);
+    explicit TCampaignLimitsForm(const Book& book, QWidget* parent = nullptr);
 
     // Reads the caps and shows the window modally; a database error is reported and nothing is
     // shown.
-    static void run(Tdm& dm, QWidget* parent = nullptr);
+    static void run(const Book& book, QWidget* parent = nullptr);
 
     // Reads "select * from Limits ..." into the list; throws DbError.
     void FormCreate();
@@ -51,6 +52,7 @@ public:
     QPushButton* btnNewCycle() const { return btnNewCycle_; }
 
 private:
+    Book book_;
     Tdm& dm_;
     QList<LimitRow> rows_;
     QTableWidget* grdLimits_ = nullptr;

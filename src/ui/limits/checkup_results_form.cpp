@@ -29,8 +29,8 @@
 #include "store/db_error.h"
 #include "store/tdm.h"
 
-TCheckupResultsForm::TCheckupResultsForm(Tdm& dm, bool automatic, QWidget* parent)
-    : QDialog(parent), dm_(dm), automatic_(automatic) {
+TCheckupResultsForm::TCheckupResultsForm(const Book& book, bool automatic, QWidget* parent)
+    : QDialog(parent), book_(book), dm_(book.dm()), automatic_(automatic) {
     setObjectName(QStringLiteral("CheckupResultsForm"));
     setWindowTitle(QStringLiteral("Checkup Results"));
     setModal(true);
@@ -76,8 +76,8 @@ TCheckupResultsForm::TCheckupResultsForm(Tdm& dm, bool automatic, QWidget* paren
     connect(tmrStart_, &QTimer::timeout, this, &TCheckupResultsForm::tmrStartTimer);
 }
 
-void TCheckupResultsForm::run(Tdm& dm, bool automatic, QWidget* parent) {
-    TCheckupResultsForm form(dm, automatic, parent);
+void TCheckupResultsForm::run(const Book& book, bool automatic, QWidget* parent) {
+    TCheckupResultsForm form(book, automatic, parent);
     form.exec();
 }
 
@@ -127,8 +127,8 @@ void TCheckupResultsForm::tmrStartTimer() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         const bool checks = !dm_.opt().DisableLimitViolationsCheck || !automatic_;
-        if (checks && ReadLimitCommittee(dm_).committeeTypeId == 1) {
-            const bool found = CheckLimitViolations(dm_, [this](int kind, const QColor& colour, const QString& text) {
+        if (checks && ReadLimitCommittee(book_).committeeTypeId == 1) {
+            const bool found = CheckLimitViolations(book_, [this](int kind, const QColor& colour, const QString& text) {
                 if (kind == kLimitStatusLine) setStatus(text);
                 else addLogLine(colour, text);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QDialog>
 
+#include "core/committee/book.h"
+
 class QLabel;
 class QPagedPaintDevice;
 class QPushButton;
@@ -18,10 +20,10 @@ class TCheckupResultsForm : public QDialog {
 public:
     static constexpr int kStartDelayMs = 1000;
 
-    TCheckupResultsForm(Tdm& dm, bool automatic, QWidget* parent = nullptr);
+    TCheckupResultsForm(const Book& book, bool automatic, QWidget* parent = nullptr);
 
     // Opens the window modally and returns when it has closed.
-    static void run(Tdm& dm, bool automatic, QWidget* parent = nullptr);
+    static void run(const Book& book, bool automatic, QWidget* parent = nullptr);
 
     bool automatic() const { return automatic_; }
     // Whether the window may be closed: the check has ended.
@@ -52,6 +54,7 @@ private:
     void setStatus(const QString& text);
     void finishCheck();
 
+    Book book_;
     Tdm& dm_;
     bool automatic_;
     bool started_ = false;

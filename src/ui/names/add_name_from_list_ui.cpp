@@ -5,7 +5,8 @@
 #include "store/helpers.h"
 #include "store/tdm.h"
 
-int AddNameFromList(Tdm& dm, const QString& typedText, int nameType, QWidget* parent) {
+int AddNameFromList(const Book& book, const QString& typedText, int nameType, QWidget* parent) {
+    Tdm& dm = book.dm();
     // Without typed text there is nothing missing from a list to ask about ("&Add" of the names
     // list): the person goes straight to the type and the entry window.
     // A reflex Enter must not add a near-duplicate of a name already in the list: the question's
@@ -19,5 +20,5 @@ int AddNameFromList(Tdm& dm, const QString& typedText, int nameType, QWidget* pa
         nameType = TSelectNameTypeForm::choose(parent);
         if (nameType == -1) return -1;
     }
-    return TNameEntryForm::edit(dm, nameType, -1, typedText, parent);
+    return TNameEntryForm::edit(book, nameType, -1, typedText, parent);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/committee/book.h"
+
 class QWidget;
 class Tdm;
 
@@ -10,4 +12,4 @@ class Tdm;
 // then opens the name entry window for a new name of that type with the typed text in the name
 // field. The NAMEID of the name stored, or -1 when the person declined or stored nothing. A failure
 // to read the names is shown by the name entry window and thrown on as DbError.
-int AddNameFromList(Tdm& dm, const QString& typedText, int nameType, QWidget* parent = nullptr);
+int AddNameFromList(const Book& book, const QString& typedText, int nameType, QWidget* parent = nullptr);

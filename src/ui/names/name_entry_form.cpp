@@ -59,15 +59,17 @@ private:
 
 }  // namespace
 
-TNameEntryForm::TNameEntryForm(Tdm& dm, int nameType, int nameId, const QString& initialName,
+TNameEntryForm::TNameEntryForm(const Book& book, int nameType, int nameId, const QString& initialName,
                                QWidget* parent)
     : QDialog(parent),
-      dm_(dm),
+      book_(book),
+      dm_(book.dm()),
       fields_([this](const QString& column) { return record_.value(column); },
               [this](const QString& column, const QVariant& value) { record_.setValue(column, value); }) {
+    Tdm& dm = book.dm();
     setObjectName(QStringLiteral("NameEntryForm"));
     try {
-        record_ = nameId < 0 ? NameRecord::create(nameType) : NameRecord::load(dm, nameId);
+        record_ = nameId < 0 ? NameRecord::create(nameType) : NameRecord::load(book, nameId);
         states_ = CommitteeLists::states(dm);
         for (const CommitteeLists::Item& i : CommitteeLists::offices(dm))
             offices_.append({i.id, i.text});
@@ -111,9 +113,9 @@ void TNameEntryForm::focusFirstEmptyField(bool nameGiven) {
     target->setFocus();
 }
 
-int TNameEntryForm::edit(Tdm& dm, int nameType, int nameId, const QString& initialName,
+int TNameEntryForm::edit(const Book& book, int nameType, int nameId, const QString& initialName,
                          QWidget* parent) {
-    TNameEntryForm form(dm, nameType, nameId, initialName, parent);
+    TNameEntryForm form(book, nameType, nameId, initialName, parent);
     form.exec();
     return form.resultNameId();
 }
@@ -281,7 +283,7 @@ QComboBox* TNameEntryForm::yearCombo() {
 
 void TNameEntryForm::btnOkClick() {
     fields_.storeAll();
-    const NameSaveOutcome outcome = SaveName(dm_, record_);
+    const NameSaveOutcome outcome = SaveName(book_, record_);
     switch (outcome.status) {
         case NameSaveOutcome::Status::Unchanged:
             QDialog::accept();

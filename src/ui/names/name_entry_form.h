@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 
+#include "core/committee/book.h"
 #include "core/names/names_store.h"
 #include "ui/base/field_binder.h"
 
@@ -23,11 +24,11 @@ public:
     // otherwise the committee's stored name with that NAMEID, whose own type then decides the
     // layout. When the name or the lists cannot be read the error is shown, prefixed with
     // "Exception opening names table in name entry: ", and the DbError is thrown on.
-    TNameEntryForm(Tdm& dm, int nameType, int nameId, const QString& initialName,
+    TNameEntryForm(const Book& book, int nameType, int nameId, const QString& initialName,
                    QWidget* parent = nullptr);
 
     // Opens the window modally; the NAMEID stored, or -1 when nothing was stored.
-    static int edit(Tdm& dm, int nameType, int nameId, const QString& initialName,
+    static int edit(const Book& book, int nameType, int nameId, const QString& initialName,
                     QWidget* parent = nullptr);
 
     int resultNameId() const { return resultNameId_; }
@@ -59,6 +60,7 @@ private:
     // The cursor in the name, or with a name already given, in the first empty field after it.
     void focusFirstEmptyField(bool nameGiven);
 
+    Book book_;
     Tdm& dm_;
     NameRecord record_;
     QStringList states_;

@@ -24,11 +24,13 @@
 #include "ui/base/child_window_host.h"
 
 
-TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
+    : QWidget(parent), book_(book), dm_(book.dm()) {
+    Tdm& dm = book.dm();
     setObjectName(QStringLiteral("NamesListForm"));
     setWindowTitle(QStringLiteral("Names List"));
 
-    model_ = new NamesListModel(dm, this);
+    model_ = new NamesListModel(book, this);
 
     menuBar_ = new QMenuBar(this);
     QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edit"));
@@ -125,14 +127,15 @@ TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(
     });
 }
 
-TNamesListForm* TNamesListForm::open(ChildWindowHost& frame, Tdm& dm) {
+TNamesListForm* TNamesListForm::open(ChildWindowHost& frame, const Book& book) {
+    Tdm& dm = book.dm();
     if (QMdiSubWindow* w = frame.findChildWindow(ChildWindowHost::kNamesListForm)) {
         frame.activateChildWindow(w);
         return qobject_cast<TNamesListForm*>(w->widget());
     }
     TNamesListForm* form = nullptr;
     try {
-        form = new TNamesListForm(dm);
+        form = new TNamesListForm(book);
     } catch (const DbError& e) {
         // The names list cannot work without its names: the engine's error is shown, then the
         // program ends.
@@ -208,7 +211,7 @@ void TNamesListForm::nameTitleClick() {
 }
 
 void TNamesListForm::btnAddClick() {
-    const int nameId = AddNameFromList(dm_, QString(), -1, this);
+    const int nameId = AddNameFromList(book_, QString(), -1, this);
     if (nameId >= 0) selectNameId(nameId);
     grid_->setFocus();
 }
@@ -217,7 +220,7 @@ void TNamesListForm::btnEditClick() {
     const QModelIndex i = grid_->currentIndex();
     if (!i.isValid()) return;
     const NamesList::Row row = model_->rowAt(i.row());
-    TNameEntryForm::edit(dm_, row.nameTypeId, row.nameId, QString(), this);
+    TNameEntryForm::edit(book_, row.nameTypeId, row.nameId, QString(), this);
     grid_->setFocus();
 }
 
@@ -225,7 +228,7 @@ void TNamesListForm::btnDeleteClick() {
     const QModelIndex i = grid_->currentIndex();
     if (!i.isValid()) return;
     const NamesList::Row row = model_->rowAt(i.row());
-    NamesList::deleteName(dm_, row.nameId, row.name);
+    NamesList::deleteName(book_, row.nameId, row.name);
     grid_->setFocus();
 }
 
@@ -252,9 +255,9 @@ bool TNamesListForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void RegisterNamesWindows(ChildWindowHost& frame, Tdm& dm) {
+void RegisterNamesWindows(ChildWindowHost& frame) {
     frame.registerChildWindow(ChildWindowHost::kNamesListForm,
-                              [&frame, &dm](int) { TNamesListForm::open(frame, dm); });
+                              [&frame](int) { TNamesListForm::open(frame, frame.openBook()); });
     frame.setCommandHandler(QStringLiteral("lists.names"),
-                            [&frame, &dm] { TNamesListForm::open(frame, dm); });
+                            [&frame] { TNamesListForm::open(frame, frame.openBook()); });
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/committee/book.h"
 #include "core/names/names_store.h"
 
 class DbError;
@@ -21,11 +22,11 @@ class TNamesListForm : public QWidget {
     Q_OBJECT
 public:
     // Reads the names of the first tab ("All Names"); a failing read throws DbError.
-    explicit TNamesListForm(Tdm& dm, QWidget* parent = nullptr);
+    explicit TNamesListForm(const Book& book, QWidget* parent = nullptr);
 
     // Brings the open names list of the frame to the front, or opens one. When the names cannot
     // be read the program ends after the error has been shown in the database error browser.
-    static TNamesListForm* open(ChildWindowHost& frame, Tdm& dm);
+    static TNamesListForm* open(ChildWindowHost& frame, const Book& book);
 
     NamesListModel* model() const { return model_; }
     QTabBar* tabs() const { return tabs_; }
@@ -64,6 +65,7 @@ private:
     void readList();
     void updateCount();
 
+    Book book_;
     Tdm& dm_;
     NamesListModel* model_ = nullptr;
     QTabBar* tabs_ = nullptr;
@@ -78,4 +80,4 @@ private:
 
 // Registers the names list with the frame (reopened from the saved child windows) and attaches
 // it to Lists / "&Names".
-void RegisterNamesWindows(ChildWindowHost& frame, Tdm& dm);
+void RegisterNamesWindows(ChildWindowHost& frame);

@@ -79,8 +79,8 @@ void saveToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, co
 
 class CommandHost : public ReportForFilingHost {
 public:
-    CommandHost(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportSeams& seams)
-        : parent_(parent), dm_(dm), printers_(printers), seams_(seams) {}
+    CommandHost(QWidget* parent, const Book& book, const PrinterList& printers, const ReportSeams& seams)
+        : parent_(parent), book_(book), dm_(book.dm()), printers_(printers), seams_(seams) {}
 
     bool updatesAvailable() override { return seams_.updatesAvailable && seams_.updatesAvailable(); }
     void startUpdater() override {
@@ -94,7 +94,7 @@ public:
     }
     void runCheckup() override {
         if (seams_.runCheckup) seams_.runCheckup();
-        else TCheckupResultsForm::run(dm_, true, parent_);
+        else TCheckupResultsForm::run(book_, true, parent_);
     }
     bool askFilingCredentials(QString* userName, QString* password) override {
         return seams_.askFilingCredentials && seams_.askFilingCredentials(userName, password);
@@ -117,6 +117,7 @@ public:
 
 private:
     QWidget* parent_;
+    Book book_;
     Tdm& dm_;
     const PrinterList& printers_;
     const ReportSeams& seams_;
@@ -178,52 +179,54 @@ void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, co
     preview.exec();
 }
 
-void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountsReportRow>& rows) {
-    const QString filerId = dm.currentFilerId();
+void PrintAccountsReport(QWidget* parent, const Book& book, const PrinterList& printers,
+                         const QList<AccountsReportRow>& rows) {
+    const QString filerId = book.filerId();
     OutputReportPages(
-        parent, dm, printers,
+        parent, book.dm(), printers,
         [&](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutAccountsReport(filerId, rows, o, p); },
         QStringLiteral("Account List Report.pdf"));
 }
 
-void PrintRegisterReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QString& caption,
+void PrintRegisterReport(QWidget* parent, const Book& book, const PrinterList& printers, const QString& caption,
                          const QList<RegisterReportRow>& rows) {
-    const QString filerId = dm.currentFilerId();
+    const QString filerId = book.filerId();
     OutputReportPages(
-        parent, dm, printers,
+        parent, book.dm(), printers,
         [&](const ReportLayoutOptions& o, const PageStarted& p) {
             return LayoutRegisterReport(filerId, caption, rows, o, p);
         },
         fileNameFor(caption));
 }
 
-AccountPrinting AccountPrintingThroughReports(Tdm& dm, const PrinterList& printers) {
+AccountPrinting AccountPrintingThroughReports(const PrinterList& printers) {
     AccountPrinting printing;
-    printing.accountsList = [&dm, &printers](QWidget* parent, const QList<AccountListRow>& rows) {
+    printing.accountsList = [&printers](QWidget* parent, const Book& book, const QList<AccountListRow>& rows) {
         QList<AccountsReportRow> printed;
         printed.reserve(rows.size());
         for (const AccountListRow& r : rows)
             printed.append({QString::number(r.accountId), r.accountName, r.accountType, r.shownBalance()});
-        PrintAccountsReport(parent, dm, printers, printed);
+        PrintAccountsReport(parent, book, printers, printed);
     };
-    printing.accountRegister = [&dm, &printers](QWidget* parent, const QString& title, const AccountRegister&,
-                                                const QList<RegisterRow>& shownRows) {
+    printing.accountRegister = [&printers](QWidget* parent, const Book& book, const QString& title,
+                                           const AccountRegister&, const QList<RegisterRow>& shownRows) {
         // The running balance is printed when the register shows it.
-        const bool balances = dm.opt().showBalancesInLedger();
+        const bool balances = book.dm().opt().showBalancesInLedger();
         QList<RegisterReportRow> printed;
         printed.reserve(shownRows.size());
         for (const RegisterRow& r : shownRows)
             printed.append({r.transDate, r.refNo, r.name, r.counterAccountName, r.memo, r.inAmount(), r.outAmount(),
                             balances ? std::optional<Currency>(r.runningBalance) : std::nullopt});
-        PrintRegisterReport(parent, dm, printers, title, printed);
+        PrintRegisterReport(parent, book, printers, title, printed);
     };
     return printing;
 }
 
-void PrintStatementOfOrganization(QWidget* parent, Tdm& dm, const PrinterList& printers) {
+void PrintStatementOfOrganization(QWidget* parent, const Book& book, const PrinterList& printers) {
+    Tdm& dm = book.dm();
     std::optional<ReportCommittee> committee;
     try {
-        committee = ReadReportCommittee(dm, dm.currentFilerId());
+        committee = ReadReportCommittee(dm, book.filerId());
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("The committee could not be read: ") + e.message());
         return;
@@ -241,18 +244,19 @@ void PrintStatementOfOrganization(QWidget* parent, Tdm& dm, const PrinterList& p
                                                    : QStringLiteral("Statement of Organization.pdf"));
 }
 
-void RunReportForFilingCommand(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportSeams& seams) {
-    CommandHost host(parent, dm, printers, seams);
-    RunReportForFiling(dm, host, Clock::today());
+void RunReportForFilingCommand(QWidget* parent, const Book& book, const PrinterList& printers,
+                               const ReportSeams& seams) {
+    CommandHost host(parent, book, printers, seams);
+    RunReportForFiling(book, host, Clock::today());
 }
 
-void RegisterReportCommands(QWidget& frame, Tdm& dm, const PrinterList& printers,
+void RegisterReportCommands(QWidget& frame, BookSource openBook, const PrinterList& printers,
                             const std::function<void(const QString& menuId, std::function<void()> command)>& attach,
                             ReportSeams seams) {
     QWidget* parent = &frame;
     attach(QStringLiteral("reports.statementOfOrganization"),
-           [parent, &dm, &printers] { PrintStatementOfOrganization(parent, dm, printers); });
-    attach(QStringLiteral("reports.reportForFiling"), [parent, &dm, &printers, seams = std::move(seams)] {
-        RunReportForFilingCommand(parent, dm, printers, seams);
+           [parent, openBook, &printers] { PrintStatementOfOrganization(parent, openBook(), printers); });
+    attach(QStringLiteral("reports.reportForFiling"), [parent, openBook, &printers, seams = std::move(seams)] {
+        RunReportForFilingCommand(parent, openBook(), printers, seams);
     });
 }

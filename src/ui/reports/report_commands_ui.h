@@ -6,6 +6,7 @@
 #include "core/reports/report_for_filing.h"
 #include "core/reports/report_layout.h"
 #include "core/reports/report_output.h"
+#include "ui/base/child_window_host.h"
 #include "ui/ledger/accounts_list_form.h"
 
 class PrinterList;
@@ -43,22 +44,26 @@ bool PrinterInstalled(const PrinterList& printers);
 PageModel GenerateReportPages(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout);
 
 // The print button of the accounts list: the rows as the list holds them, in its order.
-void PrintAccountsReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QList<AccountsReportRow>& rows);
+// The list's committee is the Book's.
+void PrintAccountsReport(QWidget* parent, const Book& book, const PrinterList& printers,
+                         const QList<AccountsReportRow>& rows);
 // The print button of a register: its rows as shown (filter applied), under the window's caption.
-void PrintRegisterReport(QWidget* parent, Tdm& dm, const PrinterList& printers, const QString& caption,
+void PrintRegisterReport(QWidget* parent, const Book& book, const PrinterList& printers, const QString& caption,
                          const QList<RegisterReportRow>& rows);
 
-// "&Statement of Organization" for the open committee: the registration for an
+// "&Statement of Organization" for the Book's committee: the registration for an
 // independent-expenditure filer.
-void PrintStatementOfOrganization(QWidget* parent, Tdm& dm, const PrinterList& printers);
+void PrintStatementOfOrganization(QWidget* parent, const Book& book, const PrinterList& printers);
 
-// "&Report for Filing" for the open committee.
-void RunReportForFilingCommand(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportSeams& seams);
+// "&Report for Filing" for the Book's committee.
+void RunReportForFilingCommand(QWidget* parent, const Book& book, const PrinterList& printers,
+                               const ReportSeams& seams);
 
-// Attaches both report commands to their menu entries (the frame's setCommandHandler).
-void RegisterReportCommands(QWidget& frame, Tdm& dm, const PrinterList& printers,
+// Attaches both report commands to their menu entries (the frame's setCommandHandler); they work
+// on the Book `openBook` gives when they run (the frame's open committee).
+void RegisterReportCommands(QWidget& frame, BookSource openBook, const PrinterList& printers,
                             const std::function<void(const QString& menuId, std::function<void()> command)>& attach,
                             ReportSeams seams = {});
 
 // The "&Print" buttons of the accounts list and the registers, printed as the windows show them.
-AccountPrinting AccountPrintingThroughReports(Tdm& dm, const PrinterList& printers);
+AccountPrinting AccountPrintingThroughReports(const PrinterList& printers);

@@ -60,6 +60,8 @@ void TCommitteeCommands::enterNoCommitteeState() { form_.enterNoCommitteeState()
 
 void TCommitteeCommands::reopenChildWindows() { form_.reopenChildWindows(); }
 
+void TCommitteeCommands::reloadCommittees() { form_.committees().reload(); }
+
 // --- Committees ----------------------------------------------------------------------------------
 
 void TCommitteeCommands::newCommittee() {
@@ -108,7 +110,7 @@ void TCommitteeCommands::openCommittee() {
     form_.closeAllChildWindows();
     QString filerId;
     QString name;
-    if (!TCommitteeSelectForm::choose(dm_, dm_.currentFilerId(), &form_, &filerId, &name)) return;
+    if (!TCommitteeSelectForm::choose(dm_, form_.openBook().filerId(), &form_, &filerId, &name)) return;
     // The list is read from the database; a committee added since start-up is not in the table yet.
     if (!orgs.contains(filerId)) orgs.reload();
     if (openCommitteeByFilerId(filerId)) reopenChildWindows();
@@ -129,9 +131,9 @@ void TCommitteeCommands::deleteCommittee() {
     form_.closeAllChildWindows();
     QString filerId;
     QString name;
-    if (TCommitteeSelectForm::choose(dm_, dm_.currentFilerId(), &form_, &filerId, &name) &&
+    if (TCommitteeSelectForm::choose(dm_, form_.openBook().filerId(), &form_, &filerId, &name) &&
         prompter.confirmDefaultNo(CommitteeText::kDeleteSure, Prompter::Buttons::YesNo, Prompter::Kind::Confirmation)) {
-        if (filerId == dm_.currentFilerId()) enterNoCommitteeState();
+        if (filerId == form_.openBook().filerId()) enterNoCommitteeState();
         // The table keeps standing on the open committee, if one is still open.
         if (DeleteCommitteeData(dm_, filerId, name)) orgs.reload();
     }
@@ -141,7 +143,7 @@ void TCommitteeCommands::deleteCommittee() {
 void TCommitteeCommands::committeeProperties() {
     if (!form_.committeeOpen()) return;
     CommitteeTable& orgs = form_.committees();
-    if (!orgs.locate(dm_.currentFilerId())) return;
+    if (!orgs.locate(form_.openBook().filerId())) return;
     TCommitteeInfoForm::execute(dm_, orgs, &form_);
     // The committee type may have changed.
     form_.applyMenuRule(MenuRule::CommitteeOpened);
@@ -174,15 +176,15 @@ void TCommitteeCommands::correctFilerId() {
             prompter.warning(CommitteeText::filerIdExists(filerId));
             continue;
         }
-        if (ChangeFilerId(dm_, *this, filerId)) return;
+        if (ChangeFilerId(form_.openBook(), *this, filerId)) return;
     }
 }
 
-void TCommitteeCommands::repairFilerId() { RepairFilerId(dm_, *this); }
+void TCommitteeCommands::repairFilerId() { RepairFilerId(form_.openBook(), *this); }
 
 void TCommitteeCommands::clear(ClearScope scope) {
     if (!form_.committeeOpen()) return;
-    ClearCommitteeData(dm_, scope, [this] { return form_.runBackup(); });
+    ClearCommitteeData(form_.openBook(), scope, [this] { return form_.runBackup(); });
 }
 
 // --- Backup and restore --------------------------------------------------------------------------

@@ -32,6 +32,7 @@ public:
     bool openCommitteeByFilerId(const QString& filerId) override;
     void enterNoCommitteeState() override;
     void reopenChildWindows() override;
+    void reloadCommittees() override;
 
 private:
     TMainForm& form_;

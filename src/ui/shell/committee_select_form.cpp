@@ -10,7 +10,7 @@
 #include "store/db_error.h"
 #include "store/tdm.h"
 
-TCommitteeSelectForm::TCommitteeSelectForm(Tdm& dm, const QString& currentFilerId, QWidget* parent)
+TCommitteeSelectForm::TCommitteeSelectForm(Tdm& dm, const QString& openFilerId, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("CommitteeSelectForm"));
     setWindowTitle(QStringLiteral("Committee Select"));
@@ -55,7 +55,7 @@ TCommitteeSelectForm::TCommitteeSelectForm(Tdm& dm, const QString& currentFilerI
 
     sortBy(ColName, Qt::AscendingOrder);
     for (int row = 0; row < grid_->rowCount(); ++row) {
-        if (grid_->item(row, ColFilerId)->text() == currentFilerId.trimmed()) {
+        if (grid_->item(row, ColFilerId)->text() == openFilerId.trimmed()) {
             grid_->selectRow(row);
             grid_->setCurrentCell(row, ColName);
             break;
@@ -65,9 +65,9 @@ TCommitteeSelectForm::TCommitteeSelectForm(Tdm& dm, const QString& currentFilerI
     grid_->setFocus();
 }
 
-bool TCommitteeSelectForm::choose(Tdm& dm, const QString& currentFilerId, QWidget* parent, QString* filerId,
+bool TCommitteeSelectForm::choose(Tdm& dm, const QString& openFilerId, QWidget* parent, QString* filerId,
                                   QString* name) {
-    TCommitteeSelectForm form(dm, currentFilerId, parent);
+    TCommitteeSelectForm form(dm, openFilerId, parent);
     if (form.exec() != QDialog::Accepted) return false;
     *filerId = form.selectedFilerId();
     *name = form.selectedName();

@@ -13,11 +13,11 @@ public:
     enum Column { ColFilerId, ColName };
 
     // Reads the committees (a failing read throws DbError), sorted by name and standing on
-    // `currentFilerId`.
-    TCommitteeSelectForm(Tdm& dm, const QString& currentFilerId, QWidget* parent = nullptr);
+    // `openFilerId`.
+    TCommitteeSelectForm(Tdm& dm, const QString& openFilerId, QWidget* parent = nullptr);
 
     // Shows the window modally; true, with the chosen committee, when it was accepted.
-    static bool choose(Tdm& dm, const QString& currentFilerId, QWidget* parent, QString* filerId, QString* name);
+    static bool choose(Tdm& dm, const QString& openFilerId, QWidget* parent, QString* filerId, QString* name);
 
     QTableWidget* grid() const { return grid_; }
     QPushButton* btnOk() const { return btnOk_; }

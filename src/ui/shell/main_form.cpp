@@ -65,10 +65,17 @@ QString exceptionMessage(std::exception_ptr e) {
 }
 }  // namespace
 
-CommitteeTable& TMainForm::committees() { return Orgs(dm_); }
+CommitteeTable& TMainForm::committees() { return *committees_; }
+
+Book TMainForm::openBook() const { return book_ ? *book_ : Book(dm_, QString()); }
 
 TMainForm::TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opener, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), printers_(printers), opener_(opener), programFolder_(AppPaths::programFolder()) {
+    : QMainWindow(parent),
+      dm_(dm),
+      printers_(printers),
+      committees_(std::make_unique<CommitteeTable>(dm)),
+      opener_(opener),
+      programFolder_(AppPaths::programFolder()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kApplicationTitle);
     mdiArea_ = new QMdiArea(this);
@@ -295,8 +302,8 @@ bool TMainForm::openCommitteeByFilerId(const QString& filerId) {
     if (filerId.isEmpty()) return false;
     if (!committees().locate(filerId)) return false;
     applyMenuRule(MenuRule::CommitteeOpened);
-    dm_.setCurrentFilerId(filerId);
-    dm_.opt().LastOrg = dm_.currentFilerId();
+    book_.emplace(dm_, filerId);
+    dm_.opt().LastOrg = book_->filerId();
     resetCaption();
     return true;
 }
@@ -305,7 +312,7 @@ void TMainForm::enterNoCommitteeState() {
     saveChildWindows();
     closeAllChildWindows();
     applyMenuRule(MenuRule::NoCommittee);
-    dm_.setCurrentFilerId(QString());
+    book_.reset();
     dm_.opt().LastOrg.clear();
     committees().setPosition(-1);
     resetCaption();
@@ -322,10 +329,8 @@ void TMainForm::requestProgramEnd() {
     QCoreApplication::exit(1);
 }
 
-bool TMainForm::committeeOpen() const { return !dm_.currentFilerId().isEmpty(); }
-
 void TMainForm::resetCaption() {
-    const QString filerId = dm_.currentFilerId();
+    const QString filerId = book_ ? book_->filerId() : QString();
     CommitteeTable& orgs = committees();
     const QString name = !filerId.isEmpty() && orgs.filerId() == filerId ? orgs.currentName() : QString();
     setWindowTitle(MainCaption(name, filerId));
@@ -497,7 +502,7 @@ void TMainForm::formCloseQuery() {
     guarded([this] { saveChildWindows(); });
     if (quietClose_ || dm_.closingForUpdate() || !closeLimitCheck_ || !committeeOpen()) return;
     guarded([this] {
-        if (dm_.changedSinceCutoff()) closeLimitCheck_();
+        if (dm_.changedSinceCutoff(book_->filerId())) closeLimitCheck_();
     });
 }
 

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "core/shell/menu_catalogue.h"
 #include "ui/base/child_window_host.h"
@@ -32,7 +34,8 @@ public:
     ~TMainForm() override;
 
     Tdm& dm() { return dm_; }
-    // The committee record set of the data module, standing on the open committee.
+    // The frame's committee record set (every committee), standing on the open committee; the
+    // committee window and the committee commands work on it.
     CommitteeTable& committees();
     QMdiArea* mdiArea() const { return mdiArea_; }
     const PrinterList& printers() const { return printers_; }
@@ -45,9 +48,9 @@ public:
     // Positions the committee table on the committee, applies the menu rule and the caption.
     // False, with nothing changed, for an empty or unknown filer ID.
     bool openCommitteeByFilerId(const QString& filerId);
-    // Saves and closes the child windows, disables the committee menus, clears the filer ID.
+    // Saves and closes the child windows, disables the committee menus, drops the open Book.
     void enterNoCommitteeState();
-    bool committeeOpen() const;
+    bool committeeOpen() const { return book_.has_value(); }
     void resetCaption();
     void applyMenuRule(MenuRule rule);
 
@@ -70,6 +73,7 @@ public:
 
     // --- Child windows ----------------------------------------------------------------------
     // ChildWindowHost
+    Book openBook() const override;
     void registerChildWindow(const QString& className, ChildWindowOpener opener, int defaultNumber = 0) override;
     QMdiSubWindow* addChildWindow(QWidget* form, int number = -1, const QString& className = QString()) override;
     QMdiSubWindow* findChildWindow(const QString& className, int number = -1) const override;
@@ -149,6 +153,10 @@ private:
 
     Tdm& dm_;
     const PrinterList& printers_;
+    std::unique_ptr<CommitteeTable> committees_;
+    // The open committee's Book: which committee is open is the frame's to know, and only the
+    // frame's; the windows it opens get the Book.
+    std::optional<Book> book_;
     DocumentOpener& opener_;
     QMdiArea* mdiArea_ = nullptr;
     QLabel* periodPanel_ = nullptr;

@@ -38,7 +38,8 @@ TEST(CommitteeRecord, NewRecordStartsWithDefaultsAndIsStoredWithStamps) {
     TestEnv env;
     Tdm& dm = env.openTdm();
     Clock::setFixed(kNow);
-    CommitteeTable& t = Orgs(dm);
+    CommitteeTable t(dm);
+    t.reload();
     ASSERT_EQ(t.count(), 0);
 
     t.append();
@@ -72,7 +73,8 @@ TEST(CommitteeRecord, UpdateStampsAndWritesOnlyTheChangedColumns) {
     env.addCommittee("222-2222", "SECOND");
     env.exec("UPDATE ORGS SET MODIFIED_DATE = '01/02/2020 03:04:05'");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = Orgs(dm);
+    CommitteeTable t(dm);
+    t.reload();
     ASSERT_TRUE(t.locate("111-1111"));
     // Another part of the program changes the row after it was read.
     env.exec("UPDATE ORGS SET GENREPORTFLAG = 'N' WHERE FILERID = '111-1111'");
@@ -110,7 +112,8 @@ TEST(CommitteeRecord, DerivedAddressLines) {
     TestEnv env;
     env.addCommittee("123-4567", "C");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = Orgs(dm);
+    CommitteeTable t(dm);
+    t.reload();
     ASSERT_TRUE(t.locate("123-4567"));
     // Each block reads its own columns.
     const QStringList prefixes = {"", "MAIL", "CH", "TR"};
@@ -142,7 +145,8 @@ TEST(CommitteeRecord, DerivedFieldsAreCutAtTheirWidths) {
     env.exec(QStringLiteral("UPDATE ORGS SET ADDRESS1 = '%1', ADDRESS2 = '%2', CITY = '%3', ZIP = '857011234'")
                  .arg(line1, line2, QString(20, QLatin1Char('C'))));
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = Orgs(dm);
+    CommitteeTable t(dm);
+    t.reload();
     ASSERT_TRUE(t.locate("123-4567"));
     const QString full = line1 + ", " + line2 + ", " + t.text("Address3");
     ASSERT_GT(full.size(), 100);
@@ -161,7 +165,8 @@ TEST(CommitteeRecord, RefusedStoreLeavesTheDatabaseAndKeepsTheTypedValues) {
     env.addCommittee("123-4567", "ORIGINAL");
     env.exec("UPDATE ORGS SET MODIFIED_DATE = '01/02/2020 03:04:05'");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = Orgs(dm);
+    CommitteeTable t(dm);
+    t.reload();
     ASSERT_TRUE(t.locate("123-4567"));
 
     // A required field left empty.
@@ -204,7 +209,8 @@ TEST(CommitteeRecord, LocateIgnoresTrailingBlanksButNotCase) {
     env.addCommittee("123-4567", "DIGITS");
     env.addCommittee("ABC-0001", "LETTERS");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = Orgs(dm);
+    CommitteeTable t(dm);
+    t.reload();
     ASSERT_EQ(t.count(), 2);
     // FILERID comes back blank-filled from the database.
     ASSERT_TRUE(env.value("SELECT FILERID FROM ORGS WHERE NAME = 'DIGITS'").toString().startsWith("123-4567 "));
@@ -225,7 +231,8 @@ TEST(CommitteeRecord, CancelledAppendReturnsToTheCommitteeBefore) {
     TestEnv env;
     env.addCommittee("123-4567", "OPEN ONE");
     Tdm& dm = env.openTdm();
-    CommitteeTable& t = Orgs(dm);
+    CommitteeTable t(dm);
+    t.reload();
     ASSERT_TRUE(t.locate("123-4567"));
     t.append();
     t.setValue("NAME", "NEW ONE");

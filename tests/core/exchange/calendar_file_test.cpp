@@ -135,7 +135,7 @@ TEST_F(CalendarFileTest, AnImportedCalendarCarriesA2026ContributionThroughPeriod
     dm->opt().DisableOverlimitWarning = false;
     addName(1, 1, QStringLiteral("DOE, JANE"), QStringLiteral("USER4 = 'IND'"));
 
-    TransactionEntry first(*dm, 0);
+    TransactionEntry first(*book, 0);
     first.row().nameId = 1;
     first.row().amount = Currency::fromDollars(600);
     first.row().transDate = QDate(2026, 6, 15);
@@ -144,7 +144,7 @@ TEST_F(CalendarFileTest, AnImportedCalendarCarriesA2026ContributionThroughPeriod
 
     // The local cap of 2026 is now $1,000: $401 more is $1 over it.
     env.prompter().clear();
-    TransactionEntry second(*dm, 0);
+    TransactionEntry second(*book, 0);
     second.row().nameId = 1;
     second.row().amount = Currency::fromDollars(401);
     second.row().transDate = QDate(2026, 6, 16);

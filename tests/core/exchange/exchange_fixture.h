@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <ostream>
 
+#include "core/committee/book.h"
 #include "platform/clock.h"
 #include "store/opt_data.h"
 #include "store/sql_text.h"
@@ -27,7 +30,7 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Two committees; the first one is open, in the cycle 2026.
+// Two committees; the tests work on the first one's Book, in the cycle 2026.
 class ExchangeTest : public ::testing::Test {
 protected:
     static inline const QString kFiler = QStringLiteral("100-0001");
@@ -38,7 +41,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("SMITH FOR MAYOR"));
         env.addCommittee(kOtherFiler, QStringLiteral("OTHER COMMITTEE"));
         dm = &env.openTdm();
-        dm->setCurrentFilerId(kFiler);
+        book.emplace(*dm, kFiler);
         dm->opt().CurrentCycle = 2026;
         Clock::setFixed(kNow);
     }
@@ -66,5 +69,6 @@ protected:
 
     TestEnv env;
     Tdm* dm = nullptr;
+    std::optional<Book> book;  // the committee the tests work on
     QTemporaryDir dir;
 };

@@ -41,7 +41,7 @@ TEST_F(NameExportTest, NamesFileHoldsEveryNameInNameOrder) {
 
     const QString path = file(QStringLiteral("names.txt"));
     RecordingProgress progress;
-    ASSERT_TRUE(ExportNames(*dm, path, &progress));
+    ASSERT_TRUE(ExportNames(*book, path, &progress));
     const QString e;
     EXPECT_EQ(ReadBytes(path),
               fileOf({QStringLiteral("Type\tName\tAddress1\tAddress2\tCity\tState\tZip\tPhone\tOccupation\tEmployer\t"
@@ -65,14 +65,13 @@ TEST_F(NameExportTest, NamesFileHoldsEveryNameInNameOrder) {
     EXPECT_EQ(dm->opt().ExportFile, path);
 
     // A committee without names: the column line alone.
-    dm->setCurrentFilerId(QStringLiteral("300-0003"));
     env.addCommittee(QStringLiteral("300-0003"), QStringLiteral("EMPTY"));
-    ASSERT_TRUE(ExportNames(*dm, path));
+    ASSERT_TRUE(ExportNames(Book(*dm, QStringLiteral("300-0003")), path));
     EXPECT_EQ(ReadBytes(path), fileOf({line(NamesColumns())}));
 }
 
 TEST_F(NameExportTest, ContributorsFileNetsRefundsWithinTheLimitWindow) {
-    ASSERT_EQ(LimitWindowStart(*dm, 2026), QDate(2025, 1, 1));
+    ASSERT_EQ(LimitWindowStart(*book, 2026), QDate(2025, 1, 1));
     ASSERT_EQ(LimitWindowEnd(*dm, 2026), QDate(2026, 1, 1));
     addName(1, 1, QStringLiteral("DOE, JANE"), QStringLiteral("EMPLOYER = 'A' || ASCII_CHAR(9) || 'B'"));
     addName(2, 1, QStringLiteral("ROE, RICHARD Q, JR"), QStringLiteral("PACID = '123-4567'"));
@@ -96,7 +95,7 @@ TEST_F(NameExportTest, ContributorsFileNetsRefundsWithinTheLimitWindow) {
 
     const QString path = file(QStringLiteral("contributors.txt"));
     RecordingProgress progress;
-    ASSERT_TRUE(ExportContributors(*dm, path, &progress));
+    ASSERT_TRUE(ExportContributors(*book, path, &progress));
     const QString e;
     EXPECT_EQ(ReadBytes(path),
               fileOf({QStringLiteral("Type\tName\tAddress1\tAddress2\tCity\tState\tZip\tPhone\tOccupation\tEmployer\t"
@@ -122,14 +121,14 @@ TEST_F(NameExportTest, AFailedExportKeepsThePreviousFile) {
     // A column the engine cannot compute makes reading the names fail.
     env.exec(QStringLiteral("ALTER TABLE NAMELIST ADD BROKEN COMPUTED BY (NAMEID / 0)"));
 
-    EXPECT_FALSE(ExportNames(*dm, path));
+    EXPECT_FALSE(ExportNames(*book, path));
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Error writing name data to export file!")});
     EXPECT_EQ(ReadBytes(path), QByteArray("previous export\r\n"));
     EXPECT_EQ(dm->opt().ExportFile, path);
 
     env.addTransaction(kFiler, 1, 1, 210, 100, QStringLiteral("5"), QDate(2025, 3, 1));
     env.prompter().clear();
-    EXPECT_FALSE(ExportContributors(*dm, path));
+    EXPECT_FALSE(ExportContributors(*book, path));
     ASSERT_EQ(env.prompter().texts().size(), 1);
     EXPECT_TRUE(env.prompter().texts().first().startsWith(QStringLiteral("Error writing combined data to export file! ")));
     EXPECT_GT(env.prompter().texts().first().size(), kCombinedFailed.size());
@@ -139,7 +138,7 @@ TEST_F(NameExportTest, AFailedExportKeepsThePreviousFile) {
     env.exec(QStringLiteral("ALTER TABLE NAMELIST DROP BROKEN"));
     env.prompter().clear();
     const QString nowhere = file(QStringLiteral("no/such/folder/x.txt"));
-    EXPECT_FALSE(ExportNames(*dm, nowhere));
+    EXPECT_FALSE(ExportNames(*book, nowhere));
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Error writing name data to export file!")});
     EXPECT_FALSE(QFile::exists(nowhere));
 }
@@ -153,11 +152,10 @@ TEST_F(NameExportTest, ImportingTheNamesExportIntoAnotherCommitteeGivesTheSameNa
     addName(3, 10, QStringLiteral("ACME LLC"), QStringLiteral("PACID = '123-4567'"));
     addName(4, 11, QStringLiteral("MCDONALD'S WORKERS UNION"));
     const QString path = file(QStringLiteral("names.txt"));
-    ASSERT_TRUE(ExportNames(*dm, path));
+    ASSERT_TRUE(ExportNames(*book, path));
 
-    dm->setCurrentFilerId(kOtherFiler);
     ProgressSink sink;
-    const NameImport::Result r = NameImport::Import(*dm, path, sink);
+    const NameImport::Result r = NameImport::Import(Book(*dm, kOtherFiler), path, sink);
     EXPECT_EQ(r.added, 4);
     EXPECT_EQ(r.errors, 0);
     const QString columns = QStringLiteral(

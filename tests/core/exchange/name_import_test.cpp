@@ -49,7 +49,7 @@ TEST_F(NameImportTest, ReadsTheFileAsASpreadsheetWritesIt) {
     WriteBytes(path, data);
 
     RecordingSink sink;
-    const Result r = Import(*dm, path, sink);
+    const Result r = Import(*book, path, sink);
 
     const QStringList expected = {
         QStringLiteral("WARNING: Import fields that will be ignored on import:"),
@@ -148,7 +148,7 @@ TEST_F(NameImportTest, ANameThatExistsIsReplacedOnlyWhenThePersonSaysSo) {
         env.prompter().clear();
         for (int a : c.answers) env.prompter().queueQuestionResult(a);
         RecordingSink sink;
-        const Result r = Import(*dm, path, sink);
+        const Result r = Import(*book, path, sink);
 
         QStringList questions;
         for (const auto& m : env.prompter().messages())
@@ -186,7 +186,7 @@ TEST_F(NameImportTest, ANameThatExistsIsReplacedOnlyWhenThePersonSaysSo) {
     // Answers given in advance (the command line's --replace) ask nothing.
     env.prompter().clear();
     RecordingSink sink;
-    const Result all = Import(*dm, path, sink, Replace::All);
+    const Result all = Import(*book, path, sink, Replace::All);
     EXPECT_EQ(all.updated, 2);
     for (const auto& m : env.prompter().messages()) EXPECT_NE(m.title, QStringLiteral("Question"));
 }
@@ -198,7 +198,7 @@ TEST_F(NameImportTest, CancelKeepsTheNamesAlreadyWritten) {
                            "V\tD\t1 ST\tMESA\tAZ\t85201"}));
     RecordingSink sink;
     sink.cancelBefore = 3;
-    const Result r = Import(*dm, path, sink);
+    const Result r = Import(*book, path, sink);
     EXPECT_EQ(r.outcome, Result::Outcome::Cancelled);
     EXPECT_EQ(nameCount(), 2);
     EXPECT_EQ(r.log.mid(r.log.size() - 6),
@@ -214,7 +214,7 @@ TEST_F(NameImportTest, TheLogGoesToTheTemporaryFolderWhenItCannotBeSavedBesideTh
     // A folder in the way of the log file.
     ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("Import.log"))));
     RecordingSink sink;
-    const Result r = Import(*dm, path, sink);
+    const Result r = Import(*book, path, sink);
     const QString inTemp = QDir::toNativeSeparators(QDir(dm->temporaryFolder()).absoluteFilePath(QStringLiteral("Import.log")));
     EXPECT_EQ(r.logPath, inTemp);
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Log saved to file: ") + inTemp});
@@ -222,7 +222,7 @@ TEST_F(NameImportTest, TheLogGoesToTheTemporaryFolderWhenItCannotBeSavedBesideTh
 
     // A file that cannot be opened changes nothing.
     env.prompter().clear();
-    const Result missing = Import(*dm, file(QStringLiteral("none.txt")), sink);
+    const Result missing = Import(*book, file(QStringLiteral("none.txt")), sink);
     EXPECT_EQ(missing.outcome, Result::Outcome::Failed);
     ASSERT_EQ(env.prompter().texts().size(), 1);
     EXPECT_TRUE(env.prompter().texts().first().startsWith(QStringLiteral("File error: ")));

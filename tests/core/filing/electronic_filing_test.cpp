@@ -294,7 +294,6 @@ TEST_F(ElectronicFilingTest, AcceptedFilingWhoseFlagCannotBeStored) {
     env.exec(QStringLiteral("CREATE EXCEPTION E_ORGS_LOCKED 'committee record locked'"));
     env.exec(QStringLiteral("CREATE TRIGGER ORGS_LOCKED FOR ORGS BEFORE UPDATE AS BEGIN EXCEPTION E_ORGS_LOCKED; END"));
     env.openTdm();
-    env.dm().setCurrentFilerId(kFiler);
     server.enqueue(Reply::ok("status=ok\r\n"));
     server.enqueue(Reply::ok("status=ok\r\nReceipt=R-9\r\n"));
     const FilingOutcome outcome = file();

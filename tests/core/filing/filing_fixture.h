@@ -34,7 +34,6 @@ protected:
         env.addTransaction(kFiler, 1, 1, 210, 100, QStringLiteral("150"), QDate(2024, 4, 2));
         env.addTransaction(kFiler, 2, 1, 210, 100, QStringLiteral("75.25"), QDate(2024, 5, 9));
         env.openTdm();
-        env.dm().setCurrentFilerId(kFiler);
     }
 
     TLedraReport report(bool custom = false) {

@@ -103,7 +103,7 @@ TEST_F(RegisterTest, OnePassRunningBalancesEqualTheStatementsPerRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.account << " " << c.filter);
-        const AccountRegister reg = ReadAccountRegister(*dm, c.account);
+        const AccountRegister reg = ReadAccountRegister(*book, c.account);
         ASSERT_TRUE(reg.accountFound);
         EXPECT_EQ(reg.accountTypeId, c.type);
         const QMap<int, QPair<Currency, Currency>> expected = statementSums(c.account);
@@ -123,8 +123,8 @@ TEST_F(RegisterTest, OnePassRunningBalancesEqualTheStatementsPerRow) {
     }
     // Cash: 500 + 0.1 + 0.2 + 0.3 + 0.0049 + 0.0001 + 1000 - 200 - 50 - 60 (the row From and To
     // cash moves nothing).
-    EXPECT_EQ(ReadAccountRegister(*dm, 100).endingBalance.formatted(), QStringLiteral("$1,190.61"));
-    EXPECT_EQ(ReadAccountRegister(*dm, 100).rows.last().runningBalance, money("1190.605"));
+    EXPECT_EQ(ReadAccountRegister(*book, 100).endingBalance.formatted(), QStringLiteral("$1,190.61"));
+    EXPECT_EQ(ReadAccountRegister(*book, 100).rows.last().runningBalance, money("1190.605"));
 }
 
 TEST_F(RegisterTest, ColumnsAndCaptionsFollowTheAccount) {
@@ -153,7 +153,7 @@ TEST_F(RegisterTest, ColumnsAndCaptionsFollowTheAccount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
-        const AccountRegister reg = ReadAccountRegister(*dm, c.account);
+        const AccountRegister reg = ReadAccountRegister(*book, c.account);
         EXPECT_EQ(reg.captions.in, QString::fromLatin1(c.in));
         EXPECT_EQ(reg.captions.out, QString::fromLatin1(c.out));
         ASSERT_EQ(reg.rows.size(), c.rows.size());
@@ -165,7 +165,7 @@ TEST_F(RegisterTest, ColumnsAndCaptionsFollowTheAccount) {
         }
         EXPECT_EQ(reg.endingBalance.formatted(), QString::fromLatin1(c.ending));
     }
-    const AccountRegister cash = ReadAccountRegister(*dm, 100);
+    const AccountRegister cash = ReadAccountRegister(*book, 100);
     EXPECT_EQ(cash.accountName, QStringLiteral("Cash"));
     EXPECT_EQ(cash.rows.at(0).name, QStringLiteral("SMITH, JOHN"));
     EXPECT_EQ(cash.rows.at(0).counterAccount, 210);
@@ -184,7 +184,7 @@ TEST_F(RegisterTest, AccountsListBalancesByTypeAndFlag) {
     addRow(5, 1, 100, 320, "500", {2024, 1, 9});
     env.addTransaction(kOtherFiler, 1, 1, 210, 100, QStringLiteral("999"), {2024, 1, 1});
 
-    const QList<AccountListRow> rows = ReadAccountsList(*dm);
+    const QList<AccountListRow> rows = ReadAccountsList(*book);
     QMap<int, AccountListRow> by;
     for (const AccountListRow& r : rows) by.insert(r.accountId, r);
     EXPECT_EQ(rows.first().accountId, 1);
@@ -244,7 +244,7 @@ TEST_F(RegisterTest, DeleteGoesByTheRowsPair) {
     env.exec(QStringLiteral("UPDATE TRANSACT SET PAID = 'T' WHERE TRANSID = 1"));
     addRow(3, 1, 210, 100, "50", {2024, 1, 9});
     const auto rowOf = [&](int account, int transId) {
-        for (const RegisterRow& r : ReadAccountRegister(*dm, account).rows)
+        for (const RegisterRow& r : ReadAccountRegister(*book, account).rows)
             if (r.transId == transId) return r;
         ADD_FAILURE() << "no row " << transId;
         return RegisterRow();
@@ -252,28 +252,28 @@ TEST_F(RegisterTest, DeleteGoesByTheRowsPair) {
 
     // Cancel leaves the row.
     env.prompter().queueAnswer(Prompter::Answer::Cancel);
-    EXPECT_FALSE(DeleteRegisterRow(*dm, rowOf(100, 3)));
+    EXPECT_FALSE(DeleteRegisterRow(*book, rowOf(100, 3)));
     EXPECT_EQ(rowCount(), 3);
     EXPECT_EQ(env.prompter().messages().last().text, QStringLiteral("Are you sure you want to delete this Transaction ?"));
     EXPECT_EQ(env.prompter().messages().last().buttons, Prompter::Buttons::OkCancel);
 
     // The bill has a payment: refused.
     env.prompter().clear();
-    EXPECT_FALSE(DeleteRegisterRow(*dm, rowOf(400, 1)));
+    EXPECT_FALSE(DeleteRegisterRow(*book, rowOf(400, 1)));
     EXPECT_TRUE(env.prompter().saw(QStringLiteral("Transaction linked to another transaction.\nDelete linked transaction first !")));
     EXPECT_EQ(rowCount(), 3);
 
     // The payment goes, and the bill is unpaid again; then the bill can go.
-    EXPECT_TRUE(DeleteRegisterRow(*dm, rowOf(400, 2)));
+    EXPECT_TRUE(DeleteRegisterRow(*book, rowOf(400, 2)));
     EXPECT_EQ(column(1, QStringLiteral("PAID")).toString(), QStringLiteral("F"));
-    EXPECT_TRUE(DeleteRegisterRow(*dm, rowOf(400, 1)));
+    EXPECT_TRUE(DeleteRegisterRow(*book, rowOf(400, 1)));
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(rowCount(kOtherFiler), 0);
 }
 
 TEST_F(RegisterTest, UnknownAccountHasNoRowsAndTheOtherRule) {
     addRow(1, 1, 210, 100, "500", {2024, 1, 5});
-    const AccountRegister reg = ReadAccountRegister(*dm, 999);
+    const AccountRegister reg = ReadAccountRegister(*book, 999);
     EXPECT_FALSE(reg.accountFound);
     EXPECT_TRUE(reg.rows.isEmpty());
     EXPECT_EQ(reg.endingBalance, Currency());

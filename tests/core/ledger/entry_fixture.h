@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <ostream>
 
+#include "core/committee/book.h"
 #include "core/ledger/posting.h"
 #include "platform/clock.h"
 #include "platform/sounds.h"
@@ -54,7 +57,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("SMITH FOR MAYOR"), 1);
         env.addCommittee(kOtherFiler, QStringLiteral("OTHER COMMITTEE"), 1);
         dm = &env.openTdm();
-        dm->setCurrentFilerId(kFiler);
+        book.emplace(*dm, kFiler);
         dm->opt().CurrentCycle = 2026;
         dm->opt().CurrentPeriod = 1;
         dm->opt().DisablePeriodCheck = false;
@@ -92,5 +95,6 @@ protected:
 
     TestEnv env;
     Tdm* dm = nullptr;
+    std::optional<Book> book;  // the committee the tests work on
     EntrySoundCounter sounds;
 };

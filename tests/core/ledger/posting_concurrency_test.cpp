@@ -37,14 +37,14 @@ struct Workstation {
         }
         ready.arrive_and_wait();
         if (!failures.isEmpty()) return;
-        dm->setCurrentFilerId(kFiler);
+        const Book book(*dm, kFiler);
         dm->opt().Sounds = false;
         for (int i = 0; i < kRowsEach; ++i) {
             const QString memo = tag + QLatin1Char('-') + QString::number(i);
             const Currency amount = Currency::fromRaw(10000LL * (i + 1));
             if (i % 2 == 0) {
                 const InsertResult r =
-                    InsertTransaction(*dm, 1, 210, 100, QString(), memo, 0, amount, QDate(2025, 3, 1));
+                    InsertTransaction(book, 1, 210, 100, QString(), memo, 0, amount, QDate(2025, 3, 1));
                 if (r.code == kInsertWritten) ids << r.transId;
             } else {
                 TransactionRow row = TransactionRow::newRow();
@@ -52,7 +52,7 @@ struct Workstation {
                 row.transDate = QDate(2025, 3, 1);
                 row.amount = amount;
                 row.transMemo = memo;
-                const SaveResult r = SaveTransaction(*dm, row, 210, 100);
+                const SaveResult r = SaveTransaction(book, row, 210, 100);
                 if (r.saved) ids << r.transId;
             }
         }

@@ -41,7 +41,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("Smith for Mayor"));
         env.addCommittee(kOther, QStringLiteral("Jones for Council"));
         dm = &env.openTdm();
-        dm->setCurrentFilerId(kFiler);
+        book.emplace(*dm, kFiler);
         dm->opt().Sounds = false;
         Clock::setFixed(kNow);
         Sounds::setPlayer(&player);
@@ -77,6 +77,7 @@ protected:
 
     TestEnv env;
     Tdm* dm = nullptr;
+    std::optional<Book> book;  // the committee the tests work on
     CountingPlayer player;
     QObject listWindow;
     int rereads = 0;
@@ -89,11 +90,11 @@ const QString kLinked = QStringLiteral("Transaction linked to another transactio
 TEST_F(PostingTest, BillPaymentsAndCreditsKeepBalanceAndPaidFlag) {
     addRow(1, 400, 700, QStringLiteral("100.30"));  // the bill
     ASSERT_EQ(paid(1), QStringLiteral("<null>"));
-    EXPECT_EQ(BillBalance(*dm, 1), dollars("100.30"));
+    EXPECT_EQ(BillBalance(*book, 1), dollars("100.30"));
 
     // Nothing, less than nothing and too much are refused without a word or a row.
     for (const char* amount : {"0", "-0.01", "100.31"}) {
-        const InsertResult r = InsertBillPayment(*dm, 1, 7, QStringLiteral("1001"), QStringLiteral("Printing"),
+        const InsertResult r = InsertBillPayment(*book, 1, 7, QStringLiteral("1001"), QStringLiteral("Printing"),
                                                  dollars(amount), QDate(2025, 3, 5));
         EXPECT_EQ(r.code, kInsertRefused) << amount;
         EXPECT_EQ(r.transId, 0);
@@ -102,14 +103,14 @@ TEST_F(PostingTest, BillPaymentsAndCreditsKeepBalanceAndPaidFlag) {
     EXPECT_EQ(paid(1), QStringLiteral("<null>"));
     EXPECT_TRUE(env.prompter().messages().isEmpty());
 
-    const InsertResult first = InsertBillPayment(*dm, 1, 7, QStringLiteral("1001"), QStringLiteral("Printing"),
+    const InsertResult first = InsertBillPayment(*book, 1, 7, QStringLiteral("1001"), QStringLiteral("Printing"),
                                                  dollars("40.10"), QDate(2025, 3, 5));
     ASSERT_EQ(first.code, kInsertWritten);
     EXPECT_EQ(first.transId, 2);
     EXPECT_EQ(paid(1), QStringLiteral("F"));
-    EXPECT_EQ(BillBalance(*dm, 1), dollars("60.20"));
+    EXPECT_EQ(BillBalance(*book, 1), dollars("60.20"));
     EXPECT_EQ(rereads, 1);
-    const std::optional<TransactionRow> payment = ReadTransaction(*dm, first.transId);
+    const std::optional<TransactionRow> payment = ReadTransaction(*book, first.transId);
     ASSERT_TRUE(payment);
     EXPECT_EQ(payment->masterTransId, 1);
     EXPECT_EQ(payment->debitAccountId, 100);
@@ -126,35 +127,35 @@ TEST_F(PostingTest, BillPaymentsAndCreditsKeepBalanceAndPaidFlag) {
     EXPECT_FALSE(payment->paid);
 
     // A vendor credit is a plain insert: it lowers the balance and leaves PAID alone.
-    const InsertResult credit = InsertTransaction(*dm, 7, 700, 400, QString(), QStringLiteral("Credit"), 1,
+    const InsertResult credit = InsertTransaction(*book, 7, 700, 400, QString(), QStringLiteral("Credit"), 1,
                                                   dollars("10.00"), QDate(2025, 3, 6));
     ASSERT_EQ(credit.code, kInsertWritten);
-    EXPECT_EQ(BillBalance(*dm, 1), dollars("50.20"));
+    EXPECT_EQ(BillBalance(*book, 1), dollars("50.20"));
     EXPECT_EQ(paid(1), QStringLiteral("F"));
 
     // The bill has children: the link rule keeps it.
-    EXPECT_FALSE(DeleteTransaction(*dm, 1));
+    EXPECT_FALSE(DeleteTransaction(*book, 1));
     EXPECT_EQ(errors(), QStringList{kLinked});
     EXPECT_EQ(rowCount(), 3);
 
-    EXPECT_EQ(InsertBillPayment(*dm, 1, 7, {}, {}, dollars("50.21"), QDate(2025, 3, 7)).code, kInsertRefused);
-    const InsertResult rest = InsertBillPayment(*dm, 1, 7, {}, {}, dollars("50.20"), QDate(2025, 3, 7));
+    EXPECT_EQ(InsertBillPayment(*book, 1, 7, {}, {}, dollars("50.21"), QDate(2025, 3, 7)).code, kInsertRefused);
+    const InsertResult rest = InsertBillPayment(*book, 1, 7, {}, {}, dollars("50.20"), QDate(2025, 3, 7));
     ASSERT_EQ(rest.code, kInsertWritten);
     EXPECT_EQ(paid(1), QStringLiteral("T"));
-    EXPECT_TRUE(BillBalance(*dm, 1).isZero());
+    EXPECT_TRUE(BillBalance(*book, 1).isZero());
 
-    EXPECT_TRUE(DeleteBillPayment(*dm, rest.transId));
+    EXPECT_TRUE(DeleteBillPayment(*book, rest.transId));
     EXPECT_EQ(paid(1), QStringLiteral("F"));
-    EXPECT_TRUE(DeleteVendorCredit(*dm, credit.transId));
-    EXPECT_EQ(BillBalance(*dm, 1), dollars("60.20"));
+    EXPECT_TRUE(DeleteVendorCredit(*book, credit.transId));
+    EXPECT_EQ(BillBalance(*book, 1), dollars("60.20"));
     EXPECT_EQ(paid(1), QStringLiteral("F"));
     // Each routine deletes only its own kind of row.
-    EXPECT_FALSE(DeleteVendorCredit(*dm, first.transId));
-    EXPECT_FALSE(DeleteBillPayment(*dm, 1));
+    EXPECT_FALSE(DeleteVendorCredit(*book, first.transId));
+    EXPECT_FALSE(DeleteBillPayment(*book, 1));
     EXPECT_EQ(rowCount(), 2);
-    EXPECT_TRUE(DeleteBillPayment(*dm, first.transId));
+    EXPECT_TRUE(DeleteBillPayment(*book, first.transId));
 
-    EXPECT_TRUE(DeleteTransaction(*dm, 1));
+    EXPECT_TRUE(DeleteTransaction(*book, 1));
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(errors(), QStringList{kLinked});
 }
@@ -168,23 +169,23 @@ TEST_F(PostingTest, RefreshBillPaidFindsTheBillFromAnyOfItsRows) {
 
     for (int row : {1, 2, 3}) {
         env.exec(QStringLiteral("UPDATE TRANSACT SET PAID = NULL WHERE TRANSID = 1"));
-        RefreshBillPaid(*dm, row);
+        RefreshBillPaid(*book, row);
         EXPECT_EQ(paid(1), QStringLiteral("T")) << "from row " << row;
     }
-    RefreshBillPaid(*dm, 5);
+    RefreshBillPaid(*book, 5);
     EXPECT_EQ(paid(5), QStringLiteral("F"));
-    RefreshBillPaid(*dm, 4);
+    RefreshBillPaid(*book, 4);
     EXPECT_EQ(paid(4), QStringLiteral("<null>"));
 
     // Only bills carry the flag.
-    SetBillPaid(*dm, 4, true);
+    SetBillPaid(*book, 4, true);
     EXPECT_EQ(paid(4), QStringLiteral("<null>"));
-    EXPECT_TRUE(BillBalance(*dm, 4).isZero());
+    EXPECT_TRUE(BillBalance(*book, 4).isZero());
 }
 
 TEST_F(PostingTest, FailedBillPaymentWritesNothing) {
     addRow(1, 400, 700, QStringLiteral("100"));
-    const InsertResult r = InsertBillPayment(*dm, 1, 7, {}, QString(71, QLatin1Char('m')), dollars("100"),
+    const InsertResult r = InsertBillPayment(*book, 1, 7, {}, QString(71, QLatin1Char('m')), dollars("100"),
                                              QDate(2025, 3, 5));
     EXPECT_EQ(r.code, kInsertFailed);
     EXPECT_EQ(rowCount(), 1);
@@ -203,13 +204,13 @@ TEST_F(PostingTest, FailedBillPaymentWritesNothing) {
 
 TEST_F(PostingTest, DebtPaymentsKeepBalanceAndPaidFlag) {
     addRow(1, 630, 1, QStringLiteral("500"));
-    EXPECT_EQ(DebtBalance(*dm, 1), dollars("500"));
+    EXPECT_EQ(DebtBalance(*book, 1), dollars("500"));
 
     for (const char* amount : {"0", "-25", "500.01"})
-        EXPECT_EQ(InsertDebtPayment(*dm, 1, 3, {}, {}, dollars(amount), QDate(2025, 4, 1)).code, kInsertRefused);
+        EXPECT_EQ(InsertDebtPayment(*book, 1, 3, {}, {}, dollars(amount), QDate(2025, 4, 1)).code, kInsertRefused);
     EXPECT_EQ(rowCount(), 1);
 
-    const InsertResult part = InsertDebtPayment(*dm, 1, 3, QStringLiteral("55"), QStringLiteral("Old debt"),
+    const InsertResult part = InsertDebtPayment(*book, 1, 3, QStringLiteral("55"), QStringLiteral("Old debt"),
                                                 dollars("199.99"), QDate(2025, 4, 1));
     ASSERT_EQ(part.code, kInsertWritten);
     EXPECT_EQ(paid(1), QStringLiteral("F"));
@@ -217,19 +218,19 @@ TEST_F(PostingTest, DebtPaymentsKeepBalanceAndPaidFlag) {
     EXPECT_EQ(column(part.transId, QStringLiteral("CREDITACCOUNTID")).toInt(), 630);
     EXPECT_EQ(column(part.transId, QStringLiteral("MASTERTRANSID")).toInt(), 1);
 
-    const InsertResult rest = InsertDebtPayment(*dm, 1, 3, {}, {}, dollars("300.01"), QDate(2025, 4, 2));
+    const InsertResult rest = InsertDebtPayment(*book, 1, 3, {}, {}, dollars("300.01"), QDate(2025, 4, 2));
     ASSERT_EQ(rest.code, kInsertWritten);
     EXPECT_EQ(paid(1), QStringLiteral("T"));
-    EXPECT_TRUE(DebtBalance(*dm, 1).isZero());
+    EXPECT_TRUE(DebtBalance(*book, 1).isZero());
 
-    EXPECT_FALSE(DeleteTransaction(*dm, 1));
+    EXPECT_FALSE(DeleteTransaction(*book, 1));
     EXPECT_EQ(errors(), QStringList{kLinked});
 
-    EXPECT_TRUE(DeleteDebtPayment(*dm, rest.transId));
+    EXPECT_TRUE(DeleteDebtPayment(*book, rest.transId));
     EXPECT_EQ(paid(1), QStringLiteral("F"));
-    EXPECT_EQ(DebtBalance(*dm, 1), dollars("300.01"));
-    EXPECT_TRUE(DeleteDebtPayment(*dm, part.transId));
-    EXPECT_TRUE(DeleteTransaction(*dm, 1));
+    EXPECT_EQ(DebtBalance(*book, 1), dollars("300.01"));
+    EXPECT_TRUE(DeleteDebtPayment(*book, part.transId));
+    EXPECT_TRUE(DeleteTransaction(*book, 1));
     EXPECT_EQ(rowCount(), 0);
 }
 
@@ -240,24 +241,24 @@ TEST_F(PostingTest, DeleteFollowsTheLinkRuleAndMarksDataChanged) {
     addRow(2, 500, 100, QStringLiteral("40"));                        // in-kind contribution
     addRow(3, 100, 510, QStringLiteral("40"), QDate(2025, 3, 2), 2);  // its expenditure
     dm->setChangeCutoff(kNow);
-    ASSERT_FALSE(dm->changedSinceCutoff());
+    ASSERT_FALSE(dm->changedSinceCutoff(kFiler));
 
-    EXPECT_FALSE(DeleteTransaction(*dm, 2));
+    EXPECT_FALSE(DeleteTransaction(*book, 2));
     EXPECT_EQ(dm->changeCutoff(), kNow);
     EXPECT_EQ(rereads, 0);
 
     // A master is not its own child.
-    EXPECT_TRUE(DeleteTransaction(*dm, 1));
+    EXPECT_TRUE(DeleteTransaction(*book, 1));
     EXPECT_EQ(dm->changeCutoff(), QDateTime(QDate(1960, 1, 1), QTime(0, 0)));
-    EXPECT_TRUE(dm->changedSinceCutoff());
+    EXPECT_TRUE(dm->changedSinceCutoff(kFiler));
     EXPECT_EQ(rereads, 1);
 
-    EXPECT_TRUE(DeleteTransaction(*dm, 3));
-    EXPECT_TRUE(DeleteTransaction(*dm, 2));
+    EXPECT_TRUE(DeleteTransaction(*book, 3));
+    EXPECT_TRUE(DeleteTransaction(*book, 2));
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(errors(), QStringList{kLinked});
     // Nothing to delete is not reported as a deletion.
-    EXPECT_FALSE(DeleteTransaction(*dm, 2));
+    EXPECT_FALSE(DeleteTransaction(*book, 2));
 }
 
 // --- Saving and posting -----------------------------------------------------------------------
@@ -273,14 +274,14 @@ TEST_F(PostingTest, SavesANewRowAndEditsIt) {
     row.eventDate = QDate(2025, 3, 8);
     ASSERT_TRUE(row.hasChanges());
 
-    const SaveResult saved = SaveTransaction(*dm, row, 210, 100);
+    const SaveResult saved = SaveTransaction(*book, row, 210, 100);
     ASSERT_TRUE(saved.saved);
     EXPECT_EQ(saved.transId, 1);
     EXPECT_FALSE(row.isNew());
     EXPECT_FALSE(row.hasChanges());
     EXPECT_EQ(rereads, 1);
 
-    const std::optional<TransactionRow> stored = ReadTransaction(*dm, 1);
+    const std::optional<TransactionRow> stored = ReadTransaction(*book, 1);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->fields(), row.fields());
     EXPECT_EQ(stored->filerId, kFiler);
@@ -296,7 +297,7 @@ TEST_F(PostingTest, SavesANewRowAndEditsIt) {
 
     // An edited row without changes is not saved.
     TransactionRow edit = *stored;
-    EXPECT_FALSE(SaveTransaction(*dm, edit, 999, 999).saved);
+    EXPECT_FALSE(SaveTransaction(*book, edit, 999, 999).saved);
     EXPECT_EQ(rereads, 1);
 
     // Meanwhile another routine sets a column the window does not show; the edit keeps it.
@@ -305,7 +306,7 @@ TEST_F(PostingTest, SavesANewRowAndEditsIt) {
     Clock::setFixed(later);
     edit.amount = dollars("275.55");
     edit.refNo = QStringLiteral("3003");
-    const SaveResult edited = SaveTransaction(*dm, edit, 999, 999);
+    const SaveResult edited = SaveTransaction(*book, edit, 999, 999);
     EXPECT_TRUE(edited.saved);
     EXPECT_EQ(edited.transId, 1);
     EXPECT_FALSE(edit.hasChanges());
@@ -327,7 +328,7 @@ TEST_F(PostingTest, FailedPostLeavesThePendingRowForARetry) {
     row.transMemo = QString(71, QLatin1Char('x'));
     const TransactionRow before = row;
 
-    EXPECT_FALSE(SaveTransaction(*dm, row, 210, 100).saved);
+    EXPECT_FALSE(SaveTransaction(*book, row, 210, 100).saved);
     EXPECT_EQ(row.fields(), before.fields());
     EXPECT_TRUE(row.isNew());
     EXPECT_EQ(rowCount(), 0);
@@ -339,17 +340,17 @@ TEST_F(PostingTest, FailedPostLeavesThePendingRowForARetry) {
     EXPECT_EQ(errors().first(), QStringLiteral("Error posting transaction !\n") + browsed.first());
 
     row.transMemo = QString(70, QLatin1Char('x'));
-    const SaveResult retry = SaveTransaction(*dm, row, 210, 100);
+    const SaveResult retry = SaveTransaction(*book, row, 210, 100);
     ASSERT_TRUE(retry.saved);
     EXPECT_EQ(retry.transId, 1);
 
     // The same for an edit: neither the row nor the store changes.
-    TransactionRow edit = *ReadTransaction(*dm, 1);
+    TransactionRow edit = *ReadTransaction(*book, 1);
     Clock::setFixed(kNow.addSecs(60));
     edit.amount = dollars("11");
     edit.transMemo = QString(80, QLatin1Char('y'));
     const TransactionRow editBefore = edit;
-    EXPECT_FALSE(PostTransaction(*dm, edit));
+    EXPECT_FALSE(PostTransaction(*book, edit));
     EXPECT_EQ(edit.fields(), editBefore.fields());
     EXPECT_EQ(edit.original(), editBefore.original());
     EXPECT_TRUE(edit.hasChanges());
@@ -359,17 +360,17 @@ TEST_F(PostingTest, FailedPostLeavesThePendingRowForARetry) {
     // A row deleted meanwhile cannot be written back, and that is said.
     env.exec(QStringLiteral("DELETE FROM TRANSACT"));
     edit.transMemo = QStringLiteral("Short");
-    EXPECT_FALSE(PostTransaction(*dm, edit));
+    EXPECT_FALSE(PostTransaction(*book, edit));
     EXPECT_EQ(errors().size(), 3);
     EXPECT_TRUE(errors().last().startsWith(QStringLiteral("Error posting transaction !\n")));
     EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(PostingTest, InsertTransactionWritesCompleteRows) {
-    EXPECT_EQ(InsertTransaction(*dm, 5, 210, 100, {}, {}, 0, Currency(), QDate(2025, 3, 1)).code, kInsertRefused);
+    EXPECT_EQ(InsertTransaction(*book, 5, 210, 100, {}, {}, 0, Currency(), QDate(2025, 3, 1)).code, kInsertRefused);
     EXPECT_EQ(rowCount(), 0);
 
-    const InsertResult own = InsertTransaction(*dm, 5, 100, 210, QStringLiteral("77"), QStringLiteral("Refund"), 0,
+    const InsertResult own = InsertTransaction(*book, 5, 100, 210, QStringLiteral("77"), QStringLiteral("Refund"), 0,
                                                dollars("-12.34"), QDate(2025, 3, 1));
     ASSERT_EQ(own.code, kInsertWritten);
     EXPECT_EQ(own.transId, 1);
@@ -377,7 +378,7 @@ TEST_F(PostingTest, InsertTransactionWritesCompleteRows) {
     EXPECT_EQ(column(1, QStringLiteral("AMOUNT")).toDouble(), -12.34);
     EXPECT_EQ(column(1, QStringLiteral("REFNO")).toString(), QStringLiteral("77"));
 
-    const InsertResult child = InsertTransaction(*dm, 5, 300, 420, {}, QStringLiteral("Interest"), 1,
+    const InsertResult child = InsertTransaction(*book, 5, 300, 420, {}, QStringLiteral("Interest"), 1,
                                                  dollars("3.50"), QDate(2025, 3, 2));
     ASSERT_EQ(child.code, kInsertWritten);
     EXPECT_EQ(child.transId, 2);
@@ -385,7 +386,7 @@ TEST_F(PostingTest, InsertTransactionWritesCompleteRows) {
     EXPECT_EQ(column(2, QStringLiteral("TRANSDATE")).toDateTime(), QDateTime(QDate(2025, 3, 2), QTime(0, 0)));
     EXPECT_EQ(rereads, 2);
 
-    const InsertResult failed = InsertTransaction(*dm, 5, 100, 210, QStringLiteral("12345678901"), {}, 0,
+    const InsertResult failed = InsertTransaction(*book, 5, 100, 210, QStringLiteral("12345678901"), {}, 0,
                                                   dollars("1"), QDate(2025, 3, 1));
     EXPECT_EQ(failed.code, kInsertFailed);
     EXPECT_EQ(rowCount(), 2);
@@ -396,7 +397,7 @@ TEST_F(PostingTest, InsertTransactionWritesCompleteRows) {
 // Nothing reaches the books as a zero by accident: a missing date is refused, not written as
 // 11/17/1858, and a sum beyond the exact range is an error, not $0.00.
 TEST_F(PostingTest, MissingDatesAndSumsOutOfRangeAreErrorsNotZeros) {
-    const InsertResult noDate = InsertTransaction(*dm, 5, 100, 210, {}, {}, 0, dollars("5"), QDate());
+    const InsertResult noDate = InsertTransaction(*book, 5, 100, 210, {}, {}, 0, dollars("5"), QDate());
     EXPECT_EQ(noDate.code, kInsertFailed);
     EXPECT_EQ(rowCount(), 0);
     ASSERT_EQ(errors().size(), 1);
@@ -404,7 +405,7 @@ TEST_F(PostingTest, MissingDatesAndSumsOutOfRangeAreErrorsNotZeros) {
 
     addRow(1, 210, 100, QStringLiteral("900000000000000"));
     addRow(2, 210, 100, QStringLiteral("900000000000000"));
-    EXPECT_THROW(SumTransactions(*dm, 210, 100, QDate(2025, 1, 1), QDate(2025, 12, 31)), DbError);
+    EXPECT_THROW(SumTransactions(*book, 210, 100, QDate(2025, 1, 1), QDate(2025, 12, 31)), DbError);
 }
 
 // --- Sums -------------------------------------------------------------------------------------
@@ -429,7 +430,7 @@ TEST_F(PostingTest, SumTransactionsIsExactOverManyRows) {
     }
     ASSERT_TRUE(db.commit());
 
-    EXPECT_EQ(SumTransactions(*dm, 200, 100, QDate(2025, 1, 1), QDate(2025, 12, 31)), Currency::fromDollars(1000));
+    EXPECT_EQ(SumTransactions(*book, 200, 100, QDate(2025, 1, 1), QDate(2025, 12, 31)), Currency::fromDollars(1000));
 }
 
 TEST_F(PostingTest, SumTransactionsSelectsByPairAndDays) {
@@ -453,9 +454,9 @@ TEST_F(PostingTest, SumTransactionsSelectsByPairAndDays) {
         {0, 0, "35.8501"},     {100, 440, "5.55"},  {440, 100, "0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SumTransactions(*dm, c.from, c.to, jan1, jan31), dollars(c.expected)) << c.from << " -> " << c.to;
-    EXPECT_EQ(SumTransactions(*dm, 210, 100, jan31, jan31), dollars("20.20"));
-    EXPECT_TRUE(SumTransactions(*dm, 210, 100, QDate(2026, 1, 1), QDate(2026, 12, 31)).isZero());
+        EXPECT_EQ(SumTransactions(*book, c.from, c.to, jan1, jan31), dollars(c.expected)) << c.from << " -> " << c.to;
+    EXPECT_EQ(SumTransactions(*book, 210, 100, jan31, jan31), dollars("20.20"));
+    EXPECT_TRUE(SumTransactions(*book, 210, 100, QDate(2026, 1, 1), QDate(2026, 12, 31)).isZero());
 }
 
 // --- The open committee only ------------------------------------------------------------------
@@ -472,26 +473,26 @@ TEST_F(PostingTest, AnotherCommitteesRowsAreNeverTouched) {
     addRow(11, 100, 630, QStringLiteral("50"), QDate(2025, 3, 2), 2, kOther);
     addRow(12, 100, 510, QStringLiteral("5"), QDate(2025, 3, 2), 3, kOther);
 
-    EXPECT_EQ(BillBalance(*dm, 1), dollars("100"));
-    EXPECT_EQ(DebtBalance(*dm, 2), dollars("50"));
-    EXPECT_FALSE(ReadTransaction(*dm, 10));
-    EXPECT_EQ(SumTransactions(*dm, 0, 0, QDate(2025, 1, 1), QDate(2025, 12, 31)), dollars("155"));
+    EXPECT_EQ(BillBalance(*book, 1), dollars("100"));
+    EXPECT_EQ(DebtBalance(*book, 2), dollars("50"));
+    EXPECT_FALSE(ReadTransaction(*book, 10));
+    EXPECT_EQ(SumTransactions(*book, 0, 0, QDate(2025, 1, 1), QDate(2025, 12, 31)), dollars("155"));
 
-    RefreshBillPaid(*dm, 1);
+    RefreshBillPaid(*book, 1);
     EXPECT_EQ(paid(1), QStringLiteral("F"));
     EXPECT_EQ(paid(1, kOther), QStringLiteral("<null>"));
-    SetDebtPaid(*dm, 2, true);
+    SetDebtPaid(*book, 2, true);
     EXPECT_EQ(paid(2, kOther), QStringLiteral("<null>"));
 
-    EXPECT_FALSE(DeleteBillPayment(*dm, 10));
-    EXPECT_FALSE(DeleteDebtPayment(*dm, 11));
-    EXPECT_FALSE(DeleteTransaction(*dm, 12));
-    EXPECT_EQ(InsertTransaction(*dm, 0, 210, 100, {}, {}, 0, dollars("1"), QDate(2025, 3, 3)).transId, 4);
+    EXPECT_FALSE(DeleteBillPayment(*book, 10));
+    EXPECT_FALSE(DeleteDebtPayment(*book, 11));
+    EXPECT_FALSE(DeleteTransaction(*book, 12));
+    EXPECT_EQ(InsertTransaction(*book, 0, 210, 100, {}, {}, 0, dollars("1"), QDate(2025, 3, 3)).transId, 4);
 
-    TransactionRow ours = *ReadTransaction(*dm, 3);
+    TransactionRow ours = *ReadTransaction(*book, 3);
     ours.amount = dollars("6");
-    EXPECT_TRUE(PostTransaction(*dm, ours));
-    for (int id : {1, 2, 3}) EXPECT_TRUE(DeleteTransaction(*dm, id)) << id;
+    EXPECT_TRUE(PostTransaction(*book, ours));
+    for (int id : {1, 2, 3}) EXPECT_TRUE(DeleteTransaction(*book, id)) << id;
 
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(rowCount(kOther), 6);
@@ -510,8 +511,8 @@ TEST_F(PostingTest, WritesAndDeletesMakeNoSoundOfTheirOwn) {
     row.transDate = QDate(2025, 3, 1);
     row.amount = dollars("1");
     row.nameId = 0;
-    ASSERT_TRUE(SaveTransaction(*dm, row, 210, 100).saved);
-    ASSERT_TRUE(DeleteTransaction(*dm, 1));
+    ASSERT_TRUE(SaveTransaction(*book, row, 210, 100).saved);
+    ASSERT_TRUE(DeleteTransaction(*book, 1));
     EXPECT_TRUE(player.tones.isEmpty());
     EXPECT_EQ(player.beeps, 0);
 }

@@ -63,7 +63,7 @@ TEST_F(SettlementTest, PayBillPaysInPartsUntilTheBillLeavesTheList) {
     env.addTransaction(kOtherFiler, 1, 3, 400, 700, QStringLiteral("500"), QDate(2025, 2, 1));
     env.addTransaction(kOtherFiler, 2, 3, 100, 400, QStringLiteral("90"), QDate(2025, 2, 2), 1);
 
-    PayBill pay(*dm);
+    PayBill pay(*book);
     QList<SettlementItem> items = pay.readItems();
     ASSERT_EQ(keys(items), QList<int>{1});
     EXPECT_EQ(items[0].name, QStringLiteral("ACME PRINTING"));
@@ -95,9 +95,9 @@ TEST_F(SettlementTest, PayBillPaysInPartsUntilTheBillLeavesTheList) {
 TEST_F(SettlementTest, PaymentsAndCreditsRefuseWhatTheyCannotTake) {
     addRow(1, 3, 400, 700, QStringLiteral("100.00"), QDate(2025, 2, 1));
     addRow(2, 3, 630, 1, QStringLiteral("80.00"), QDate(2025, 2, 1));
-    PayBill pay(*dm);
-    ReceiveCredit credit(*dm);
-    PayTransferredDebt debt(*dm);
+    PayBill pay(*book);
+    ReceiveCredit credit(*book);
+    PayTransferredDebt debt(*book);
     const SettlementItem bill = itemOf(pay.readItems(), 1);
     const SettlementItem owed = itemOf(debt.readItems(), 2);
     const QString positive = QStringLiteral("Amount must be entered and must be positive");
@@ -133,8 +133,8 @@ TEST_F(SettlementTest, PaymentsAndCreditsRefuseWhatTheyCannotTake) {
 
 TEST_F(SettlementTest, CreditAndPaymentSettleABillThatIsThenDeletedAfterItsChildren) {
     addRow(1, 3, 400, 700, QStringLiteral("100.00"), QDate(2025, 2, 1));
-    PayBill pay(*dm);
-    ReceiveCredit credit(*dm);
+    PayBill pay(*book);
+    ReceiveCredit credit(*book);
     ASSERT_EQ(keys(credit.readItems()), QList<int>{1});  // no payment and no credit yet
 
     const SettlementOutcome c = credit.process(itemOf(credit.readItems(), 1), input(QDate(2025, 2, 3), "40", "Returned"));
@@ -155,34 +155,34 @@ TEST_F(SettlementTest, CreditAndPaymentSettleABillThatIsThenDeletedAfterItsChild
     EXPECT_TRUE(credit.readItems().isEmpty());
 
     env.prompter().clear();
-    EXPECT_FALSE(DeleteTransaction(*dm, 1));
+    EXPECT_FALSE(DeleteTransaction(*book, 1));
     EXPECT_EQ(env.prompter().texts(),
               QStringList{QStringLiteral("Transaction linked to another transaction.\nDelete linked transaction first !")});
-    EXPECT_TRUE(DeleteBillPayment(*dm, p.transId));
-    EXPECT_TRUE(DeleteVendorCredit(*dm, c.transId));
-    EXPECT_TRUE(DeleteTransaction(*dm, 1));
+    EXPECT_TRUE(DeleteBillPayment(*book, p.transId));
+    EXPECT_TRUE(DeleteVendorCredit(*book, c.transId));
+    EXPECT_TRUE(DeleteTransaction(*book, 1));
     EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(SettlementTest, CreditOfTheWholeBalanceMarksTheBillPaid) {
     addRow(1, 3, 400, 700, QStringLiteral("75.25"), QDate(2025, 2, 1));
-    ReceiveCredit credit(*dm);
+    ReceiveCredit credit(*book);
     ASSERT_EQ(credit.process(itemOf(credit.readItems(), 1), input(QDate(2025, 2, 3), "75.25")).status,
               SettlementOutcome::Written);
     EXPECT_EQ(paid(1), QStringLiteral("T"));
-    EXPECT_TRUE(PayBill(*dm).readItems().isEmpty());
+    EXPECT_TRUE(PayBill(*book).readItems().isEmpty());
 }
 
 TEST_F(SettlementTest, DebtPaymentEditedDownBringsTheDebtBack) {
     addRow(1, 3, 630, 1, QStringLiteral("300.00"), QDate(2025, 1, 15));
-    PayTransferredDebt debt(*dm);
+    PayTransferredDebt debt(*book);
     const SettlementOutcome p = debt.process(itemOf(debt.readItems(), 1), input(QDate(2025, 2, 1), "300", {}, "77"));
     ASSERT_EQ(p.status, SettlementOutcome::Written);
     EXPECT_EQ(paid(1), QStringLiteral("T"));
     EXPECT_TRUE(debt.readItems().isEmpty());
 
     // The payment opened in the entry window (kind 15): a lower amount and another name typed.
-    TransactionEntry edit(*dm, 15);
+    TransactionEntry edit(*book, 15);
     ASSERT_TRUE(edit.startEdit(p.transId));
     edit.row().amount = money("120");
     edit.row().nameId = 5;
@@ -205,8 +205,8 @@ TEST_F(SettlementTest, LoanBalanceCountsInterestAndRepayments) {
     env.addTransaction(kOtherFiler, 1, 1, 300, 100, QStringLiteral("9000"), QDate(2025, 1, 10));
     env.addTransaction(kOtherFiler, 2, 1, 100, 300, QStringLiteral("700"), QDate(2025, 1, 11), 1);
 
-    LoanSettlement interest(*dm, LoanOperation::CampaignInterest);
-    LoanSettlement repay(*dm, LoanOperation::CampaignRepay);
+    LoanSettlement interest(*book, LoanOperation::CampaignInterest);
+    LoanSettlement repay(*book, LoanOperation::CampaignRepay);
     ASSERT_EQ(keys(repay.readItems()), QList<int>{1});
 
     expectRefused(interest.process(itemOf(interest.readItems(), 1), input(QDate(2025, 1, 9), "100")),
@@ -236,12 +236,12 @@ TEST_F(SettlementTest, LoanBalanceCountsInterestAndRepayments) {
     ASSERT_EQ(repay.process(loan, input(QDate(2025, 3, 1), "900")).status, SettlementOutcome::Written);
     EXPECT_EQ(itemOf(repay.readItems(), 1).balance, money("-100"));
     // The non-campaign window sees only its own loan.
-    EXPECT_EQ(keys(LoanSettlement(*dm, LoanOperation::NonCampaignRepay).readItems()), QList<int>{2});
+    EXPECT_EQ(keys(LoanSettlement(*book, LoanOperation::NonCampaignRepay).readItems()), QList<int>{2});
 }
 
 TEST_F(SettlementTest, CommitteeLoanRepaymentKeepsToBalanceDatesAndPeriod) {
     addRow(1, 1, 100, 320, QStringLiteral("500.00"), QDate(2025, 1, 20));
-    CommitteeLoanRepayment repay(*dm);
+    CommitteeLoanRepayment repay(*book);
     const SettlementItem loan = itemOf(repay.readItems(), 1);
     const struct {
         QDate date;
@@ -273,7 +273,7 @@ TEST_F(SettlementTest, CommitteeLoanRepaymentKeepsToBalanceDatesAndPeriod) {
 }
 
 TEST_F(SettlementTest, RefundsCountTheContributorsLimitWindow) {
-    const QDate start = LimitWindowStart(*dm, 2026);
+    const QDate start = LimitWindowStart(*book, 2026);
     ASSERT_EQ(start, QDate(2025, 1, 1));
     addName(2, 1, QStringLiteral("ADAMS, ANN"));
     addName(6, 5, QStringLiteral("SMITH, MARY"));
@@ -286,7 +286,7 @@ TEST_F(SettlementTest, RefundsCountTheContributorsLimitWindow) {
     addRow(7, 6, 211, 100, QStringLiteral("75.00"), QDate(2025, 2, 2));
     env.addTransaction(kOtherFiler, 8, 1, 210, 100, QStringLiteral("5000"), QDate(2025, 2, 1));
 
-    RefundSettlement individual(*dm, RefundCommands()[0]);
+    RefundSettlement individual(*book, RefundCommands()[0]);
     QList<SettlementItem> items = individual.readItems();
     ASSERT_EQ(keys(items), (QList<int>{2, 1}));  // by name
     // All refunded, still listed.
@@ -311,7 +311,7 @@ TEST_F(SettlementTest, RefundsCountTheContributorsLimitWindow) {
                   QStringLiteral("Amount must be entered and must be positive"), SettlementField::Amount, 8);
 
     // Candidate/Family lists only 211 and refunds To 211.
-    RefundSettlement family(*dm, RefundCommands()[1]);
+    RefundSettlement family(*book, RefundCommands()[1]);
     items = family.readItems();
     ASSERT_EQ(keys(items), QList<int>{6});
     const SettlementOutcome f = family.process(items[0], input(QDate(2025, 6, 1), "25"));
@@ -337,7 +337,7 @@ TEST_F(SettlementTest, InKindExpendWritesWhatIsLeft) {
     addRow(3, 1, 500, 100, QStringLiteral("40.00"), QDate(2025, 2, 1));
     env.addTransaction(kFiler, 4, 1, 100, 510, QStringLiteral("40.00"), QDate(2025, 2, 2), 3);
 
-    InKindExpenditure inKind(*dm);
+    InKindExpenditure inKind(*book);
     QList<SettlementItem> items = inKind.readItems();
     ASSERT_EQ(keys(items), QList<int>{1});  // wholly expended contributions are not offered
     EXPECT_EQ(items[0].balance, money("150"));
@@ -355,7 +355,7 @@ TEST_F(SettlementTest, InKindExpendWritesWhatIsLeft) {
 }
 
 TEST_F(SettlementTest, SurplusTakesAnyAmountButNothing) {
-    PreviousSurplus surplus(*dm);
+    PreviousSurplus surplus(*book);
     EXPECT_EQ(surplus.defaultDate(), QDate(2016, 11, 9));
     const struct {
         const char* amount;
@@ -388,7 +388,7 @@ TEST_F(SettlementTest, SurplusTakesAnyAmountButNothing) {
     EXPECT_EQ(column(minus.transId, QStringLiteral("TRANSMEMO")).toString(), QStringLiteral("Previous surplus"));
 
     // The surplus row edited in the entry window (kind 19) keeps a negative amount, refuses none.
-    TransactionEntry edit(*dm, 19);
+    TransactionEntry edit(*book, 19);
     ASSERT_TRUE(edit.startEdit(plus.transId));
     edit.row().amount = money("-300");
     edit.row().transDate = kInPeriod;
@@ -403,12 +403,12 @@ TEST_F(SettlementTest, GeneralTransactionWritesAnyRowWithADate) {
     env.addTransaction(kFiler, 2, 1, 320, 100, QStringLiteral("100.00"), QDate(2025, 1, 25), 1);
     env.addTransaction(kOtherFiler, 2, 1, 320, 100, QStringLiteral("777.00"), QDate(2025, 1, 25));
 
-    const QList<GeneralName> names = ReadGeneralNames(*dm);
+    const QList<GeneralName> names = ReadGeneralNames(*book);
     QStringList shown;
     for (const GeneralName& n : names) shown << n.name + QLatin1Char('/') + n.nameType;
     EXPECT_EQ(shown, (QStringList{"ACME PRINTING/Vendor", "FIRST BANK/Bank", "SMITH, JOHN/Individual"}));
 
-    GeneralTransaction general(*dm);
+    GeneralTransaction general(*book);
     ASSERT_FALSE(general.open(99));
     ASSERT_TRUE(general.open(2));
     general.row().transDate = QDate();

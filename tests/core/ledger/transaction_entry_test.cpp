@@ -74,7 +74,7 @@ TEST_F(TransactionEntryTest, EachCheckRefusesWithItsMessageAndFieldAndWritesNoth
         SCOPED_TRACE(c.what);
         env.prompter().clear();
         dm->opt().DisablePeriodCheck = c.periodCheckOff;
-        TransactionEntry e(*dm, c.kind);
+        TransactionEntry e(*book, c.kind);
         fillValid(e, c.kind == 7 || c.kind == 21 ? 3 : 1);
         c.spoil(e);
         const TransactionEntry::SaveOutcome out = e.save(QStringLiteral("SHOWN"));
@@ -92,7 +92,7 @@ TEST_F(TransactionEntryTest, EachCheckRefusesWithItsMessageAndFieldAndWritesNoth
 TEST_F(TransactionEntryTest, DatesFromTheStatuteChangeOnAreTakenWhenThePeriodCheckIsOff) {
     dm->opt().DisablePeriodCheck = true;
     for (const QDate& date : {QDate(2016, 11, 9), QDate(2030, 6, 1)}) {
-        TransactionEntry e(*dm, 0);
+        TransactionEntry e(*book, 0);
         fillValid(e, 1);
         e.row().transDate = date;
         const TransactionEntry::SaveOutcome out = e.save(QStringLiteral("SMITH, JOHN"));
@@ -100,7 +100,7 @@ TEST_F(TransactionEntryTest, DatesFromTheStatuteChangeOnAreTakenWhenThePeriodChe
         EXPECT_EQ(column(out.transId, "TRANSDATE").toDate(), date);
     }
     // A candidate needed only where the kind asks for one: kinds 7 and 41 share the group.
-    TransactionEntry recall(*dm, 41);
+    TransactionEntry recall(*book, 41);
     fillValid(recall, 3);
     EXPECT_EQ(recall.save(QString()).status, Status::Saved);
     EXPECT_TRUE(env.prompter().messages().isEmpty());
@@ -109,7 +109,7 @@ TEST_F(TransactionEntryTest, DatesFromTheStatuteChangeOnAreTakenWhenThePeriodChe
 TEST_F(TransactionEntryTest, KindsWithoutANameStoreNameIdZero) {
     for (const int kind : {2, 48}) {
         SCOPED_TRACE(kind);
-        TransactionEntry e(*dm, kind);
+        TransactionEntry e(*book, kind);
         e.row().amount = Currency::fromDollars(75);
         e.row().transDate = kInPeriod;
         if (kind == 48) e.row().nameId = 3;  // whatever the row held
@@ -164,7 +164,7 @@ TEST_F(TransactionEntryTest, OverLimitContributionsAreRefusedNamingTheExcess) {
         SCOPED_TRACE(c.what);
         env.prompter().clear();
         const int before = rowCount();
-        TransactionEntry e(*dm, c.kind);
+        TransactionEntry e(*book, c.kind);
         fillValid(e, c.nameId);
         e.row().amount = money(c.amount);
         e.setExpendImmediately(false);
@@ -196,13 +196,13 @@ TEST_F(TransactionEntryTest, OverLimitContributionsAreRefusedNamingTheExcess) {
 TEST_F(TransactionEntryTest, NoLimitCheckWhenTheWarningIsOffOrTheCommitteeIsNoCandidate) {
     addRow(101, 1, 210, 100, "6750");
     dm->opt().DisableOverlimitWarning = true;
-    TransactionEntry e(*dm, 0);
+    TransactionEntry e(*book, 0);
     fillValid(e, 1);
     EXPECT_EQ(e.save(QStringLiteral("SMITH, JOHN")).status, Status::Saved);
 
     dm->opt().DisableOverlimitWarning = false;
     env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 2 WHERE FILERID = ") + SqlQuote(kFiler));
-    TransactionEntry pac(*dm, 0);
+    TransactionEntry pac(*book, 0);
     fillValid(pac, 1);
     EXPECT_EQ(pac.save(QStringLiteral("SMITH, JOHN")).status, Status::Saved);
     EXPECT_TRUE(env.prompter().messages().isEmpty());
@@ -213,7 +213,7 @@ TEST_F(TransactionEntryTest, EditingAContributionChecksOnlyTheChange) {
     addRow(101, 1, 210, 100, "6150");
     addRow(102, 1, 210, 100, "500");
 
-    TransactionEntry e(*dm, 0);
+    TransactionEntry e(*book, 0);
     ASSERT_TRUE(e.startEdit(102));
     EXPECT_EQ(e.openingAmount(), money("500"));
     e.row().amount = money("600");
@@ -225,7 +225,7 @@ TEST_F(TransactionEntryTest, EditingAContributionChecksOnlyTheChange) {
     EXPECT_FALSE(e.isModified());
 
     // One more dollar on the edited row is over by exactly that dollar.
-    TransactionEntry again(*dm, 0);
+    TransactionEntry again(*book, 0);
     ASSERT_TRUE(again.startEdit(102));
     again.row().amount = money("601");
     EXPECT_EQ(again.save(QStringLiteral("SMITH, JOHN")).status, Status::Refused);
@@ -240,7 +240,7 @@ TEST_F(TransactionEntryTest, EditingAContributionChecksOnlyTheChange) {
     // Lowering the contribution of someone over the cap adds nothing and is not refused.
     env.prompter().clear();
     env.exec(QStringLiteral("UPDATE TRANSACT SET AMOUNT = 9000 WHERE TRANSID = 101"));
-    TransactionEntry lower(*dm, 0);
+    TransactionEntry lower(*book, 0);
     ASSERT_TRUE(lower.startEdit(102));
     lower.row().amount = money("550");
     EXPECT_EQ(lower.save(QStringLiteral("SMITH, JOHN")).status, Status::Saved);
@@ -250,7 +250,7 @@ TEST_F(TransactionEntryTest, EditingAContributionChecksOnlyTheChange) {
     // $551 one dollar over.
     addName(9, 1, QStringLiteral("ROE, RICHARD"));
     addRow(103, 9, 210, 100, "6200");
-    TransactionEntry moved(*dm, 0);
+    TransactionEntry moved(*book, 0);
     ASSERT_TRUE(moved.startEdit(102));
     moved.row().nameId = 9;
     moved.row().amount = money("551");
@@ -266,12 +266,12 @@ TEST_F(TransactionEntryTest, EditingAContributionChecksOnlyTheChange) {
 }
 
 TEST_F(TransactionEntryTest, UnchangedRowsAreNotSaved) {
-    TransactionEntry fresh(*dm, 0);
+    TransactionEntry fresh(*book, 0);
     EXPECT_FALSE(fresh.isModified());
     EXPECT_EQ(fresh.save(QString()).status, Status::Unchanged);
 
     addRow(101, 1, 210, 100, "25");
-    TransactionEntry stored(*dm, 0);
+    TransactionEntry stored(*book, 0);
     ASSERT_TRUE(stored.startEdit(101));
     EXPECT_EQ(stored.save(QString()).status, Status::Unchanged);
     // Put back as it was: nothing to write either.
@@ -285,7 +285,7 @@ TEST_F(TransactionEntryTest, UnchangedRowsAreNotSaved) {
 }
 
 TEST_F(TransactionEntryTest, ANewRowIsStampedAndTheNextOneIsPrepared) {
-    TransactionEntry e(*dm, 7);
+    TransactionEntry e(*book, 7);
     EXPECT_EQ(e.row().benefit, QStringLiteral("B"));
     EXPECT_FALSE(e.isModified());
     fillValid(e, 3);
@@ -322,7 +322,7 @@ TEST_F(TransactionEntryTest, ANewRowIsStampedAndTheNextOneIsPrepared) {
 }
 
 TEST_F(TransactionEntryTest, AnInKindContributionExpendedAtOnceWritesItsExpenditure) {
-    TransactionEntry e(*dm, 5);
+    TransactionEntry e(*book, 5);
     fillValid(e, 3);
     e.row().transMemo = QStringLiteral("PRINTING");
     e.row().refNo = QStringLiteral("1001");
@@ -352,7 +352,7 @@ TEST_F(TransactionEntryTest, AnInKindContributionExpendedAtOnceWritesItsExpendit
 
 TEST_F(TransactionEntryTest, AStoreErrorKeepsTheRowForAnotherTry) {
     addRow(101, 1, 210, 100, "25");
-    TransactionEntry e(*dm, 0);
+    TransactionEntry e(*book, 0);
     ASSERT_TRUE(e.startEdit(101));
     e.row().amount = money("30");
     // Gone from under the window.
@@ -369,7 +369,7 @@ TEST_F(TransactionEntryTest, NameListsHoldTheCommitteesNamesOfTheKindsTypes) {
     addName(8, 8, QStringLiteral("COUNTY PARTY"));
     auto names = [&](const QList<int>& types) {
         QStringList out;
-        for (const EntryName& n : ReadEntryNames(*dm, types)) out << n.name + QLatin1Char('/') + n.nameType;
+        for (const EntryName& n : ReadEntryNames(*book, types)) out << n.name + QLatin1Char('/') + n.nameType;
         return out;
     };
     EXPECT_EQ(names({1}), QStringList{QStringLiteral("SMITH, JOHN/Individual")});
@@ -381,7 +381,7 @@ TEST_F(TransactionEntryTest, NameListsHoldTheCommitteesNamesOfTheKindsTypes) {
                   QStringLiteral("n.Filerid='100-0001' and n.NameTypeID in (2,8)")),
               true);
 
-    const QList<EntryName> list = ReadEntryNames(*dm, {});
+    const QList<EntryName> list = ReadEntryNames(*book, {});
     EXPECT_EQ(list.value(FindEntryName(list, QStringLiteral("  acme printing "))).nameId, 3);
     EXPECT_EQ(FindEntryName(list, QStringLiteral("ACME")), -1);
     EXPECT_EQ(FindEntryName(list, QString()), -1);

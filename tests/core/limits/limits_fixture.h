@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QColor>
 #include <QDate>
 #include <QHash>
@@ -9,6 +11,7 @@
 #include <QVariant>
 #include <ostream>
 
+#include "core/committee/book.h"
 #include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "support/test_env.h"
@@ -29,7 +32,7 @@ protected:
     void openCommittee(int committeeType) {
         env.addCommittee(kFiler, QStringLiteral("Smith for Mayor"), committeeType);
         dm = &env.openTdm();
-        dm->setCurrentFilerId(kFiler);
+        book.emplace(*dm, kFiler);
         dm->opt().CurrentCycle = 2026;
     }
 
@@ -59,6 +62,7 @@ protected:
 
     TestEnv env;
     Tdm* dm = nullptr;
+    std::optional<Book> book;  // the committee the tests work on
 
 private:
     QHash<QString, int> transIds_;

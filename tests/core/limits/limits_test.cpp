@@ -16,7 +16,7 @@ Currency money(const char* text) {
     return c;
 }
 
-using CheckFn = bool (*)(Tdm&, int, Currency, Currency*);
+using CheckFn = bool (*)(const Book&, int, Currency, Currency*);
 
 struct ClassCase {
     const char* label;
@@ -59,9 +59,9 @@ TEST_F(LimitsTest, TotalEqualToTheCapPassesAndOneCentMoreIsRefused) {
 
         const Currency room = money(c.cap) - money("6000");
         Currency excess = money("99");
-        EXPECT_TRUE(c.check(*dm, nameId, room, &excess));
+        EXPECT_TRUE(c.check(*book, nameId, room, &excess));
         EXPECT_TRUE(excess.isZero());
-        EXPECT_FALSE(c.check(*dm, nameId, room + Currency::fromCents(1), &excess));
+        EXPECT_FALSE(c.check(*book, nameId, room + Currency::fromCents(1), &excess));
         EXPECT_EQ(excess.formattedPlain(), QStringLiteral("$0.01"));
     }
 }
@@ -71,8 +71,8 @@ TEST_F(LimitsTest, RefundsLowerTheTotal) {
     receive(1, QStringLiteral("7000"), 210);
     refund(1, QStringLiteral("250"), 210);
     Currency excess;
-    EXPECT_TRUE(CheckIndividualLimit(*dm, 1, Currency(), &excess));
-    EXPECT_FALSE(CheckIndividualLimit(*dm, 1, money("0.01"), &excess));
+    EXPECT_TRUE(CheckIndividualLimit(*book, 1, Currency(), &excess));
+    EXPECT_FALSE(CheckIndividualLimit(*book, 1, money("0.01"), &excess));
     EXPECT_EQ(excess.formattedPlain(), QStringLiteral("$0.01"));
 
     // More refunded than received: a negative total, within even a cap of 0 (no super PAC row
@@ -80,9 +80,9 @@ TEST_F(LimitsTest, RefundsLowerTheTotal) {
     addName(2, 2, QStringLiteral("Returned SPAC"), QStringLiteral("SPAC"));
     receive(2, QStringLiteral("200"), 220);
     refund(2, QStringLiteral("500"), 220);
-    EXPECT_TRUE(CheckSuperPACLimit(*dm, 2, money("300"), &excess));
+    EXPECT_TRUE(CheckSuperPACLimit(*book, 2, money("300"), &excess));
     EXPECT_TRUE(excess.isZero());
-    EXPECT_FALSE(CheckSuperPACLimit(*dm, 2, money("301"), &excess));
+    EXPECT_FALSE(CheckSuperPACLimit(*book, 2, money("301"), &excess));
     EXPECT_EQ(excess.formattedPlain(), QStringLiteral("$1.00"));
 }
 
@@ -91,8 +91,8 @@ TEST_F(LimitsTest, EditingAStoredContributionAddsOnlyTheDifference) {
     receive(1, QStringLiteral("6600"), 210);
     receive(1, QStringLiteral("100"), 210);  // the contribution being changed to 150
     Currency excess;
-    EXPECT_TRUE(CheckIndividualLimit(*dm, 1, money("150") - money("100"), &excess));
-    EXPECT_FALSE(CheckIndividualLimit(*dm, 1, money("150"), &excess));
+    EXPECT_TRUE(CheckIndividualLimit(*book, 1, money("150") - money("100"), &excess));
+    EXPECT_FALSE(CheckIndividualLimit(*book, 1, money("150"), &excess));
     EXPECT_EQ(excess.formattedPlain(), QStringLiteral("$100.00"));
 }
 
@@ -118,11 +118,11 @@ TEST_F(LimitsTest, TheCapFollowsTheOfficeAndCleanElections) {
         SCOPED_TRACE(QStringLiteral("office %1, CECDATE %2").arg(QString::fromLatin1(c.office)).arg(c.cec).toStdString());
         env.exec(QStringLiteral("UPDATE ORGS SET CANDOFFICEID = %1, CECDATE = %2")
                      .arg(QString::fromLatin1(c.office), c.cec ? QStringLiteral("'02/01/2025'") : QStringLiteral("NULL")));
-        const LimitCommittee committee = ReadLimitCommittee(*dm);
+        const LimitCommittee committee = ReadLimitCommittee(*book);
         EXPECT_EQ(committee.cleanElections, c.cec);
         EXPECT_EQ(OfficeLevelOf(committee.candOfficeId), c.level);
         Currency excess;
-        EXPECT_FALSE(CheckIndividualLimit(*dm, 1, money("10000"), &excess));
+        EXPECT_FALSE(CheckIndividualLimit(*book, 1, money("10000"), &excess));
         EXPECT_EQ(excess.formattedPlain(), QString::fromLatin1(c.excessOf10000));
     }
 }
@@ -163,7 +163,7 @@ TEST_F(LimitsTest, WindowStartFollowsTheCandidatesElectionCycle) {
         env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = %1, CANDYEAR = %2, CANDOFFICEID = %3")
                      .arg(c.type)
                      .arg(QString::fromLatin1(c.year), QString::fromLatin1(c.office)));
-        const QDate start = LimitWindowStart(*dm, c.cycle);
+        const QDate start = LimitWindowStart(*book, c.cycle);
         ASSERT_TRUE(start.isValid());
         EXPECT_EQ(start, firstDayOfCycle(c.startCycle));
     }
@@ -175,15 +175,15 @@ TEST_F(LimitsTest, WindowEndsTheDayAfterTheLastPeriodAndIsEmptyWithoutPeriods) {
     EXPECT_EQ(LimitWindowEnd(*dm, 2026), QDate(2026, 1, 1));
     EXPECT_EQ(LimitWindowEnd(*dm, 2024), QDate(2025, 1, 1));
     EXPECT_FALSE(LimitWindowEnd(*dm, 2040).isValid());
-    EXPECT_FALSE(LimitWindowStart(*dm, 2040).isValid());
+    EXPECT_FALSE(LimitWindowStart(*book, 2040).isValid());
 
     // A cycle without periods counts nothing: only the amount to add meets the cap (0, no row).
     addName(1, 1, QStringLiteral("Early, Earl"), QStringLiteral("IND"));
     receive(1, QStringLiteral("900"), 210);
     dm->opt().CurrentCycle = 2040;
     Currency excess;
-    EXPECT_TRUE(CheckIndividualLimit(*dm, 1, Currency(), &excess));
-    EXPECT_FALSE(CheckIndividualLimit(*dm, 1, money("2"), &excess));
+    EXPECT_TRUE(CheckIndividualLimit(*book, 1, Currency(), &excess));
+    EXPECT_FALSE(CheckIndividualLimit(*book, 1, money("2"), &excess));
     EXPECT_EQ(excess.formattedPlain(), QStringLiteral("$2.00"));
 }
 
@@ -191,21 +191,20 @@ TEST_F(LimitsTest, OnlyCandidateCommitteesAreWarned) {
     const std::pair<int, bool> cases[] = {{1, true}, {2, false}, {9, false}, {11, false}, {14, false}};
     for (const auto& [type, applies] : cases) {
         env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = %1").arg(type));
-        EXPECT_EQ(OverlimitWarningApplies(*dm), applies) << "type " << type;
+        EXPECT_EQ(OverlimitWarningApplies(*book), applies) << "type " << type;
     }
     env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 1"));
     dm->opt().DisableOverlimitWarning = true;
-    EXPECT_FALSE(OverlimitWarningApplies(*dm));
+    EXPECT_FALSE(OverlimitWarningApplies(*book));
     dm->opt().DisableOverlimitWarning = false;
-    dm->setCurrentFilerId(QString());  // no committee open
-    EXPECT_FALSE(OverlimitWarningApplies(*dm));
+    EXPECT_FALSE(OverlimitWarningApplies(Book(*dm, QString())));  // no committee
 }
 
 using Line = std::tuple<int, QColor, QString>;
 
-QList<Line> runCheck(Tdm& dm, bool* found) {
+QList<Line> runCheck(const Book& book, bool* found) {
     QList<Line> lines;
-    *found = CheckLimitViolations(dm, [&](int kind, const QColor& colour, const QString& text) {
+    *found = CheckLimitViolations(book, [&](int kind, const QColor& colour, const QString& text) {
         lines.append({kind, colour, text});
     });
     return lines;
@@ -223,14 +222,14 @@ TEST_F(LimitsTest, EmptyUser4IsCheckedAtEntryButNotListedByTheCommitteeCheck) {
     for (int id = 1; id <= 3; ++id) receive(id, QStringLiteral("7000"), 210);
 
     Currency excess;
-    EXPECT_FALSE(CheckIndividualLimit(*dm, 1, Currency(), &excess));
+    EXPECT_FALSE(CheckIndividualLimit(*book, 1, Currency(), &excess));
     EXPECT_EQ(excess.formattedPlain(), QStringLiteral("$250.00"));
-    EXPECT_FALSE(CheckIndividualLimit(*dm, 2, Currency(), &excess));
+    EXPECT_FALSE(CheckIndividualLimit(*book, 2, Currency(), &excess));
     // The candidate's family has no aggregate.
-    EXPECT_TRUE(CheckIndividualLimit(*dm, 3, money("6750"), &excess));
+    EXPECT_TRUE(CheckIndividualLimit(*book, 3, money("6750"), &excess));
 
     bool found = true;
-    const QList<Line> lines = runCheck(*dm, &found);
+    const QList<Line> lines = runCheck(*book, &found);
     EXPECT_FALSE(found);
     const QList<Line> expected = {
         {1, QColor(Qt::black), QStringLiteral("Checking individual contribution limits")},
@@ -267,10 +266,10 @@ TEST_F(LimitsTest, CommitteeCheckReportsEachViolationOfTheOpenCommitteeOnly) {
     addName(7, 1, QStringLiteral("Other, Otto"), QStringLiteral("IND"), kOtherFiler);
     receive(1, QStringLiteral("9000"), 210, QDate(2025, 3, 1), kOtherFiler);
     receive(7, QStringLiteral("9000"), 210, QDate(2025, 3, 1), kOtherFiler);
-    EXPECT_TRUE(CheckIndividualLimit(*dm, 1, Currency()));
+    EXPECT_TRUE(CheckIndividualLimit(*book, 1, Currency()));
 
     bool found = false;
-    const QList<Line> lines = runCheck(*dm, &found);
+    const QList<Line> lines = runCheck(*book, &found);
     EXPECT_TRUE(found);
     const QColor black(Qt::black);
     const QColor red(Qt::red);
@@ -308,11 +307,11 @@ TEST_F(LimitsTest, ContributorsTypedInAreListedByTheCommitteeCheck) {
         r.setValue(QStringLiteral("ADDRESS1"), QStringLiteral("1 MAIN ST"));
         r.setValue(QStringLiteral("CITY"), QStringLiteral("TUCSON"));
         r.setValue(QStringLiteral("ZIP"), QStringLiteral("85701"));
-        ASSERT_EQ(SaveName(*dm, r).status, NameSaveOutcome::Status::Saved) << env.prompter().texts().join('|').toStdString();
+        ASSERT_EQ(SaveName(*book, r).status, NameSaveOutcome::Status::Saved) << env.prompter().texts().join('|').toStdString();
         receive(r.nameId(), QStringLiteral("99000"), t.incomeAccount);
     }
     bool found = false;
-    const QList<Line> lines = runCheck(*dm, &found);
+    const QList<Line> lines = runCheck(*book, &found);
     EXPECT_TRUE(found);
     QStringList violations;
     for (const Line& l : lines)

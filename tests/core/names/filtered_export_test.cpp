@@ -50,7 +50,7 @@ protected:
     // "NAME=sum" of each contributor kept, in order.
     QStringList run(const Criteria& c) {
         QStringList out;
-        for (const Contributor& k : Contributors(*dm, c)) out << k.name + QLatin1Char('=') + k.contribution.toPlainString();
+        for (const Contributor& k : Contributors(*book, c)) out << k.name + QLatin1Char('=') + k.contribution.toPlainString();
         return out;
     }
 
@@ -106,7 +106,7 @@ TEST_F(FilteredExportTest, LineHoldsTheNamePartsPhonePatternAndSum) {
                             "FAXPHONE = '(   )555-9999', PACID = '00123' WHERE FILERID = '100-0001' AND NAMEID = 1"));
     Criteria c;
     c.affiliation = QStringLiteral("dem");
-    const QList<Contributor> list = Contributors(*dm, c);
+    const QList<Contributor> list = Contributors(*book, c);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(Fields(list.first()),
               (QStringList{"I", "ADAMS, ANN B, SR", "1 ELM ST", "", "PHOENIX", "AZ", "85701", "(520)555-1234", "", "",

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <ostream>
 
+#include "core/committee/book.h"
 #include "platform/clock.h"
 #include "platform/sounds.h"
 #include "store/opt_data.h"
@@ -27,7 +30,7 @@ public:
     int beeps = 0;
 };
 
-// Two committees with names; the first one is open.
+// Two committees with names; the tests work on the first one's Book.
 class NamesTest : public ::testing::Test {
 protected:
     static inline const QString kFiler = QStringLiteral("100-0001");
@@ -38,7 +41,7 @@ protected:
         env.addCommittee(kFiler, QStringLiteral("SMITH FOR MAYOR"));
         env.addCommittee(kOtherFiler, QStringLiteral("OTHER COMMITTEE"));
         dm = &env.openTdm();
-        dm->setCurrentFilerId(kFiler);
+        book.emplace(*dm, kFiler);
         Clock::setFixed(kNow);
         Sounds::setPlayer(&sounds);
     }
@@ -76,5 +79,6 @@ protected:
 
     TestEnv env;
     Tdm* dm = nullptr;
+    std::optional<Book> book;  // the committee the tests work on
     CountingSoundPlayer sounds;
 };

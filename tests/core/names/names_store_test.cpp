@@ -59,7 +59,7 @@ TEST_F(NamesTest, EachTabShowsItsTypesOfTheOpenCommitteeOnly) {
     for (int i = 0; i < tabs.size(); ++i) {
         SCOPED_TRACE(tabs[i].caption.toStdString());
         EXPECT_EQ(tabs[i].caption, expected[i].first);
-        const auto rows = NamesList::read(*dm, tabs[i].lowType, tabs[i].highType, false);
+        const auto rows = NamesList::read(*book, tabs[i].lowType, tabs[i].highType, false);
         EXPECT_EQ(typesOf(rows), expected[i].second);
         EXPECT_EQ(rows.size(), expected[i].second.size());
         for (const auto& r : rows)
@@ -72,9 +72,9 @@ TEST_F(NamesTest, ListIsSortedByNameThenTypeCaptionInEitherDirection) {
     addName(2, 1, QStringLiteral("ADAMS"));
     addName(3, 1, QStringLiteral("BAKER"));
     addName(4, 3, QStringLiteral("CLARK"));
-    EXPECT_EQ(labelsOf(NamesList::read(*dm, 1, 99, false)),
+    EXPECT_EQ(labelsOf(NamesList::read(*book, 1, 99, false)),
               (QStringList{"ADAMS/Individual", "BAKER/Individual", "BAKER/Vendor", "CLARK/Bank"}));
-    EXPECT_EQ(labelsOf(NamesList::read(*dm, 1, 99, true)),
+    EXPECT_EQ(labelsOf(NamesList::read(*book, 1, 99, true)),
               (QStringList{"CLARK/Bank", "BAKER/Individual", "BAKER/Vendor", "ADAMS/Individual"}));
 }
 
@@ -90,7 +90,7 @@ TEST_F(NamesTest, SameNameIsRefusedWithinItsTypeOnly) {
         SCOPED_TRACE(c.type);
         env.prompter().clear();
         NameRecord r = newName(c.type, QStringLiteral("SMITH, JOHN"));
-        const NameSaveOutcome o = SaveName(*dm, r);
+        const NameSaveOutcome o = SaveName(*book, r);
         if (c.saved) {
             EXPECT_EQ(o.status, Status::Saved);
             EXPECT_TRUE(env.prompter().messages().isEmpty());
@@ -137,7 +137,7 @@ TEST_F(NamesTest, NewNameChecksComeInOrderAndStoreNothing) {
         env.prompter().clear();
         NameRecord r = newName(1, c.name, c.address, c.city, c.zip);
         r.setValue(QStringLiteral("PHONE"), QString::fromLatin1(c.phone));
-        const NameSaveOutcome o = SaveName(*dm, r);
+        const NameSaveOutcome o = SaveName(*book, r);
         EXPECT_EQ(o.status, Status::Refused);
         EXPECT_EQ(o.nameId, -1);
         EXPECT_EQ(o.focusColumn, QString::fromLatin1(c.column));
@@ -160,7 +160,7 @@ TEST_F(NamesTest, NewNameGetsTheCommitteesNextIdStampsAndRereadsTheOpenLists) {
                            QStringLiteral("PHOENIX"), QStringLiteral("85001-2345"));
     r.setValue(QStringLiteral("PHONE"), QStringLiteral("(   )555-1234"));
     r.setValue(QStringLiteral("PACID"), QStringLiteral("PAC-77"));
-    const NameSaveOutcome o = SaveName(*dm, r);
+    const NameSaveOutcome o = SaveName(*book, r);
     ASSERT_EQ(o.status, Status::Saved) << env.prompter().texts().join('|').toStdString();
     EXPECT_EQ(o.nameId, 3);
     EXPECT_EQ(r.nameId(), 3);
@@ -188,15 +188,15 @@ TEST_F(NamesTest, ExistingNameWithARequiredColumnEmptiedIsRefusedNamingTheColumn
           QStringLiteral("STATE"), QStringLiteral("NAME")}) {
         SCOPED_TRACE(column.toStdString());
         env.prompter().clear();
-        NameRecord r = NameRecord::load(*dm, 1);
+        NameRecord r = NameRecord::load(*book, 1);
         r.setValue(column, QString());
-        const NameSaveOutcome o = SaveName(*dm, r);
+        const NameSaveOutcome o = SaveName(*book, r);
         EXPECT_EQ(o.status, Status::Refused);
         EXPECT_EQ(o.focusColumn, column);
         EXPECT_EQ(env.prompter().texts(),
                   QStringList{QStringLiteral("Field '") + column + "' must have a value"});
         // The write itself refuses such a row too.
-        EXPECT_THROW(r.write(*dm), DbError);
+        EXPECT_THROW(r.write(*book), DbError);
     }
     EXPECT_EQ(stored(1, "CITY").toString(), QStringLiteral("TUCSON"));
     EXPECT_EQ(stored(1, "MODIFIED_DATE").toDateTime(),
@@ -210,10 +210,10 @@ TEST_F(NamesTest, ExistingNameIsOnlyCheckedForRepeatsAndKeepsWhatTheWindowDoesNo
     env.exec(QStringLiteral("UPDATE NAMELIST SET USER4 = 'FAM', COUNTYID = 7 WHERE NAMEID = 1"));
 
     // Its own name is no repeat.
-    NameRecord r = NameRecord::load(*dm, 1);
+    NameRecord r = NameRecord::load(*book, 1);
     EXPECT_EQ(r.nameTypeId(), 1);
     r.setValue(QStringLiteral("OCCUPATION"), QStringLiteral("TEACHER"));
-    EXPECT_EQ(SaveName(*dm, r).status, Status::Saved);
+    EXPECT_EQ(SaveName(*book, r).status, Status::Saved);
     EXPECT_EQ(stored(1, "OCCUPATION").toString(), QStringLiteral("TEACHER"));
     EXPECT_EQ(stored(1, "MODIFIED_DATE").toDateTime(), kNow);
     EXPECT_EQ(stored(1, "NAMETS").toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
@@ -222,23 +222,23 @@ TEST_F(NamesTest, ExistingNameIsOnlyCheckedForRepeatsAndKeepsWhatTheWindowDoesNo
 
     // Another individual's name is; a vendor's is not.
     r.setValue(QStringLiteral("NAME"), QStringLiteral("DOE, JANE"));
-    EXPECT_EQ(SaveName(*dm, r).status, Status::Refused);
+    EXPECT_EQ(SaveName(*book, r).status, Status::Refused);
     EXPECT_TRUE(env.prompter().saw(QStringLiteral("Duplicate name entered")));
     r.setValue(QStringLiteral("NAME"), QStringLiteral("ACME"));
-    EXPECT_EQ(SaveName(*dm, r).status, Status::Saved);
+    EXPECT_EQ(SaveName(*book, r).status, Status::Saved);
     EXPECT_EQ(stored(1, "NAME").toString(), QStringLiteral("ACME"));
     EXPECT_EQ(stored(1, "NAMETYPEID").toInt(), 1);
 
     // Nothing changed: nothing written.
     Clock::setFixed(kNow.addDays(1));
-    NameRecord same = NameRecord::load(*dm, 1);
-    EXPECT_EQ(SaveName(*dm, same).status, Status::Unchanged);
+    NameRecord same = NameRecord::load(*book, 1);
+    EXPECT_EQ(SaveName(*book, same).status, Status::Unchanged);
     EXPECT_EQ(stored(1, "MODIFIED_DATE").toDateTime(), kNow);
 }
 
 TEST_F(NamesTest, AnotherCommitteesNameCannotBeOpened) {
     addName(5, 1, QStringLiteral("THEIRS"), kOtherFiler);
-    EXPECT_THROW(NameRecord::load(*dm, 5), DbError);
+    EXPECT_THROW(NameRecord::load(*book, 5), DbError);
 }
 
 // --- Deleting ----------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ TEST_F(NamesTest, AnotherCommitteesNameCannotBeOpened) {
 TEST_F(NamesTest, NameUsedInTransactionsIsNotDeleted) {
     addName(1, 1, QStringLiteral("SMITH, JOHN"));
     addTransaction(1, 1);
-    EXPECT_FALSE(NamesList::deleteName(*dm, 1, QStringLiteral("SMITH, JOHN")));
+    EXPECT_FALSE(NamesList::deleteName(*book, 1, QStringLiteral("SMITH, JOHN")));
     ASSERT_EQ(env.prompter().messages().size(), 1);
     EXPECT_EQ(env.prompter().messages()[0].kind, Prompter::Kind::Information);
     EXPECT_EQ(env.prompter().messages()[0].text,
@@ -260,18 +260,18 @@ TEST_F(NamesTest, UnusedNameIsDeletedAfterConfirmation) {
     addName(2, 1, QStringLiteral("JONES, PAT"), kOtherFiler);
     addTransaction(1, 2, true);
     addTransaction(1, 2, false, kOtherFiler);
-    EXPECT_EQ(NamesList::transactionCount(*dm, 2), 0);
+    EXPECT_EQ(NamesList::transactionCount(*book, 2), 0);
     QObject list;
     int rereads = 0;
     QObject::connect(&dm->events(), &DataEvents::committeeDataChanged, &list, [&] { ++rereads; });
 
     env.prompter().queueAnswer(Prompter::Answer::No);
-    EXPECT_FALSE(NamesList::deleteName(*dm, 2, QStringLiteral("JONES, PAT")));
+    EXPECT_FALSE(NamesList::deleteName(*book, 2, QStringLiteral("JONES, PAT")));
     EXPECT_EQ(nameCount(), 1);
     EXPECT_EQ(rereads, 0);
 
     env.prompter().queueAnswer(Prompter::Answer::Yes);
-    EXPECT_TRUE(NamesList::deleteName(*dm, 2, QStringLiteral("JONES, PAT")));
+    EXPECT_TRUE(NamesList::deleteName(*book, 2, QStringLiteral("JONES, PAT")));
     EXPECT_EQ(nameCount(), 0);
     EXPECT_EQ(nameCount(kOtherFiler), 1);
     EXPECT_EQ(rereads, 1);

@@ -68,14 +68,17 @@ struct ExistingCommittee {
         if (!extraSql.isEmpty()) env.exec(extraSql);
         dm = &env.openTdm();
         dm->opt().Sounds = true;
-        EXPECT_TRUE(Orgs(*dm).locate("123-4567"));
-        form = std::make_unique<TCommitteeInfoForm>(*dm, Orgs(*dm));
+        orgs = std::make_unique<CommitteeTable>(*dm);
+        orgs->reload();
+        EXPECT_TRUE(orgs->locate("123-4567"));
+        form = std::make_unique<TCommitteeInfoForm>(*dm, *orgs);
         form->setSuccessSound([this] { ++sounds; });
         // Neither accepted nor rejected yet.
         form->setResult(-1);
     }
     TestEnv env;
     Tdm* dm = nullptr;
+    std::unique_ptr<CommitteeTable> orgs;  // the committee record set the window works on
     std::unique_ptr<TCommitteeInfoForm> form;
     int sounds = 0;
 };
@@ -86,7 +89,8 @@ TEST(CommitteeInfoForm, NewCommitteeIsTypedAndStored) {
     TestEnv env;
     Tdm& dm = env.openTdm();
     dm.opt().Sounds = false;
-    CommitteeTable& orgs = Orgs(dm);
+    CommitteeTable orgs(dm);
+    orgs.reload();
     orgs.append();
     TCommitteeInfoForm f(dm, orgs);
     int sounds = 0;
@@ -165,7 +169,7 @@ TEST(CommitteeInfoForm, EditStoresUpperCaseValuesAndSounds) {
     EXPECT_EQ(stored(c.env, "TROCCUPATION"), "ACCOUNTANT");
     EXPECT_EQ(stored(c.env, "SPONSORZIP"), "85004");
     EXPECT_EQ(storedStamp(c.env), QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));
-    EXPECT_EQ(Orgs(*c.dm).text("MailAddress3"), "PHOENIX, NM  ");
+    EXPECT_EQ(c.orgs->text("MailAddress3"), "PHOENIX, NM  ");
 }
 
 TEST(CommitteeInfoForm, CandidateCommitteeNeedsYearThenOffice) {
@@ -212,7 +216,7 @@ TEST(CommitteeInfoForm, FinishWithoutChangesWritesNothing) {
     EXPECT_TRUE(c.env.prompter().messages().isEmpty());
     EXPECT_EQ(c.sounds, 0);
     EXPECT_EQ(storedStamp(c.env), kOldStamp);
-    EXPECT_EQ(Orgs(*c.dm).state(), CommitteeTable::State::Browse);
+    EXPECT_EQ(c.orgs->state(), CommitteeTable::State::Browse);
 }
 
 TEST(CommitteeInfoForm, CancelAsksOnlyWhenSomethingChanged) {
@@ -231,14 +235,14 @@ TEST(CommitteeInfoForm, CancelAsksOnlyWhenSomethingChanged) {
         EXPECT_EQ(c.env.prompter().texts(),
                   QStringList{"Are you sure you want to cancel changes to Organization Data ?"});
         EXPECT_EQ(f.result(), -1);
-        EXPECT_EQ(Orgs(*c.dm).text("CITY"), "FLAGSTAFF");
+        EXPECT_EQ(c.orgs->text("CITY"), "FLAGSTAFF");
 
         // Escape takes the same way; Yes drops the change.
         c.env.prompter().queueAnswer(Prompter::Answer::Yes);
         f.reject();
         EXPECT_EQ(f.result(), QDialog::Rejected);
         EXPECT_EQ(c.env.prompter().messages().size(), 2);
-        EXPECT_EQ(Orgs(*c.dm).text("CITY"), "TUCSON");
+        EXPECT_EQ(c.orgs->text("CITY"), "TUCSON");
         EXPECT_EQ(stored(c.env, "CITY"), "TUCSON");
     }
     {
@@ -246,14 +250,16 @@ TEST(CommitteeInfoForm, CancelAsksOnlyWhenSomethingChanged) {
         TestEnv env;
         env.addCommittee("999-9999", "OPEN BEFORE");
         Tdm& dm = env.openTdm();
-        ASSERT_TRUE(Orgs(dm).locate("999-9999"));
-        Orgs(dm).append();
-        TCommitteeInfoForm f(dm, Orgs(dm));
+        CommitteeTable orgs(dm);
+        orgs.reload();
+        ASSERT_TRUE(orgs.locate("999-9999"));
+        orgs.append();
+        TCommitteeInfoForm f(dm, orgs);
         f.setResult(-1);
         f.btnCancelClick();
         EXPECT_EQ(f.result(), QDialog::Rejected);
         EXPECT_TRUE(env.prompter().messages().isEmpty());
-        EXPECT_EQ(Orgs(dm).filerId(), "999-9999");
+        EXPECT_EQ(orgs.filerId(), "999-9999");
     }
 }
 
@@ -331,8 +337,10 @@ TEST(CommitteeInfoForm, RefusedStoreKeepsTheWizardOpenWithTheTypedValues) {
     env.addCommittee("123-4567", "TAKEN");
     Tdm& dm = env.openTdm();
     dm.opt().Sounds = true;
-    Orgs(dm).append();
-    TCommitteeInfoForm f(dm, Orgs(dm));
+    CommitteeTable orgs(dm);
+    orgs.reload();
+    orgs.append();
+    TCommitteeInfoForm f(dm, orgs);
     int sounds = 0;
     f.setSuccessSound([&] { ++sounds; });
     f.setResult(-1);
@@ -363,7 +371,7 @@ TEST(CommitteeInfoForm, RefusedStoreKeepsTheWizardOpenWithTheTypedValues) {
     EXPECT_TRUE(env.prompter().texts()[0].contains("PK_ORGS")) << env.prompter().texts()[0].toStdString();
     EXPECT_EQ(f.result(), -1);
     EXPECT_EQ(lineEdit(f, "NAME")->text(), "SECOND COMMITTEE");
-    EXPECT_EQ(Orgs(dm).text("CITY"), "YUMA");
+    EXPECT_EQ(orgs.text("CITY"), "YUMA");
     EXPECT_EQ(env.value("SELECT COUNT(*) FROM ORGS").toInt(), 1);
     EXPECT_EQ(stored(env, "NAME"), "TAKEN");
     EXPECT_EQ(sounds, 0);
@@ -398,8 +406,10 @@ struct FilledNewCommittee {
     FilledNewCommittee() {
         dm = &env.openTdm();
         dm->opt().Sounds = false;
-        Orgs(*dm).append();
-        form = std::make_unique<TCommitteeInfoForm>(*dm, Orgs(*dm));
+        orgs = std::make_unique<CommitteeTable>(*dm);
+        orgs->reload();
+        orgs->append();
+        form = std::make_unique<TCommitteeInfoForm>(*dm, *orgs);
         form->setSuccessSound([] {});
         form->setResult(-1);
         form->show();
@@ -427,6 +437,7 @@ struct FilledNewCommittee {
     }
     TestEnv env;
     Tdm* dm = nullptr;
+    std::unique_ptr<CommitteeTable> orgs;  // the committee record set the window works on
     std::unique_ptr<TCommitteeInfoForm> form;
 };
 }  // namespace
@@ -488,7 +499,7 @@ TEST(CommitteeInfoForm, TheFilerIdIsMaskedAndAPartOfOneIsRefused) {
     FilledNewCommittee w;
     TCommitteeInfoForm& f = *w.form;
     EXPECT_EQ(lineEdit(f, "FILERID")->text(), "123-4567");
-    EXPECT_EQ(Orgs(*w.dm).text("FILERID"), "123-4567");
+    EXPECT_EQ(w.orgs->text("FILERID"), "123-4567");
 
     typeInto(f, "FILERID", "12345");
     EXPECT_EQ(lineEdit(f, "FILERID")->text(), "123-45");
@@ -512,8 +523,10 @@ TEST(CommitteeInfoForm, AClickIntoAnEmptyMaskedFieldStartsAtItsFirstPlace) {
     InstallMaskedFieldClickRule(QCoreApplication::instance());
     TestEnv env;
     Tdm& dm = env.openTdm();
-    Orgs(dm).append();
-    TCommitteeInfoForm f(dm, Orgs(dm));
+    CommitteeTable orgs(dm);
+    orgs.reload();
+    orgs.append();
+    TCommitteeInfoForm f(dm, orgs);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     struct Case {

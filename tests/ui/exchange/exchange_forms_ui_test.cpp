@@ -24,7 +24,7 @@ TEST_F(ExchangeFormsTest, ImportWindowOffersTheBackupThenShowsTheLogAndStatus) {
     const QString path = file(QStringLiteral("in.txt"));
     WriteBytes(path, "TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\r\nV\tACME\t1 ST\tMESA\tAZ\t85201\r\n");
     int backups = 0;
-    TImportNamesForm form(*dm, [&backups] { return ++backups > 0; });
+    TImportNamesForm form(*book, [&backups] { return ++backups > 0; });
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Import Tab Delimited Names File"));
     EXPECT_FALSE(form.cancelButton()->isEnabled());
 
@@ -60,7 +60,7 @@ TEST_F(ExchangeFormsTest, FilterWindowLocksLaterSortFieldsAndCountsTheContributo
     addName(2, 1, QStringLiteral("ROE, RICK"), QStringLiteral("CITY = 'PHOENIX'"));
     env.addTransaction(kFiler, 1, 1, 210, 100, QStringLiteral("150"), QDate(2025, 3, 1));
     env.addTransaction(kFiler, 2, 2, 210, 100, QStringLiteral("20"), QDate(2025, 3, 1));
-    TFilteredExportForm form(*dm);
+    TFilteredExportForm form(*book);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Filter/Sort"));
     EXPECT_EQ(form.countText(), QStringLiteral("Contributors matching: 2"));
 

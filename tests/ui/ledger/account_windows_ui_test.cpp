@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(AccountFormsTest, CashRegisterShowsTwoLineRowsColumnsByAccountAndBalancesInRed) {
-    TRegisterForm f(*dm, 100);
+    TRegisterForm f(*book, 100);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Cash"));
     const RegisterModel& m = *f.model();
     EXPECT_EQ(m.headerData(RegisterModel::ColIn, Qt::Horizontal).toString(), QStringLiteral("Deposit"));
@@ -81,13 +81,13 @@ TEST_F(AccountFormsTest, CashRegisterShowsTwoLineRowsColumnsByAccountAndBalances
     EXPECT_TRUE(f.grid()->isColumnHidden(RegisterModel::ColBalance));
     dm->opt().setShowBalancesInLedger(true);
 
-    TRegisterForm loans(*dm, 320);
+    TRegisterForm loans(*book, 320);
     EXPECT_EQ(loans.lblEndingBalance()->text(), QStringLiteral("$900.00"));
     EXPECT_EQ(loans.lblEndingBalance()->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 TEST_F(AccountFormsTest, FilterFromTheSelectNameWindowHidesRowsOnly) {
-    TRegisterForm f(*dm, 100);
+    TRegisterForm f(*book, 100);
     ModalDriver driver([](QWidget* w) {
         auto* select = qobject_cast<TSelectNameForm*>(w);
         if (!select) return false;
@@ -124,7 +124,7 @@ TEST_F(AccountFormsTest, FilterFromTheSelectNameWindowHidesRowsOnly) {
 TEST_F(AccountFormsTest, EditOpensTheKindsWindowOrTheGeneralTransactionWindowThenSetsThePaidMark) {
     addRow(7, 4, 400, 700, "80", {2024, 3, 10});
     env.addTransaction(kFiler, 8, 4, 100, 400, QStringLiteral("80"), {2024, 3, 11}, 7);
-    TRegisterForm f(*dm, 100);
+    TRegisterForm f(*book, 100);
     ModalDriver driver([](QWidget*) { return false; });  // every window is cancelled
 
     ASSERT_TRUE(f.selectTransId(6));  // repayment of a loan made: no kind has 320 -> 100
@@ -141,7 +141,7 @@ TEST_F(AccountFormsTest, EditOpensTheKindsWindowOrTheGeneralTransactionWindowThe
 }
 
 TEST_F(AccountFormsTest, DeleteKeyAsksAndRereadKeepsTheRow) {
-    TRegisterForm f(*dm, 100);
+    TRegisterForm f(*book, 100);
     ASSERT_TRUE(f.selectTransId(3));
     env.prompter().queueAnswer(Prompter::Answer::Cancel);
     QTest::keyClick(f.grid(), Qt::Key_Delete, Qt::ShiftModifier);  // Shift+Delete does nothing
@@ -152,7 +152,7 @@ TEST_F(AccountFormsTest, DeleteKeyAsksAndRereadKeepsTheRow) {
 
     // A row added elsewhere: the register is read again and stays on its row.
     ASSERT_TRUE(f.selectTransId(2));
-    ASSERT_EQ(InsertTransaction(*dm, 1, 210, 100, {}, {}, 0, money("5"), {2024, 3, 1}).code, kInsertWritten);
+    ASSERT_EQ(InsertTransaction(*book, 1, 210, 100, {}, {}, 0, money("5"), {2024, 3, 1}).code, kInsertWritten);
     EXPECT_EQ(transIds(f), (QList<int>{4, 7, 1, 2, 3, 5, 6}));
     EXPECT_EQ(f.currentTransId(), 2);
     EXPECT_EQ(f.lblEndingBalance()->text(), QStringLiteral("-$525.00"));
@@ -165,7 +165,7 @@ TEST_F(AccountFormsTest, DeleteKeyAsksAndRereadKeepsTheRow) {
 }
 
 TEST_F(AccountFormsTest, AccountsListSortsOpensAndFollowsChanges) {
-    TAccountsListForm f(*dm);
+    TAccountsListForm f(*book);
     AccountsListModel& m = *f.model();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Accounts"));
     EXPECT_EQ(cells(m, AccountsListModel::ColNumber).first(), QStringLiteral("001"));
@@ -186,7 +186,7 @@ TEST_F(AccountFormsTest, AccountsListSortsOpensAndFollowsChanges) {
     EXPECT_EQ(f.currentAccountId(), 320);
 
     // Balances follow every change and the list keeps its account.
-    ASSERT_EQ(InsertTransaction(*dm, 1, 320, 100, {}, {}, 5, money("400"), {2024, 3, 12}).code, kInsertWritten);
+    ASSERT_EQ(InsertTransaction(*book, 1, 320, 100, {}, {}, 5, money("400"), {2024, 3, 12}).code, kInsertWritten);
     EXPECT_EQ(m.data(m.index(m.rowOfAccount(320), AccountsListModel::ColBalance)).toString(), QStringLiteral("$500.00"));
     EXPECT_EQ(f.currentAccountId(), 320);
 
@@ -201,11 +201,14 @@ TEST_F(AccountFormsTest, AccountsListSortsOpensAndFollowsChanges) {
     EXPECT_EQ(opened, (QList<int>{320, 320}));
 
     QList<int> printed;
-    f.setPrinter([&](QWidget*, const QList<AccountListRow>& rows) {
+    QString printedFor;
+    f.setPrinter([&](QWidget*, const Book& printedBook, const QList<AccountListRow>& rows) {
+        printedFor = printedBook.filerId();
         for (const AccountListRow& r : rows) printed << r.accountId;
     });
     f.btnPrint()->click();
     EXPECT_EQ(printed.first(), m.rowAt(0).accountId);  // in the order shown
+    EXPECT_EQ(printedFor, kFiler);  // the list's committee
     EXPECT_EQ(f.currentAccountId(), 320);
 }
 
@@ -224,7 +227,7 @@ TEST_F(AccountFormsTest, FrameFindsRegistersByAccountNumber) {
     FixedPrinterList printers{{QStringLiteral("PDF")}};
     NoOpener opener;
     auto frame = std::make_unique<TMainForm>(*dm, printers, opener);
-    RegisterAccountWindows(*frame, *dm);
+    RegisterAccountWindows(*frame);
     frame->resize(1000, 700);
     frame->show();
 
@@ -251,7 +254,7 @@ TEST_F(AccountFormsTest, FrameFindsRegistersByAccountNumber) {
     // A register that cannot be read is not opened, and the program goes on.
     frame->closeAllChildWindows();
     dm->db().close();
-    EXPECT_EQ(OpenRegister(*frame, *dm, 100), nullptr);
+    EXPECT_EQ(OpenRegister(*frame, *book, 100), nullptr);
     EXPECT_FALSE(env.prompter().messages().isEmpty());
     EXPECT_TRUE(frame->childWindows().isEmpty());
 }

@@ -112,7 +112,7 @@ TEST_F(EntryFormTest, TheWindowIsConfiguredFromTheKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        TMTypeTransactionForm f(*dm, c.kind);
+        TMTypeTransactionForm f(*book, c.kind);
         EXPECT_EQ(f.windowTitle(), KindByNumber(c.kind).title);
         EXPECT_EQ(f.cbxName() != nullptr, c.nameCaption != nullptr);
         if (c.nameCaption) {
@@ -135,7 +135,7 @@ TEST_F(EntryFormTest, TheWindowIsConfiguredFromTheKind) {
     }
 
     // The fields of the groups.
-    TMTypeTransactionForm contribution(*dm, 0);
+    TMTypeTransactionForm contribution(*book, 0);
     EXPECT_EQ(labelOf(contribution.edtReceiptNo()), QStringLiteral("Receipt #"));
     EXPECT_EQ(contribution.edtReceiptNo()->maxLength(), 10);
     EXPECT_EQ(labelOf(contribution.edtBatchNo()), QStringLiteral("Batch #"));
@@ -143,10 +143,10 @@ TEST_F(EntryFormTest, TheWindowIsConfiguredFromTheKind) {
     EXPECT_EQ(labelOf(contribution.edtEvent()), QStringLiteral("&Event"));
     EXPECT_EQ(contribution.edtEvent()->maxLength(), 10);
     EXPECT_EQ(labelOf(contribution.edtEventDate()), QStringLiteral("Event Date"));
-    TMTypeTransactionForm inKind(*dm, 5);
+    TMTypeTransactionForm inKind(*book, 5);
     EXPECT_EQ(inKind.chkExpendImmediately()->text(), QStringLiteral("Expended Immediately"));
     EXPECT_TRUE(inKind.chkExpendImmediately()->isChecked());
-    TMTypeTransactionForm independent(*dm, 7);
+    TMTypeTransactionForm independent(*book, 7);
     EXPECT_EQ(independent.rbBenefitted()->text(), QStringLiteral("&Benefitted"));
     EXPECT_EQ(independent.rbOpposed()->text(), QStringLiteral("&Opposed"));
     EXPECT_EQ(labelOf(independent.rbBenefitted()), QStringLiteral("&Advocacy"));
@@ -156,7 +156,7 @@ TEST_F(EntryFormTest, TheWindowIsConfiguredFromTheKind) {
     EXPECT_EQ(labelOf(independent.edtEndDate()), QStringLiteral("End Date"));
     EXPECT_EQ(labelOf(independent.edtMediaType()), QStringLiteral("Media Type"));
     EXPECT_EQ(independent.edtMediaType()->maxLength(), 30);
-    TMTypeTransactionForm ballot(*dm, 40);
+    TMTypeTransactionForm ballot(*book, 40);
     EXPECT_EQ(labelOf(ballot.edtBallotMeasureId()), QStringLiteral("Ballot Measure ID"));
     EXPECT_EQ(ballot.edtBallotMeasureId()->maxLength(), 20);
     EXPECT_FALSE(ballot.rbBenefitted()->isChecked());
@@ -172,20 +172,20 @@ TEST_F(EntryFormTest, TheNameListsOfferTheKindsTypesWithTheirType) {
             out << box->itemText(i) + QLatin1Char('/') + box->model()->index(i, 1).data().toString();
         return out;
     };
-    TMTypeTransactionForm transfer(*dm, 24);
+    TMTypeTransactionForm transfer(*book, 24);
     EXPECT_EQ(listed(transfer.cbxName()),
               (QStringList{"BUILDERS PAC/PAC", "COUNTY PARTY/Party", "JONES FOR COUNCIL/Candidate Committee"}));
-    TMTypeTransactionForm individual(*dm, 0);
+    TMTypeTransactionForm individual(*book, 0);
     EXPECT_EQ(listed(individual.cbxName()), QStringList{"SMITH, JOHN/Individual"});
-    TMTypeTransactionForm other(*dm, 26);
+    TMTypeTransactionForm other(*book, 26);
     EXPECT_EQ(other.cbxName()->count(), 5);
-    TMTypeTransactionForm independent(*dm, 7);
+    TMTypeTransactionForm independent(*book, 7);
     EXPECT_EQ(listed(independent.cbxName()), QStringList{"ACME PRINTING/Vendor"});
     EXPECT_EQ(listed(independent.cbxCandidate()), QStringList{"JONES FOR COUNCIL/Candidate Committee"});
 }
 
 TEST_F(EntryFormTest, ButtonsAndTheirDefaultFollowTheMode) {
-    TMTypeTransactionForm fresh(*dm, 0);
+    TMTypeTransactionForm fresh(*book, 0);
     EXPECT_EQ(fresh.btnOk()->text(), QStringLiteral("OK"));
     EXPECT_EQ(fresh.btnNext()->text(), QStringLiteral("Next"));
     EXPECT_EQ(fresh.btnCancel()->text(), QStringLiteral("Cancel"));
@@ -197,7 +197,7 @@ TEST_F(EntryFormTest, ButtonsAndTheirDefaultFollowTheMode) {
     EXPECT_FALSE(fresh.btnNext()->isHidden());
 
     addRow(101, 1, 210, 100, "500");
-    TMTypeTransactionForm edit(*dm, 0);
+    TMTypeTransactionForm edit(*book, 0);
     ASSERT_TRUE(edit.startEdit(101));
     EXPECT_TRUE(edit.btnNext()->isHidden());
     EXPECT_TRUE(edit.btnOk()->isDefault());
@@ -211,7 +211,7 @@ TEST_F(EntryFormTest, ButtonsAndTheirDefaultFollowTheMode) {
 }
 
 TEST_F(EntryFormTest, NextOnAnUntouchedWindowClosesSilently) {
-    TMTypeTransactionForm f(*dm, 0);
+    TMTypeTransactionForm f(*book, 0);
     showActive(f);
     f.btnNext()->click();
     EXPECT_FALSE(f.isVisible());
@@ -221,7 +221,7 @@ TEST_F(EntryFormTest, NextOnAnUntouchedWindowClosesSilently) {
 }
 
 TEST_F(EntryFormTest, ATypedContributionIsStoredWithItsStampsAndNextPreparesTheFollowingOne) {
-    TMTypeTransactionForm f(*dm, 0);
+    TMTypeTransactionForm f(*book, 0);
     showActive(f);
     typeInto(f.cbxName(), QStringLiteral("smith, john"));
     tabOut(f.cbxName());
@@ -312,7 +312,7 @@ TEST_F(EntryFormTest, ARefusedSaveShowsWhyAndPutsTheCursorInTheField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         env.prompter().clear();
-        TMTypeTransactionForm f(*dm, 0);
+        TMTypeTransactionForm f(*book, 0);
         showActive(f);
         typeInto(f.cbxName(), QString::fromLatin1(c.name));
         typeInto(f.edtDate(), QString::fromLatin1(c.date));
@@ -327,7 +327,7 @@ TEST_F(EntryFormTest, ARefusedSaveShowsWhyAndPutsTheCursorInTheField) {
     }
     // Without a name: the name field.
     env.prompter().clear();
-    TMTypeTransactionForm f(*dm, 0);
+    TMTypeTransactionForm f(*book, 0);
     showActive(f);
     typeInto(f.edtAmount(), QStringLiteral("5"));
     f.btnOk()->click();
@@ -337,7 +337,7 @@ TEST_F(EntryFormTest, ARefusedSaveShowsWhyAndPutsTheCursorInTheField) {
 }
 
 TEST_F(EntryFormTest, ANewVendorIsAddedWithoutAskingForItsType) {
-    TMTypeTransactionForm f(*dm, 21);
+    TMTypeTransactionForm f(*book, 21);
     showActive(f);
     QString title;
     QString shownName;
@@ -365,7 +365,7 @@ TEST_F(EntryFormTest, ANewVendorIsAddedWithoutAskingForItsType) {
 }
 
 TEST_F(EntryFormTest, ANewNameOfATransferAsksForItsTypeFirst) {
-    TMTypeTransactionForm f(*dm, 24);
+    TMTypeTransactionForm f(*book, 24);
     showActive(f);
     QString title;
     ModalDriver driver([&](QWidget* w) {
@@ -389,7 +389,7 @@ TEST_F(EntryFormTest, ANewNameOfATransferAsksForItsTypeFirst) {
 }
 
 TEST_F(EntryFormTest, ANewNameOfATypeTheKindDoesNotOfferIsNotTaken) {
-    TMTypeTransactionForm f(*dm, 24);
+    TMTypeTransactionForm f(*book, 24);
     showActive(f);
     ModalDriver driver([&](QWidget* w) {
         if (auto* types = qobject_cast<TSelectNameTypeForm*>(w)) {
@@ -409,7 +409,7 @@ TEST_F(EntryFormTest, ANewNameOfATypeTheKindDoesNotOfferIsNotTaken) {
 }
 
 TEST_F(EntryFormTest, ANameNotAddedLeavesTheRowWithoutOne) {
-    TMTypeTransactionForm f(*dm, 0);
+    TMTypeTransactionForm f(*book, 0);
     showActive(f);
     ModalDriver driver([](QWidget* w) {
         auto* entry = qobject_cast<TNameEntryForm*>(w);
@@ -455,13 +455,13 @@ TEST_F(EntryFormTest, ANameNotAddedLeavesTheRowWithoutOne) {
 }
 
 TEST_F(EntryFormTest, ClosingAsksOnlyWhenSomethingChanged) {
-    TMTypeTransactionForm untouched(*dm, 0);
+    TMTypeTransactionForm untouched(*book, 0);
     showActive(untouched);
     untouched.btnCancel()->click();
     EXPECT_FALSE(untouched.isVisible());
     EXPECT_TRUE(env.prompter().messages().isEmpty());
 
-    TMTypeTransactionForm f(*dm, 0);
+    TMTypeTransactionForm f(*book, 0);
     showActive(f);
     typeInto(f.edtAmount(), QStringLiteral("12"));
     env.prompter().queueAnswer(Prompter::Answer::No);
@@ -481,7 +481,7 @@ TEST_F(EntryFormTest, ClosingAsksOnlyWhenSomethingChanged) {
 
     // After a save the fresh row is no change either.
     env.prompter().clear();
-    TMTypeTransactionForm next(*dm, 2);
+    TMTypeTransactionForm next(*book, 2);
     showActive(next);
     typeInto(next.edtDate(), QStringLiteral("02142025"));
     typeInto(next.edtAmount(), QStringLiteral("40"));
@@ -494,7 +494,7 @@ TEST_F(EntryFormTest, ClosingAsksOnlyWhenSomethingChanged) {
 }
 
 TEST_F(EntryFormTest, AnInKindContributionExpendedAtOnceIsAPairAndEditingItWritesOnlyTheChange) {
-    TMTypeTransactionForm f(*dm, 5);
+    TMTypeTransactionForm f(*book, 5);
     showActive(f);
     typeInto(f.cbxName(), QStringLiteral("ACME PRINTING"));
     tabOut(f.cbxName());
@@ -516,7 +516,7 @@ TEST_F(EntryFormTest, AnInKindContributionExpendedAtOnceIsAPairAndEditingItWrite
 
     // Later, edited with the box still checked: only the contribution changes.
     Clock::setFixed(kNow.addDays(1));
-    TMTypeTransactionForm edit(*dm, 5);
+    TMTypeTransactionForm edit(*book, 5);
     ASSERT_TRUE(edit.startEdit(1));
     showActive(edit);
     EXPECT_TRUE(edit.chkExpendImmediately()->isChecked());
@@ -530,7 +530,7 @@ TEST_F(EntryFormTest, AnInKindContributionExpendedAtOnceIsAPairAndEditingItWrite
     EXPECT_EQ(column(2, "MODIFIED_DATE").toDateTime(), kNow);
 
     // Not expended: the contribution alone.
-    TMTypeTransactionForm single(*dm, 5);
+    TMTypeTransactionForm single(*book, 5);
     showActive(single);
     typeInto(single.cbxName(), QStringLiteral("ACME PRINTING"));
     tabOut(single.cbxName());
@@ -543,7 +543,7 @@ TEST_F(EntryFormTest, AnInKindContributionExpendedAtOnceIsAPairAndEditingItWrite
 }
 
 TEST_F(EntryFormTest, AnIndependentExpenditureNeedsItsCandidateAndStoresTheAdvocacy) {
-    TMTypeTransactionForm f(*dm, 7);
+    TMTypeTransactionForm f(*book, 7);
     showActive(f);
     typeInto(f.cbxName(), QStringLiteral("ACME PRINTING"));
     typeInto(f.edtDate(), QStringLiteral("02142025"));
@@ -583,7 +583,7 @@ TEST_F(EntryFormTest, EveryMenuEntryOfAKindOpensTheEntryWindowForIt) {
     dm->opt().CurrentCycle = 2026;
     dm->opt().CurrentPeriod = 1;
     ASSERT_TRUE(frame.openCommitteeByFilerId(kFiler));
-    RegisterTransactionEntry(frame, *dm);
+    RegisterTransactionEntry(frame);
 
     QStringList titles;
     ModalDriver driver([&](QWidget* w) {
@@ -632,7 +632,7 @@ TEST_F(EntryFormTest, TabOnAPartlyTypedNameTakesTheNameItCanOnlyMean) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         env.prompter().clear();
-        TMTypeTransactionForm f(*dm, 0);
+        TMTypeTransactionForm f(*book, 0);
         showActive(f);
         if (c.asked) env.prompter().queueAnswer(Prompter::Answer::Cancel);
         typeInto(f.cbxName(), QString::fromLatin1(c.typed));
@@ -661,7 +661,7 @@ TEST_F(EntryFormTest, TabOnAPartlyTypedNameTakesTheNameItCanOnlyMean) {
 
 TEST_F(EntryFormTest, TabTakesTheHighlightedSuggestion) {
     addName(5, 1, QStringLiteral("JOHNSON, ROBERT A"));
-    TMTypeTransactionForm f(*dm, 0);
+    TMTypeTransactionForm f(*book, 0);
     showActive(f);
     typeInto(f.cbxName(), QStringLiteral("john"));
     QCompleter* completer = f.cbxName()->completer();

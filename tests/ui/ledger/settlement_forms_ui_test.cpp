@@ -47,7 +47,7 @@ protected:
 TEST_F(SettlementFormTest, PayBillPaysWithNextUntilNothingIsLeft) {
     addRow(1, 3, 400, 700, QStringLiteral("100.00"), QDate(2025, 2, 1));
     addRow(2, 3, 400, 700, QStringLiteral("30.00"), QDate(2025, 2, 5));
-    TSettlementForm f(std::make_unique<PayBill>(*dm));
+    TSettlementForm f(std::make_unique<PayBill>(*book));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Pay Bill"));
     EXPECT_EQ(f.lblTitle()->text(), QStringLiteral("Outstanding Debts"));
     EXPECT_EQ(f.btnProcess()->text(), QStringLiteral("&Pay"));
@@ -96,7 +96,7 @@ TEST_F(SettlementFormTest, EachWindowRefusesThenWrites) {
     addRow(6, 1, 500, 100, QStringLiteral("250.00"), QDate(2025, 2, 1));
     const int stored = 6;
     const struct Case {
-        std::function<std::unique_ptr<Settlement>(Tdm&)> make;
+        std::function<std::unique_ptr<Settlement>(const Book&)> make;
         const char* badDate;
         const char* badAmount;
         const char* refusal;
@@ -104,22 +104,22 @@ TEST_F(SettlementFormTest, EachWindowRefusesThenWrites) {
         int from;
         int to;
     } cases[] = {
-        {[](Tdm& d) { return std::make_unique<ReceiveCredit>(d); }, "02/10/2025", "100.01",
+        {[](const Book& b) { return std::make_unique<ReceiveCredit>(b); }, "02/10/2025", "100.01",
          "Credit cannot exceed outstanding balance.", "25", 700, 400},
-        {[](Tdm& d) { return std::make_unique<PayTransferredDebt>(d); }, "01/01/2025", "10",
+        {[](const Book& b) { return std::make_unique<PayTransferredDebt>(b); }, "01/01/2025", "10",
          "Payment cannot come before original date", "80", 100, 630},
-        {[](Tdm& d) { return std::make_unique<LoanSettlement>(d, LoanOperation::CampaignRepay); }, "02/10/2025", "0",
+        {[](const Book& b) { return std::make_unique<LoanSettlement>(b, LoanOperation::CampaignRepay); }, "02/10/2025", "0",
          "Amount must be entered and must be positive", "300", 100, 300},
-        {[](Tdm& d) { return std::make_unique<CommitteeLoanRepayment>(d); }, "04/10/2025", "10", "Date not in period",
+        {[](const Book& b) { return std::make_unique<CommitteeLoanRepayment>(b); }, "04/10/2025", "10", "Date not in period",
          "100", 320, 100},
-        {[](Tdm& d) { return std::make_unique<RefundSettlement>(d, RefundCommands()[0]); }, "__/__/____", "10",
+        {[](const Book& b) { return std::make_unique<RefundSettlement>(b, RefundCommands()[0]); }, "__/__/____", "10",
          "Date must be entered", "50", 100, 210},
-        {[](Tdm& d) { return std::make_unique<InKindExpenditure>(d); }, "01/31/2025", "",
+        {[](const Book& b) { return std::make_unique<InKindExpenditure>(b); }, "01/31/2025", "",
          "Expenditure cannot come before original contribution date", "", 100, 510},
     };
     int written = 0;
     for (const Case& c : cases) {
-        TSettlementForm f(c.make(*dm));
+        TSettlementForm f(c.make(*book));
         SCOPED_TRACE(f.windowTitle().toStdString());
         ASSERT_EQ(f.grid()->model()->rowCount(), 1);
         f.edtDate()->setText(QString::fromLatin1(c.badDate));
@@ -149,7 +149,7 @@ TEST_F(SettlementFormTest, EachWindowRefusesThenWrites) {
 TEST_F(SettlementFormTest, EmptyListsShowTheirMessageInsteadOfTheWindow) {
     QMap<QString, std::function<void()>> commands;
     QWidget frame;
-    RegisterSettlementWindows(frame, *dm, [&commands](const QString& id, std::function<void()> command) {
+    RegisterSettlementWindows(frame, [this] { return *book; }, [&commands](const QString& id, std::function<void()> command) {
         commands.insert(id, std::move(command));
     });
     {
@@ -157,7 +157,7 @@ TEST_F(SettlementFormTest, EmptyListsShowTheirMessageInsteadOfTheWindow) {
         for (const SettlementCommand& c : SettlementCommands()) {
             ASSERT_TRUE(commands.contains(c.menuId)) << c.menuId.toStdString();
             commands[c.menuId]();
-            EXPECT_EQ(env.prompter().texts(), QStringList{SettlementLayoutOf(*c.make(*dm)).emptyMessage})
+            EXPECT_EQ(env.prompter().texts(), QStringList{SettlementLayoutOf(*c.make(*book)).emptyMessage})
                 << c.menuId.toStdString();
             env.prompter().clear();
         }
@@ -173,7 +173,7 @@ TEST_F(SettlementFormTest, EmptyListsShowTheirMessageInsteadOfTheWindow) {
 }
 
 TEST_F(SettlementFormTest, SurplusRefusesNothingAndTakesADeficit) {
-    TSurplusForm f(*dm);
+    TSurplusForm f(*book);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Enter Surplus From Previous Campaign"));
     EXPECT_EQ(f.edtDate()->text(), QStringLiteral("11/09/2016"));
     f.btnOkClick();
@@ -192,7 +192,7 @@ TEST_F(SettlementFormTest, SurplusRefusesNothingAndTakesADeficit) {
 TEST_F(SettlementFormTest, GeneralTransactionEditsARowWithFixedAccounts) {
     addRow(1, 1, 100, 320, QStringLiteral("500.00"), QDate(2025, 1, 20));
     env.addTransaction(kFiler, 2, 1, 320, 100, QStringLiteral("100.00"), QDate(2025, 1, 25), 1);
-    TGeneralTransactionForm f(*dm);
+    TGeneralTransactionForm f(*book);
     ASSERT_TRUE(f.load(2));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("General Transaction"));
     EXPECT_FALSE(f.cbxFromAccount()->isEnabled());
@@ -347,10 +347,10 @@ TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
 TEST_F(SettlementFormTest, EditedPaymentKeepsTheBillsName) {
     addRow(1, 3, 400, 700, QStringLiteral("100.00"));
     env.addTransaction(kFiler, 2, 3, 100, 400, QStringLiteral("40.00"), kInPeriod, 1);
-    TMTypeTransactionForm payment(*dm, 22);
+    TMTypeTransactionForm payment(*book, 22);
     ASSERT_TRUE(payment.startEdit(2));
     EXPECT_FALSE(payment.cbxName()->isEnabled());
-    TMTypeTransactionForm bill(*dm, 21);
+    TMTypeTransactionForm bill(*book, 21);
     ASSERT_TRUE(bill.startEdit(1));
     EXPECT_TRUE(bill.cbxName()->isEnabled());
 }

@@ -20,7 +20,7 @@ QString cellText(QTableWidget* grid, int row, int column) {
 TEST_F(CampaignLimitsFormTest, ListsEveryCapNewestCycleFirstOnTwoLines) {
     env.exec(QStringLiteral("INSERT INTO LIMITS VALUES (2026, 3, 'Candidate Committee', '01/01/2025', 13500, "
                             "1234567.5, 'A.R.S. 16-905(G)', 11000, 0, 0)"));
-    TCampaignLimitsForm form(*dm);
+    TCampaignLimitsForm form(*book);
     form.FormCreate();
     QTableWidget* grid = form.grdLimits();
     EXPECT_EQ(form.recordCount(), env.value(QStringLiteral("select count(*) from LIMITS")).toInt());
@@ -59,7 +59,7 @@ TEST_F(CampaignLimitsFormTest, TheCapsOfTheOpenCommitteeAreMarkedInTheCurrentCyc
         SCOPED_TRACE(c.what);
         env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 1, CANDOFFICEID = NULL"));
         env.exec(QStringLiteral("UPDATE ORGS SET ") + QString::fromLatin1(c.update));
-        TCampaignLimitsForm form(*dm);
+        TCampaignLimitsForm form(*book);
         form.FormCreate();
         EXPECT_EQ(form.markedColumn(), c.column);
         EXPECT_EQ(form.lblApplies()->text(), QString::fromLatin1(c.note));

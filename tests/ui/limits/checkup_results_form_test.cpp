@@ -63,7 +63,7 @@ protected:
 TEST_F(CheckupResultsFormTest, AutomaticCheckThatFindsNothingClosesByItself) {
     addName(1, 1, QStringLiteral("Baker, Bob"), QStringLiteral("IND"));
     receive(1, QStringLiteral("100"), 210);
-    TCheckupResultsForm form(*dm, true);
+    TCheckupResultsForm form(*book, true);
     // A window that never closes would hang the test: give up on it after a minute.
     bool stuck = false;
     QTimer watchdog;
@@ -84,7 +84,7 @@ TEST_F(CheckupResultsFormTest, AutomaticCheckThatFindsNothingClosesByItself) {
 }
 
 TEST_F(CheckupResultsFormTest, ManualCheckKeepsTheColouredLogAndEnablesClose) {
-    TCheckupResultsForm form(*dm, false);
+    TCheckupResultsForm form(*book, false);
     form.show();
     // Not closable before the check has run.
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -117,7 +117,7 @@ TEST_F(CheckupResultsFormTest, ManualCheckKeepsTheColouredLogAndEnablesClose) {
 
 TEST_F(CheckupResultsFormTest, ViolationInAutomaticModeSwitchesToManual) {
     addViolation();
-    TCheckupResultsForm form(*dm, true);
+    TCheckupResultsForm form(*book, true);
     showAndCheck(form);
     EXPECT_FALSE(form.automatic());
     EXPECT_TRUE(form.isVisible());
@@ -147,7 +147,7 @@ TEST_F(CheckupResultsFormTest, SwitchedOffOrNonCandidateChecksOnlyOnRequest) {
                                         << c.automatic);
         env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = %1").arg(c.committeeType));
         dm->opt().DisableLimitViolationsCheck = c.disabled;
-        TCheckupResultsForm form(*dm, c.automatic);
+        TCheckupResultsForm form(*book, c.automatic);
         showAndCheck(form);
         EXPECT_EQ(form.isVisible(), !c.closesItself);
         EXPECT_TRUE(form.mayClose());
@@ -163,7 +163,7 @@ TEST_F(CheckupResultsFormTest, DatabaseErrorEndsTheCheckAsAnyEnd) {
         SCOPED_TRACE(automatic ? "automatic" : "manual");
         env.prompter().clear();
         dm->db().close();
-        TCheckupResultsForm form(*dm, automatic);
+        TCheckupResultsForm form(*book, automatic);
         showAndCheck(form);
         ASSERT_EQ(env.prompter().messages().size(), 1);
         EXPECT_TRUE(env.prompter().messages().first().text.startsWith(QStringLiteral("App Exception: ")));
@@ -176,7 +176,7 @@ TEST_F(CheckupResultsFormTest, DatabaseErrorEndsTheCheckAsAnyEnd) {
 
 TEST_F(CheckupResultsFormTest, PrintLogPutsEveryLineOnNumberedPages) {
     addViolation();
-    TCheckupResultsForm form(*dm, false);
+    TCheckupResultsForm form(*book, false);
     showAndCheck(form);
     // Enough lines for several pages.
     QTextCursor cursor(form.memLog()->document());

@@ -14,7 +14,7 @@ namespace {
 class LimitEditFormTest : public LimitsFixture {};
 
 TEST_F(LimitEditFormTest, ACapIsEditedInWholeDollarsAndTheListShowsIt) {
-    TCampaignLimitsForm list(*dm);
+    TCampaignLimitsForm list(*book);
     list.FormCreate();
     list.locate(2026, 1);
     ASSERT_NE(list.currentLimit(), nullptr);
@@ -36,7 +36,7 @@ TEST_F(LimitEditFormTest, ACapIsEditedInWholeDollarsAndTheListShowsIt) {
 }
 
 TEST_F(LimitEditFormTest, ANewCycleStartsFromThePreviousCyclesCapsAndAddsItsSuperPacCap) {
-    TCampaignLimitsForm list(*dm);
+    TCampaignLimitsForm list(*book);
     list.FormCreate();
     const int before = list.recordCount();
     ASSERT_TRUE(list.startCycle(2028));

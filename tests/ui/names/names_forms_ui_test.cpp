@@ -98,7 +98,7 @@ TEST_F(NamesTest, EntryWindowLayoutFollowsTheType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        TNameEntryForm f(*dm, c.type, -1, QString());
+        TNameEntryForm f(*book, c.type, -1, QString());
         EXPECT_EQ(f.windowTitle(), QString::fromLatin1(c.title));
         EXPECT_EQ(f.nameHint()->text(), QString::fromLatin1(c.hint));
         EXPECT_EQ(visibleGroups(f), c.groups);
@@ -138,7 +138,7 @@ TEST_F(NamesTest, TypedValuesAreStoredAsTheFieldsShapeThem) {
     int expectedId = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TNameEntryForm f(*dm, 1, -1, QString());
+        TNameEntryForm f(*book, 1, -1, QString());
         typeInto(f, "NAME", c.name);
         typeInto(f, "ADDRESS1", "1 elm st");
         typeInto(f, "CITY", "tucson");
@@ -172,7 +172,7 @@ TEST_F(NamesTest, TypedValuesAreStoredAsTheFieldsShapeThem) {
 
 TEST_F(NamesTest, ANameGivenByAnEntryWindowStartsTheCursorInTheFirstEmptyField) {
     {
-        TNameEntryForm f(*dm, 1, -1, QStringLiteral("Lee, Ann"));
+        TNameEntryForm f(*book, 1, -1, QStringLiteral("Lee, Ann"));
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         EXPECT_EQ(lineEdit(f, "NAME")->text(), QStringLiteral("LEE, ANN"));
@@ -186,14 +186,14 @@ TEST_F(NamesTest, ANameGivenByAnEntryWindowStartsTheCursorInTheFirstEmptyField) 
         EXPECT_EQ(stored(f.resultNameId(), "ADDRESS1").toString(), QStringLiteral("1 ELM ST"));
     }
     // Without a name the cursor starts in the name.
-    TNameEntryForm blank(*dm, 1, -1, QString());
+    TNameEntryForm blank(*book, 1, -1, QString());
     blank.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&blank));
     EXPECT_EQ(QApplication::focusWidget(), blank.editor("NAME"));
 }
 
 TEST_F(NamesTest, TheFaxIsMaskedAsThePhoneIs) {
-    TNameEntryForm f(*dm, 1, -1, QString());
+    TNameEntryForm f(*book, 1, -1, QString());
     typeInto(f, "NAME", "lee, ann");
     fillRequired(f);
     typeInto(f, "FAXPHONE", "5205559999");
@@ -205,7 +205,7 @@ TEST_F(NamesTest, TheFaxIsMaskedAsThePhoneIs) {
 
     // A fax stored in another spelling (an import) fills the places of the mask.
     env.exec(QStringLiteral("UPDATE NAMELIST SET FAXPHONE = '602-555-1212' WHERE NAMEID = %1").arg(f.resultNameId()));
-    TNameEntryForm again(*dm, 1, f.resultNameId(), QString());
+    TNameEntryForm again(*book, 1, f.resultNameId(), QString());
     EXPECT_EQ(lineEdit(again, "FAXPHONE")->text(), QStringLiteral("(602)555-1212"));
 }
 
@@ -228,7 +228,7 @@ TEST_F(NamesTest, RefusedSaveKeepsTheWindowOpenWithTheCursorInTheField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         env.prompter().clear();
-        TNameEntryForm f(*dm, 1, c.nameId, QString());
+        TNameEntryForm f(*book, 1, c.nameId, QString());
         f.show();
         if (c.nameId < 0) {
             typeInto(f, "NAME", c.nameKeys);
@@ -255,7 +255,7 @@ TEST_F(NamesTest, CancelAsksOnlyWhenSomethingChanged) {
     addName(1, 1, QStringLiteral("SMITH, JOHN"));
     env.exec(QStringLiteral("UPDATE NAMELIST SET ZIP = '857011234'"));
     {
-        TNameEntryForm f(*dm, 1, 1, QString());
+        TNameEntryForm f(*book, 1, 1, QString());
         EXPECT_EQ(lineEdit(f, "ZIP")->text(), QStringLiteral("85701-1234"));
         EXPECT_EQ(lineEdit(f, "PHONE")->text(), QStringLiteral("(520)555-1234"));
         f.show();
@@ -264,7 +264,7 @@ TEST_F(NamesTest, CancelAsksOnlyWhenSomethingChanged) {
         EXPECT_TRUE(env.prompter().messages().isEmpty());
     }
     {
-        TNameEntryForm f(*dm, 1, 1, QString());
+        TNameEntryForm f(*book, 1, 1, QString());
         f.show();
         typeInto(f, "CITY", "phoenix");
         env.prompter().queueAnswer(Prompter::Answer::No);
@@ -284,7 +284,7 @@ TEST_F(NamesTest, CancelAsksOnlyWhenSomethingChanged) {
 
 TEST_F(NamesTest, EntryWindowForANameOfAnotherCommitteeReportsAndThrows) {
     addName(4, 1, QStringLiteral("THEIRS"), kOtherFiler);
-    EXPECT_THROW(TNameEntryForm(*dm, 1, 4, QString()), DbError);
+    EXPECT_THROW(TNameEntryForm(*book, 1, 4, QString()), DbError);
     ASSERT_EQ(env.prompter().messages().size(), 1);
     EXPECT_TRUE(env.prompter().messages()[0].text.startsWith(
         QStringLiteral("Exception opening names table in name entry: ")));
@@ -298,7 +298,7 @@ TEST_F(NamesTest, ListTabsShowTheirTypesAndTheCount) {
     addName(3, 7, QStringLiteral("FRIENDS OF LEE"));
     addName(4, 8, QStringLiteral("GREEN PARTY"));
     addName(5, 2, QStringLiteral("THEIR PAC"), kOtherFiler);
-    TNamesListForm f(*dm);
+    TNamesListForm f(*book);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Names List"));
     ASSERT_EQ(f.tabs()->count(), 7);
     EXPECT_EQ(shownNames(f), (QStringList{"ADAMS", "DESERT PAC", "FRIENDS OF LEE", "GREEN PARTY"}));
@@ -327,7 +327,7 @@ TEST_F(NamesTest, ListKeepsTheSelectedNameThroughRereads) {
     addName(1, 1, QStringLiteral("BAKER"));
     addName(2, 1, QStringLiteral("CLARK"));
     addName(3, 1, QStringLiteral("DAVIS"));
-    TNamesListForm f(*dm);
+    TNamesListForm f(*book);
     EXPECT_EQ(f.currentNameId(), 1);
     ASSERT_TRUE(f.selectNameId(2));
 
@@ -337,7 +337,7 @@ TEST_F(NamesTest, ListKeepsTheSelectedNameThroughRereads) {
     r.setValue("ADDRESS1", "1 ELM");
     r.setValue("CITY", "TUCSON");
     r.setValue("ZIP", "85701");
-    ASSERT_EQ(SaveName(*dm, r).status, NameSaveOutcome::Status::Saved);
+    ASSERT_EQ(SaveName(*book, r).status, NameSaveOutcome::Status::Saved);
     EXPECT_EQ(shownNames(f), (QStringList{"ADAMS", "BAKER", "CLARK", "DAVIS"}));
     EXPECT_EQ(f.currentNameId(), 2);
     EXPECT_EQ(f.grid()->currentIndex().row(), 2);
@@ -359,7 +359,7 @@ TEST_F(NamesTest, DeleteKeyDeletesOnlyUnusedNamesAndShiftDeleteNothing) {
     addName(1, 1, QStringLiteral("ADAMS"));
     addName(2, 1, QStringLiteral("BAKER"));
     addTransaction(1, 1);
-    TNamesListForm f(*dm);
+    TNamesListForm f(*book);
     f.selectNameId(1);
     QTest::keyClick(f.grid(), Qt::Key_Delete);
     EXPECT_EQ(env.prompter().texts(),
@@ -382,7 +382,7 @@ TEST_F(NamesTest, DeleteKeyDeletesOnlyUnusedNamesAndShiftDeleteNothing) {
 TEST_F(NamesTest, EditOpensTheSelectedNameAndTheListShowsTheChange) {
     addName(1, 1, QStringLiteral("ADAMS"));
     addName(2, 4, QStringLiteral("BAKER SUPPLY"));
-    TNamesListForm f(*dm);
+    TNamesListForm f(*book);
     f.selectNameId(2);
     QString title;
     WhenShown<TNameEntryForm> entry([&](TNameEntryForm* w) {
@@ -421,7 +421,7 @@ TEST_F(NamesTest, AddingWithoutATypeAsksForTheTypeFirst) {
         fillRequired(*w);
         w->btnOk()->click();
     });
-    const int id = AddNameFromList(*dm, QStringLiteral("Acme Printing"), -1);
+    const int id = AddNameFromList(*book, QStringLiteral("Acme Printing"), -1);
     EXPECT_TRUE(chooser.done());
     EXPECT_TRUE(entry.done());
     EXPECT_EQ(captions,
@@ -445,13 +445,13 @@ TEST_F(NamesTest, AddingWithoutATypeAsksForTheTypeFirst) {
 TEST_F(NamesTest, AddingIsAbandonedByEachCancel) {
     // Cancel in the type window.
     WhenShown<TSelectNameTypeForm> chooser([](TSelectNameTypeForm* w) { w->btnCancel()->click(); });
-    EXPECT_EQ(AddNameFromList(*dm, QStringLiteral("ACME"), -1), -1);
+    EXPECT_EQ(AddNameFromList(*book, QStringLiteral("ACME"), -1), -1);
     EXPECT_TRUE(chooser.done());
 
     // Cancel to the question: no window at all.
     env.prompter().clear();
     env.prompter().queueAnswer(Prompter::Answer::Cancel);
-    EXPECT_EQ(AddNameFromList(*dm, QStringLiteral("ACME"), -1), -1);
+    EXPECT_EQ(AddNameFromList(*book, QStringLiteral("ACME"), -1), -1);
     EXPECT_EQ(env.prompter().texts(), QStringList{"ACME not in Name list. Add to list?"});
 
     // A known type goes straight to the entry window; the typed name is data the person is
@@ -463,7 +463,7 @@ TEST_F(NamesTest, AddingIsAbandonedByEachCancel) {
         env.prompter().queueAnswer(Prompter::Answer::Yes);
         w->btnCancel()->click();
     });
-    EXPECT_EQ(AddNameFromList(*dm, QStringLiteral("Lee, Ann"), 1), -1);
+    EXPECT_EQ(AddNameFromList(*book, QStringLiteral("Lee, Ann"), 1), -1);
     EXPECT_TRUE(entry.done());
     EXPECT_EQ(title, QStringLiteral("Individual"));
     EXPECT_EQ(env.prompter().texts(),
@@ -473,7 +473,7 @@ TEST_F(NamesTest, AddingIsAbandonedByEachCancel) {
 
 TEST_F(NamesTest, AddButtonGoesStraightToTheTypeAndSelectsTheNewName) {
     addName(1, 1, QStringLiteral("ZIMMER"));
-    TNamesListForm f(*dm);
+    TNamesListForm f(*book);
     WhenShown<TSelectNameTypeForm> chooser([](TSelectNameTypeForm* w) { w->btnOk()->click(); });
     WhenShown<TNameEntryForm> entry([&](TNameEntryForm* w) {
         typeInto(*w, "NAME", "adams, ann");
@@ -506,7 +506,7 @@ TEST_F(NamesTest, FrameOpensOneNamesListAndKeepsItsPlacementWhateverRestoreWindo
     FixedPrinterList printers{{QStringLiteral("PDF")}};
     NoOpener opener;
     auto frame = std::make_unique<TMainForm>(*dm, printers, opener);
-    RegisterNamesWindows(*frame, *dm);
+    RegisterNamesWindows(*frame);
     frame->resize(1000, 700);
     frame->show();
 
@@ -541,7 +541,7 @@ TEST_F(NamesTest, ListThatCannotBeReadIsNotOpened) {
     NoOpener opener;
     TMainForm frame(*dm, printers, opener);
     dm->db().close();
-    EXPECT_EQ(TNamesListForm::open(frame, *dm), nullptr);
+    EXPECT_EQ(TNamesListForm::open(frame, *book), nullptr);
     const QStringList failures = env.prompter().engineErrors();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_FALSE(failures.first().isEmpty());

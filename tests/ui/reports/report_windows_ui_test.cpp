@@ -86,7 +86,6 @@ protected:
     void SetUp() override {
         ReportFixture::SetUp();
         Clock::setFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
-        env.dm().setCurrentFilerId(kFiler);
         env.dm().opt().CurrentCycle = 2024;
         FileDialogs::clearNextFileNames();
         seams.runCheckup = [this] { ++checkups; };
@@ -104,7 +103,7 @@ protected:
         Clock::setFixed(QDateTime());
         FileDialogs::clearNextFileNames();
     }
-    void run() { RunReportForFilingCommand(nullptr, env.dm(), printers, seams); }
+    void run() { RunReportForFilingCommand(nullptr, Book(env.dm(), kFiler), printers, seams); }
     static void chooseFile(TReportSetupForm* w) {
         w->rbFile()->setChecked(true);
         w->btnOk()->click();

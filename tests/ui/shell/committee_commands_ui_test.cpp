@@ -145,11 +145,11 @@ TEST_F(CommitteeCommandsTest, RepairInsertsTheDashAndNamesAndTransactionsFollow)
     setGeneral(QStringLiteral("LastOrg"), kNoDash);
     auto form = makeCommandForm();
     form->addChildWindow(new QWidget, -1, TMainForm::kNamesListForm);
-    ASSERT_EQ(dm().currentFilerId(), kNoDash);
+    ASSERT_EQ(form->openBook().filerId(), kNoDash);
 
     QApplication::processEvents();  // the deferred start-up step
 
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance  Name: FRIENDS OF PAT  Filerid: 123-4567"));
     EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM ORGS")).toInt(), 1);
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kFilerId), 1);
@@ -200,7 +200,7 @@ TEST_F(CommitteeCommandsTest, RepairLeavesEverythingAsItIsWhenNotNeededOrNotPoss
             TMainForm form(caseDm, printers, opener);
             RegisterCommitteeCommands(form, caseDm);
             QApplication::processEvents();
-            EXPECT_EQ(caseDm.currentFilerId(), c.stored);
+            EXPECT_EQ(form.openBook().filerId(), c.stored);
         }
         EXPECT_EQ(count(caseEnv, QStringLiteral("ORGS"), c.stored), 1);
         EXPECT_EQ(count(caseEnv, QStringLiteral("NAMELIST"), c.stored), 1);
@@ -234,7 +234,7 @@ TEST_F(CommitteeCommandsTest, CorrectFilerIdAsksAgainUntilANewFreeIdIsGiven) {
     EXPECT_EQ(seen, QStringList{QStringLiteral("Correct Filer ID")});
     EXPECT_EQ(env.prompter().texts(),
               (QStringList{QStringLiteral("FilerID '123-4567' already exists."), QStringLiteral("Filerid is required.")}));
-    EXPECT_EQ(dm().currentFilerId(), QStringLiteral("555-1234"));
+    EXPECT_EQ(form->openBook().filerId(), QStringLiteral("555-1234"));
     EXPECT_EQ(count(env, QStringLiteral("NAMELIST"), QStringLiteral("555-1234")), 2);
     EXPECT_EQ(count(env, QStringLiteral("TRANSACT"), QStringLiteral("555-1234")), 3);
     EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = '555-1234' AND CHAR_LENGTH(FILERID) = 8")).toInt(), 2);
@@ -260,7 +260,7 @@ TEST_F(CommitteeCommandsTest, CorrectFilerIdCancelledOrPartlyTypedChangesNothing
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(env.prompter().texts(),
               QStringList{QStringLiteral("Enter the Filer ID as three digits, a dash and four digits.")});
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kFilerId), 1);
 }
 
@@ -317,7 +317,7 @@ TEST_F(CommitteeCommandsTest, DeletingAnotherCommitteeKeepsTheOpenOne) {
     form->runCommand(MenuId::kDeleteCommittee);
 
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kOther), 0);
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
     EXPECT_EQ(form->committees().currentName(), QStringLiteral("FRIENDS OF PAT"));
     EXPECT_TRUE(form->menuAction(MenuId::kCommitteeProperties)->isEnabled());
     EXPECT_TRUE(env.prompter().saw(QStringLiteral("Deleted organization\r\nSECOND ('222-3333').")));
@@ -336,7 +336,7 @@ TEST_F(CommitteeCommandsTest, NewCommitteeIsOpenedAndCancelReturnsToTheOpenOne) 
     });
     form->runCommand(MenuId::kNewCommittee);
     EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM ORGS")).toInt(), 1);
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
     EXPECT_EQ(form->committees().filerId(), kFilerId);
     EXPECT_EQ(form->committees().currentName(), QStringLiteral("FRIENDS OF PAT"));
 
@@ -364,7 +364,7 @@ TEST_F(CommitteeCommandsTest, NewCommitteeIsOpenedAndCancelReturnsToTheOpenOne) 
     form->runCommand(MenuId::kNewCommittee);
     EXPECT_EQ(env.prompter().texts(),
               QStringList{QStringLiteral("Changing organizations will close all windows.\r\nDo you want to continue ?")});
-    EXPECT_EQ(dm().currentFilerId(), QStringLiteral("777-0001"));
+    EXPECT_EQ(form->openBook().filerId(), QStringLiteral("777-0001"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance  Name: NEW NEIGHBOURS  Filerid: 777-0001"));
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), QStringLiteral("777-0001")), 1);
 }
@@ -395,7 +395,7 @@ TEST_F(CommitteeCommandsTest, OpenCommitteeOpensTheChosenOneWithTheSameWindows) 
     });
     form->runCommand(MenuId::kOpenCommittee);
 
-    EXPECT_EQ(dm().currentFilerId(), kOther);
+    EXPECT_EQ(form->openBook().filerId(), kOther);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance  Name: SECOND  Filerid: 222-3333"));
     ASSERT_EQ(form->childWindows().size(), 1);
     EXPECT_EQ(form->childWindows().constFirst()->widget()->windowTitle(), QStringLiteral("Names"));
@@ -633,19 +633,18 @@ TEST_F(CommitteeCommandsTest, RestoreOpensTheSingleRestoredCommittee) {
     env.exec(QStringLiteral("DELETE FROM ORGS"));
     env.addCommittee(kOther, QStringLiteral("SECOND"));
     env.addCommittee(QStringLiteral("333-4444"), QStringLiteral("THIRD"));
-    Orgs(dm()).reload();
     dm().opt().BackupFile.clear();
     env.prompter().clear();
     setGeneral(QStringLiteral("LastOrg"), kOther);
     auto form = makeCommandForm();
     form->addChildWindow(new QWidget, -1, TMainForm::kNamesListForm);
-    ASSERT_EQ(dm().currentFilerId(), kOther);
+    ASSERT_EQ(form->openBook().filerId(), kOther);
 
     // No at the question: nothing is asked for or changed.
     env.prompter().queueAnswer(Prompter::Answer::No);
     form->runCommand(MenuId::kRestore);
     EXPECT_TRUE(FileDialogs::requests().isEmpty());
-    EXPECT_EQ(dm().currentFilerId(), kOther);
+    EXPECT_EQ(form->openBook().filerId(), kOther);
 
     FileDialogs::setNextFileName(file);
     form->runCommand(MenuId::kRestore);
@@ -661,7 +660,7 @@ TEST_F(CommitteeCommandsTest, RestoreOpensTheSingleRestoredCommittee) {
                            QStringLiteral("Data restored from ") + QDir::toNativeSeparators(file) + QLatin1Char('.')}));
     // Yes empties the database: the question's default is No.
     EXPECT_EQ(env.prompter().messages()[0].defaultButton, Prompter::DefaultButton::Negative);
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance  Name: FRIENDS OF PAT  Filerid: 123-4567"));
     // The window that was open comes back, on the restored committee.
     ASSERT_EQ(form->childWindows().size(), 1);
@@ -685,7 +684,7 @@ TEST_F(CommitteeCommandsTest, RestoreOfARefusedFileKeepsTheOpenCommittee) {
     FileDialogs::setNextFileName(file);
     form->runCommand(MenuId::kRestore);
     EXPECT_TRUE(env.prompter().saw(QStringLiteral("Error: invalid backup file")));
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kFilerId), 1);
 }
 
@@ -708,7 +707,7 @@ TEST_F(CommitteeCommandsTest, CancellingNewCommitteePutsBackTheWindowsItClosed) 
     EXPECT_TRUE(closedMeanwhile);
     ASSERT_EQ(form->childWindows().size(), 1);
     EXPECT_EQ(form->childWindows().constFirst()->windowTitle(), QStringLiteral("Names"));
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
     // The list kept for the next start is the one it was.
     EXPECT_EQ(ini().readSection(QStringLiteral("Restore")), QStringList{QStringLiteral("TAccountsListForm")});
 }
@@ -745,7 +744,7 @@ TEST_F(CommitteeCommandsTest, AFirstStartOffersACommitteeAndThenThePeriod) {
     // modal: the whole offer runs within this one turn of the loop).
     EXPECT_FALSE(form->committeeOpen());
     QApplication::processEvents();
-    EXPECT_EQ(dm().currentFilerId(), QStringLiteral("777-0001"));
+    EXPECT_EQ(form->openBook().filerId(), QStringLiteral("777-0001"));
     ASSERT_FALSE(env.prompter().messages().isEmpty());
     EXPECT_EQ(env.prompter().texts().constFirst(), QStringLiteral("No organizations exist.\r\nDo you want to create one ?"));
     EXPECT_EQ(env.prompter().messages().constFirst().buttons, Prompter::Buttons::YesNo);
@@ -765,7 +764,6 @@ TEST_F(CommitteeCommandsTest, AStartWithACommitteeOrADeclinedOfferAsksNothingMor
     }
     env.prompter().clear();
     env.addCommittee(kFilerId, QStringLiteral("FRIENDS OF PAT"));
-    Orgs(dm()).reload();
     auto form = makeCommandForm();
     commands->firstStart();
     EXPECT_TRUE(env.prompter().messages().isEmpty());

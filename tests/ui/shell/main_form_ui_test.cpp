@@ -41,7 +41,7 @@ TEST_F(FrameTest, LastCommitteeIsOpenedWithItsCaption) {
     EXPECT_TRUE(form->started());
     EXPECT_TRUE(form->committeeOpen());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance  Name: FRIENDS OF PAT  Filerid: 123-4567"));
-    EXPECT_EQ(dm().currentFilerId(), kFilerId);
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
 }
 
 TEST_F(FrameTest, UnknownLastCommitteeStartsWithoutCommitteeSilentlyAndEmptiesSavedWindows) {
@@ -65,11 +65,11 @@ TEST_F(FrameTest, OpeningByFilerIdMatchesExactlyAndChangesNothingWhenUnknown) {
     ASSERT_TRUE(form->openCommitteeByFilerId(QStringLiteral("222-3333")));
     for (const QString& id : {QString(), QStringLiteral("222-333"), QStringLiteral(" 222-3333"), QStringLiteral("123-456")})
         EXPECT_FALSE(form->openCommitteeByFilerId(id)) << id.toStdString();
-    EXPECT_EQ(dm().currentFilerId(), QStringLiteral("222-3333"));
+    EXPECT_EQ(form->openBook().filerId(), QStringLiteral("222-3333"));
     EXPECT_EQ(form->committees().currentName(), QStringLiteral("SECOND"));
 
     form->enterNoCommitteeState();
-    EXPECT_EQ(dm().currentFilerId(), QString());
+    EXPECT_EQ(form->openBook().filerId(), QString());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance"));
     EXPECT_EQ(form->committees().position(), -1);
 }
