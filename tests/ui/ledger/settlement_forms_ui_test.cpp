@@ -224,7 +224,7 @@ TEST_F(SettlementFormTest, EveryListsEmptyMessageIsItsMenuEntrys) {
     for (const SettlementCommand& c : SettlementCommands()) {
         const MenuEntry* e = MenuCatalogue::find(c.menuId);
         ASSERT_TRUE(e) << c.menuId.toStdString();
-        EXPECT_EQ(e->emptyMessage, SettlementLayoutOf(*c.make(*dm)).emptyMessage) << c.menuId.toStdString();
+        EXPECT_EQ(e->emptyMessage, SettlementLayoutOf(*c.make(*book)).emptyMessage) << c.menuId.toStdString();
     }
 }
 
@@ -240,26 +240,26 @@ TEST_F(SettlementFormTest, ListLinesShowTheColumnsOfTheirKind) {
     const QStringList bill = {"01/10/2025", "FIRST BANK", "$1,000.00", "$100.00", "$300.00", "$800.00"};
     const QStringList single = {"01/10/2025", "FIRST BANK", "$1,000.00", "$100.00", "$800.00"};
     const struct Case {
-        std::function<std::unique_ptr<Settlement>(Tdm&)> make;
+        std::function<std::unique_ptr<Settlement>(const Book&)> make;
         const char* caption;
         QStringList cells;
         QList<int> money;
     } cases[] = {
-        {[](Tdm& d) { return std::make_unique<PayBill>(d); }, "Pay Bill", bill, {2, 3, 4, 5}},
-        {[](Tdm& d) { return std::make_unique<ReceiveCredit>(d); }, "Receive Credit", bill, {2, 3, 4, 5}},
-        {[](Tdm& d) { return std::make_unique<PayTransferredDebt>(d); }, "Pay Transferred Debt", single, {2, 3, 4}},
-        {[](Tdm& d) { return std::make_unique<LoanSettlement>(d, LoanOperation::NonCampaignInterest); },
+        {[](const Book& d) { return std::make_unique<PayBill>(d); }, "Pay Bill", bill, {2, 3, 4, 5}},
+        {[](const Book& d) { return std::make_unique<ReceiveCredit>(d); }, "Receive Credit", bill, {2, 3, 4, 5}},
+        {[](const Book& d) { return std::make_unique<PayTransferredDebt>(d); }, "Pay Transferred Debt", single, {2, 3, 4}},
+        {[](const Book& d) { return std::make_unique<LoanSettlement>(d, LoanOperation::NonCampaignInterest); },
          "Accrued Interest Non Campaign Expense Loan", bill, {2, 3, 4, 5}},
-        {[](Tdm& d) { return std::make_unique<CommitteeLoanRepayment>(d); }, "Receive Committee Loan Repayment",
+        {[](const Book& d) { return std::make_unique<CommitteeLoanRepayment>(d); }, "Receive Committee Loan Repayment",
          single, {2, 3, 4}},
-        {[](Tdm& d) { return std::make_unique<InKindExpenditure>(d); }, "In-Kind Expenditure",
+        {[](const Book& d) { return std::make_unique<InKindExpenditure>(d); }, "In-Kind Expenditure",
          {"01/10/2025", "FIRST BANK", "$1,000.00", "$800.00", "FLYERS"}, {2, 3}},
-        {[](Tdm& d) { return std::make_unique<RefundSettlement>(d, RefundCommands()[9]); },
+        {[](const Book& d) { return std::make_unique<RefundSettlement>(d, RefundCommands()[9]); },
          "Refund of Contribution to a PAC", {"FIRST BANK", "$1,000.00", "$800.00"}, {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        const SettlementLayout& l = SettlementLayoutOf(*c.make(*dm));
+        const SettlementLayout& l = SettlementLayoutOf(*c.make(*book));
         EXPECT_EQ(l.caption, QString::fromLatin1(c.caption));
         EXPECT_EQ(SettlementCells(l, item), c.cells);
         EXPECT_EQ(l.columns.size(), c.cells.size());
@@ -267,7 +267,7 @@ TEST_F(SettlementFormTest, ListLinesShowTheColumnsOfTheirKind) {
     }
     // A line that sums several rows has no date.
     item.date = QDate();
-    EXPECT_EQ(SettlementCells(SettlementLayoutOf(PayBill(*dm)), item).first(), QString());
+    EXPECT_EQ(SettlementCells(SettlementLayoutOf(PayBill(*book)), item).first(), QString());
 }
 
 // Counts both kinds of sound.
@@ -293,7 +293,7 @@ TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
         counted.beeps = 0;
 
         // A bill payment: the beep once it is written.
-        TSettlementForm pay(std::make_unique<PayBill>(*dm));
+        TSettlementForm pay(std::make_unique<PayBill>(*book));
         pay.edtAmount()->setText(QStringLiteral("100.01"));
         pay.btnProcessClick();
         EXPECT_EQ(counted.beeps, 0);
@@ -306,12 +306,12 @@ TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
 
         // The general window: OK on an unchanged row writes nothing and is silent; a change
         // written gives the success tones.
-        TGeneralTransactionForm unchanged(*dm);
+        TGeneralTransactionForm unchanged(*book);
         ASSERT_TRUE(unchanged.load(bill));
         unchanged.btnOkClick();
         EXPECT_EQ(unchanged.result(), QDialog::Accepted);
         EXPECT_TRUE(counted.tones.isEmpty());
-        TGeneralTransactionForm edited(*dm);
+        TGeneralTransactionForm edited(*book);
         ASSERT_TRUE(edited.load(bill));
         typeInto(edited.edtMemo(), QStringLiteral("PRINTING"));
         edited.btnOkClick();
@@ -322,7 +322,7 @@ TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
         }
 
         // The register: the beep after a delete, none when it was refused.
-        TRegisterForm cash(*dm, 100);
+        TRegisterForm cash(*book, 100);
         ASSERT_TRUE(cash.selectTransId(payment));
         env.prompter().queueAnswer(Prompter::Answer::Cancel);
         cash.btnDelete()->click();
@@ -333,7 +333,7 @@ TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
 
         // The surplus: the tones after the write, none after a refusal.
         counted.tones.clear();
-        TSurplusForm surplus(*dm);
+        TSurplusForm surplus(*book);
         surplus.btnOkClick();
         EXPECT_TRUE(counted.tones.isEmpty());
         surplus.edtAmount()->setText(QStringLiteral("12"));
