@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "core/ledger/kinds.h"
-#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "platform/sounds.h"
@@ -255,11 +254,21 @@ bool deleteRowOfPair(Tdm& dm, int transId, int fromAccount, int toAccount) {
     return q.numRowsAffected() > 0;
 }
 
+// What a write of the committee's rows moving money into or out of the accounts changed.
+ChangeSet rowsIn(Tdm& dm, const QList<int>& accountIds) {
+    return ChangeSet::transactions(dm.currentFilerId(), accountIds);
+}
+
+// The accounts of the bill or debt a payment settles.
+QList<int> masterAccounts(bool bill) {
+    return bill ? QList<int>{Account::kBills, Account::kAccountsPayable}
+                : QList<int>{Account::kPreviousDebts, Account::kPreviousDebtCounterpart};
+}
+
 void afterDelete(Tdm& dm) {
     // A deleted row leaves no modification stamp behind, so from now on every row counts as changed.
     dm.resetChangeCutoff();
     Sounds::deleted(dm.opt().Sounds);
-    emit dm.events().committeeDataChanged();
 }
 
 // Deletes a payment or credit (the pair given) and sets the master's PAID from what is left.
@@ -271,7 +280,7 @@ bool deleteSettlingRow(Tdm& dm, int transId, int fromAccount, int toAccount, boo
         if (!deleteRowOfPair(dm, transId, fromAccount, toAccount)) return false;
         if (bill) SetBillPaid(dm, *master, BillBalance(dm, *master).isZero());
         else SetDebtPaid(dm, *master, DebtBalance(dm, *master).isZero());
-        work.commit();
+        work.commit(rowsIn(dm, masterAccounts(bill) << fromAccount << toAccount));
     } catch (const DbError&) {
         dm.prompter().error(QStringLiteral("Error deleting transaction !"));
         return false;
@@ -297,7 +306,7 @@ InsertResult insertPayment(Tdm& dm, bool bill, int masterId, int nameId, const Q
         const bool paid = amount == balance;
         if (bill) SetBillPaid(dm, masterId, paid);
         else SetDebtPaid(dm, masterId, paid);
-        work.commit();
+        work.commit(rowsIn(dm, masterAccounts(bill) << Account::kCash));
     } catch (const DbError& e) {
         if (bill) {
             dm.log().write(QStringLiteral("Error adding bill payment transaction. ") + e.message());
@@ -307,7 +316,6 @@ InsertResult insertPayment(Tdm& dm, bool bill, int masterId, int nameId, const Q
         }
         return {kInsertFailed, 0};
     }
-    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 
@@ -367,6 +375,7 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     pending.deleted = kFalseFlag;
     if (pending.masterTransId == 0) pending.masterTransId = pending.transId;
     try {
+        UnitOfWork work(dm);
         if (pending.isNew()) {
             pending.filerId = dm.currentFilerId();
             // A row that is its own master follows its number when the number has to change.
@@ -379,6 +388,10 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
         } else {
             updateRow(dm, pending, pending.original());
         }
+        // An edit may move the row from one account to another.
+        const TransactionFields& before = pending.isNew() ? pending : pending.original();
+        work.commit(rowsIn(dm, {pending.debitAccountId, pending.creditAccountId, before.debitAccountId,
+                                before.creditAccountId}));
     } catch (const DbError& e) {
         engineFailure(dm, e);
         return false;
@@ -389,7 +402,6 @@ bool PostTransaction(Tdm& dm, TransactionRow& row) {
     pending.acceptChanges();
     row = pending;
     Sounds::success(dm.opt().Sounds);
-    emit dm.events().committeeDataChanged();
     return true;
 }
 
@@ -402,12 +414,11 @@ InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccou
         transId = insertNewRow(dm, [&](int id) {
             return settlingRow(dm, id, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount, date);
         });
-        work.commit();
+        work.commit(rowsIn(dm, {fromAccount, toAccount}));
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("Error adding transaction.\n") + e.message());
         return {kInsertFailed, 0};
     }
-    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 
@@ -423,11 +434,15 @@ bool DeleteTransaction(Tdm& dm, int transId) {
             dm.prompter().error(QStringLiteral("Transaction linked to another transaction.\nDelete linked transaction first !"));
             return false;
         }
+        const std::optional<TransactionRow> gone = ReadTransaction(dm, transId);
+        if (!gone) return false;
+        UnitOfWork work(dm);
         QSqlQuery del = prepared(dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID"));
         del.bindValue(QStringLiteral(":FILERID"), dm.currentFilerId());
         del.bindValue(QStringLiteral(":TRANSID"), transId);
         run(del);
         if (del.numRowsAffected() < 1) return false;
+        work.commit(rowsIn(dm, {gone->debitAccountId, gone->creditAccountId}));
     } catch (const DbError&) {
         dm.prompter().error(QStringLiteral("Error deleting transaction !"));
         return false;

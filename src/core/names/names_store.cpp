@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -14,6 +13,7 @@
 #include "store/helpers.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -125,14 +125,15 @@ bool NamesList::deleteName(Tdm& dm, int nameId, const QString& name) {
             return false;
         }
         if (!p.confirmDefaultNo(QStringLiteral("Are you sure you want to delete this name ?"))) return false;
+        UnitOfWork work(dm);
         dm.execSql(QStringLiteral("DELETE FROM NAMELIST WHERE FILERID=") +
                    SqlQuote(dm.currentFilerId()) + QStringLiteral(" AND NAMEID=") +
                    QString::number(nameId));
+        work.commit(ChangeSet::names(dm.currentFilerId(), {nameId}));
     } catch (const DbError& e) {
         p.error(e.message());
         return false;
     }
-    emit dm.events().committeeDataChanged();
     return true;
 }
 
@@ -350,14 +351,18 @@ NameSaveOutcome SaveName(Tdm& dm, NameRecord& record) {
             out.focusColumn = *missing;
             return out;
         }
-        out.nameId = record.write(dm);
+        // The record takes the new number and state only once the write has committed.
+        NameRecord written = record;
+        UnitOfWork work(dm);
+        out.nameId = written.write(dm);
+        work.commit(ChangeSet::names(dm.currentFilerId(), {out.nameId}));
+        record = written;
     } catch (const DbError& e) {
         p.error(e.message());
         out.nameId = -1;
         return out;
     }
     out.status = NameSaveOutcome::Status::Saved;
-    emit dm.events().committeeDataChanged();
     return out;
 }
 

@@ -4,7 +4,6 @@
 #include <QSqlQuery>
 
 #include "core/committee/committee_record.h"
-#include "store/data_events.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
@@ -58,7 +57,8 @@ int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId) {
     const QString trimmed = SqlQuote(newId.trimmed());
     for (const char* table : {"NAMELIST", "TRANSACT"})
         dm.execSql(QStringLiteral("UPDATE %1 SET FILERID=%2 WHERE FILERID=%2").arg(QLatin1String(table), trimmed));
-    work.commit();
+    work.commit(ChangeSet::committee(oldId) + ChangeSet::committee(newId) + ChangeSet::allNames(newId) +
+                ChangeSet::allTransactions(newId));
     return changed;
 }
 
@@ -127,13 +127,16 @@ bool ClearCommitteeData(Tdm& dm, ClearScope scope, const std::function<bool()>& 
         // The person wanted a copy first; without one the data stays.
         if (!runBackup || !runBackup()) return false;
     }
+    UnitOfWork work(dm);
     executeForFilerId(dm,
                       scope == ClearScope::Transactions ? QStringLiteral("DeleteTransFromFilerid")
                                                         : QStringLiteral("DeleteFromFilerID"),
                       filerId);
+    work.commit(scope == ClearScope::Transactions
+                    ? ChangeSet::allTransactions(filerId)
+                    : ChangeSet::allTransactions(filerId) + ChangeSet::allNames(filerId));
     dm.log().write((scope == ClearScope::Transactions ? QStringLiteral("Cleared the transactions of '")
                                                       : QStringLiteral("Cleared the names and transactions of '")) +
                    filerId + QLatin1Char('\''));
-    emit dm.events().committeeDataChanged();
     return true;
 }

@@ -20,7 +20,7 @@
 #include "store/tdm.h"
 #include "ui/base/child_window_host.h"
 
-TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : ListWindow(parent), dm_(dm) {
     setObjectName(QStringLiteral("AccountsListForm"));
     setWindowTitle(QStringLiteral("Accounts"));
 
@@ -45,6 +45,7 @@ TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent)
     header->setSortIndicatorShown(true);
     header->setHighlightSections(false);
     grid_->installEventFilter(this);
+    setRowView(grid_, WhenRowGone::FirstRow);
 
     btnOpen_ = new QPushButton(QStringLiteral("&Open"), this);
     btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
@@ -63,7 +64,7 @@ TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent)
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
 
-    model_->setRows(ReadAccountsList(dm_));
+    readRows();
     if (model_->rowCount() > 0) grid_->selectRow(0);
     showSortMark();
     showBalanceColumn(dm_.opt().showBalancesInAccounts());
@@ -76,11 +77,7 @@ TAccountsListForm::TAccountsListForm(Tdm& dm, QWidget* parent) : QWidget(parent)
     connect(btnPrint_, &QPushButton::clicked, this, &TAccountsListForm::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &TAccountsListForm::btnCloseClick);
 
-    connect(&dm_.events(), &DataEvents::committeeDataChanged, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        reread();
-        QApplication::restoreOverrideCursor();
-    });
+    rereadOn(dm_.events(), [this](const ChangeSet& c) { return c.touchesTransactionsOf(dm_.currentFilerId()); });
 }
 
 QSize TAccountsListForm::sizeHint() const { return {560, 460}; }
@@ -111,17 +108,13 @@ bool TAccountsListForm::selectAccountId(int accountId) {
     return true;
 }
 
-void TAccountsListForm::reread() {
-    const int keep = currentAccountId();
-    try {
-        model_->setRows(ReadAccountsList(dm_));
-    } catch (const DbError& e) {
-        dm_.prompter().error(QStringLiteral("The accounts could not be read again:\n") + e.message());
-        return;
-    }
-    if (!selectAccountId(keep) && model_->rowCount() > 0) grid_->selectRow(0);
-    btnOpen_->setEnabled(model_->rowCount() > 0);
+void TAccountsListForm::readRows() { model_->setRows(ReadAccountsList(dm_)); }
+
+void TAccountsListForm::rereadFailed(const DbError& e) {
+    dm_.prompter().error(QStringLiteral("The accounts could not be read again:\n") + e.message());
 }
+
+void TAccountsListForm::rowsChanged() { btnOpen_->setEnabled(model_->rowCount() > 0); }
 
 void TAccountsListForm::titleClick(int column) {
     AccountsOrder order;
@@ -131,11 +124,9 @@ void TAccountsListForm::titleClick(int column) {
     case AccountsListModel::ColType: order = AccountsOrder::ByType; break;
     default: showSortMark(); return;
     }
-    const int keep = currentAccountId();
     const bool descending = order == model_->order() ? !model_->descending() : false;
-    model_->setOrder(order, descending);
+    keepingRow([&] { model_->setOrder(order, descending); });
     showSortMark();
-    selectAccountId(keep);
 }
 
 void TAccountsListForm::btnOpenClick() {

@@ -1,6 +1,5 @@
 #include "ui/ledger/register_form.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,7 +22,7 @@
 #include "store/tdm.h"
 
 TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
-    : QWidget(parent), dm_(dm), accountId_(accountId) {
+    : ListWindow(parent), dm_(dm), accountId_(accountId) {
     setObjectName(QStringLiteral("RegisterForm"));
 
     model_ = new RegisterModel(this);
@@ -57,6 +56,7 @@ TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
     header->setSectionResizeMode(RegisterModel::ColMemo, QHeaderView::Stretch);
     for (int c : {RegisterModel::ColIn, RegisterModel::ColOut, RegisterModel::ColBalance}) header->resizeSection(c, width(13));
     grid_->installEventFilter(this);
+    setRowView(grid_, WhenRowGone::LastRow);
 
     lblFilter_ = new QLabel(this);
     lblFilter_->setObjectName(QStringLiteral("lblFilter"));
@@ -92,7 +92,7 @@ TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
 
-    showRegister(ReadAccountRegister(dm_, accountId_));
+    readRows();
     if (model_->rowCount() > 0) selectTransId(model_->rowAt(model_->rowCount() - 1).transId);
     showBalanceColumn(dm_.opt().showBalancesInLedger());
 
@@ -104,11 +104,16 @@ TRegisterForm::TRegisterForm(Tdm& dm, int accountId, QWidget* parent)
     connect(btnClearFilter_, &QPushButton::clicked, this, &TRegisterForm::btnClearFilterClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TRegisterForm::btnPrintClick);
 
-    connect(&dm_.events(), &DataEvents::committeeDataChanged, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        reread();
-        QApplication::restoreOverrideCursor();
-    });
+    rereadOn(dm_.events(), [this](const ChangeSet& c) { return touchedBy(c); });
+}
+
+bool TRegisterForm::touchedBy(const ChangeSet& change) const {
+    const QString& filerId = dm_.currentFilerId();
+    if (change.touchesAccount(filerId, accountId_)) return true;
+    if (!change.touchesNamesOf(filerId)) return false;
+    QSet<int> shown;
+    for (const RegisterRow& r : model_->accountRegister().rows) shown.insert(r.nameId);
+    return change.touchesAnyName(filerId, shown);
 }
 
 QSize TRegisterForm::sizeHint() const { return {760, 420}; }
@@ -166,24 +171,19 @@ void TRegisterForm::guarded(const std::function<void()>& work) {
     }
 }
 
-void TRegisterForm::reread() {
-    const int keep = currentTransId();
-    try {
-        showRegister(ReadAccountRegister(dm_, accountId_));
-    } catch (const DbError& e) {
-        dm_.prompter().error(QStringLiteral("The register could not be read again:\n") + e.message());
-        return;
-    }
-    if (!selectTransId(keep) && model_->rowCount() > 0) selectTransId(model_->rowAt(model_->rowCount() - 1).transId);
+void TRegisterForm::readRows() { showRegister(ReadAccountRegister(dm_, accountId_)); }
+
+void TRegisterForm::rereadFailed(const DbError& e) {
+    dm_.prompter().error(QStringLiteral("The register could not be read again:\n") + e.message());
 }
 
 void TRegisterForm::setFilter(const QString& filter) {
-    const int keep = currentTransId();
-    model_->setFilter(filter);
-    lblFilter_->setText(filter.isEmpty() ? QString() : QStringLiteral("Name='") + filter + QLatin1Char('\''));
-    updateEndingBalance();
-    updateButtons();
-    if (!selectTransId(keep) && model_->rowCount() > 0) selectTransId(model_->rowAt(model_->rowCount() - 1).transId);
+    keepingRow([&] {
+        model_->setFilter(filter);
+        lblFilter_->setText(filter.isEmpty() ? QString() : QStringLiteral("Name='") + filter + QLatin1Char('\''));
+        updateEndingBalance();
+        updateButtons();
+    });
 }
 
 void TRegisterForm::btnEditClick() {

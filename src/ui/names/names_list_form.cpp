@@ -1,6 +1,5 @@
 #include "ui/names/names_list_form.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,7 +23,7 @@
 #include "ui/base/child_window_host.h"
 
 
-TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : ListWindow(parent), dm_(dm) {
     setObjectName(QStringLiteral("NamesListForm"));
     setWindowTitle(QStringLiteral("Names List"));
 
@@ -66,6 +65,7 @@ TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(
     header->setSortIndicator(NamesListModel::ColName, Qt::AscendingOrder);
     header->setHighlightSections(false);
     grid_->installEventFilter(this);
+    setRowView(grid_, WhenRowGone::FirstRow);
 
     auto* caption = new QLabel(QStringLiteral("Names"), this);
     lblCount_ = new QLabel(this);
@@ -99,7 +99,7 @@ TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(
     layout->addSpacing(6);
     layout->addLayout(bottom);
 
-    readList();
+    readRows();
     if (model_->rowCount() > 0) grid_->selectRow(0);
     updateCount();
 
@@ -118,11 +118,7 @@ TNamesListForm::TNamesListForm(Tdm& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(btnDelete_, &QPushButton::clicked, this, &TNamesListForm::btnDeleteClick);
     connect(btnClose_, &QPushButton::clicked, this, &TNamesListForm::btnCloseClick);
 
-    connect(&dm.events(), &DataEvents::committeeDataChanged, this, [this] {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        reread();
-        QGuiApplication::restoreOverrideCursor();
-    });
+    rereadOn(dm.events(), [this](const ChangeSet& c) { return c.touchesNamesOf(dm_.currentFilerId()); });
 }
 
 TNamesListForm* TNamesListForm::open(ChildWindowHost& frame, Tdm& dm) {
@@ -165,21 +161,11 @@ bool TNamesListForm::selectNameId(int nameId) {
     return true;
 }
 
-void TNamesListForm::readList() {
+void TNamesListForm::readRows() {
     model_->reload();
 }
 
-void TNamesListForm::reread() {
-    const int keep = currentNameId();
-    try {
-        readList();
-    } catch (const DbError& e) {
-        dm_.reportAppException(e.message());
-        return;
-    }
-    if (!selectNameId(keep) && model_->rowCount() > 0) grid_->selectRow(0);
-    updateCount();
-}
+void TNamesListForm::rereadFailed(const DbError& e) { dm_.reportAppException(e.message()); }
 
 void TNamesListForm::updateCount() {
     lblCount_->setText(QString::number(model_->rowCount()));

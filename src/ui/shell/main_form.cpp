@@ -101,7 +101,9 @@ TMainForm::TMainForm(Tdm& dm, const PrinterList& printers, DocumentOpener& opene
     TOptData& opt = dm_.opt();
     connect(&opt, &TOptData::showStatusBarChanged, this, [this](bool on) { statusBar()->setVisible(on); });
     // The calendar can change under the current period; an entry window can ask for the choice.
-    connect(&dm_.events(), &DataEvents::calendarChanged, this, &TMainForm::showCurrentPeriod);
+    connect(&dm_.events(), &DataEvents::changed, this, [this](const ChangeSet& c) {
+        if (c.touches(ChangeSet::Periods)) showCurrentPeriod();
+    });
     connect(&dm_.events(), &DataEvents::currentPeriodRequested, this,
             [this] { runCommand(MenuId::kSetCurrentPeriod); });
     // 2.
