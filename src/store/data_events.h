@@ -5,7 +5,9 @@
 #include "store/change_set.h"
 
 // Announces what changed in the data, once the unit of work that wrote it has committed (see
-// UnitOfWork); windows that show the data re-read themselves when the change touches it.
+// UnitOfWork); windows that show the data re-read themselves when the change touches it. The
+// listeners run inside the writer's commit(), after the transaction has ended: they deal with
+// their own failures rather than throw back into the writer.
 class DataEvents : public QObject {
     Q_OBJECT
 public:

@@ -71,7 +71,7 @@ public:
     const QString& currentFilerId() const { return currentFilerId_; }
     void setCurrentFilerId(const QString& filerId) { currentFilerId_ = filerId.trimmed(); }
 
-    // Announces changes of the committee's data to whoever shows it.
+    // Announces committed changes of the data to whoever shows it (see UnitOfWork).
     DataEvents& events() { return *events_; }
 
     // The committee record set's storage (see Orgs in committee/committee_record.h).

@@ -13,8 +13,8 @@ class Tdm;
 
 // The routines through which every entry window writes TRANSACT. All of them work on the open
 // committee (dm.currentFilerId()): every statement is restricted to its FILERID and every new row
-// gets it. They talk to the person through dm.prompter() and re-read the open list windows after
-// each write.
+// gets it. They talk to the person through dm.prompter(); each write runs in a unit of work that
+// announces the accounts it touched once committed.
 
 // The columns of one TRANSACT row. Amounts are Currency; an empty optional is a NULL.
 struct TransactionFields {
@@ -100,7 +100,7 @@ SaveResult SaveTransaction(Tdm& dm, TransactionRow& row, int fromAccount, int to
 
 // Stamps and writes the pending row when it has unsaved changes (an unchanged row gives true at
 // once): MODIFIED_DATE now, MODIFIED_USER "USER", DELETED 'F', MASTERTRANSID its own TRANSID
-// when 0. Then the success tones (preference "Sounds") and the re-read of the open lists.
+// when 0. Then the success tones (preference "Sounds"); the change is announced once committed.
 // A store error: the engine error through the prompter, then "Error posting transaction !\n" + the error;
 // false, and the row is left as it was.
 bool PostTransaction(Tdm& dm, TransactionRow& row);
@@ -128,7 +128,7 @@ InsertResult InsertTransaction(Tdm& dm, int nameId, int fromAccount, int toAccou
 // Deletes a row under the link rule: a row that other rows settle ("Transaction linked to another
 // transaction.\nDelete linked transaction first !") is left alone. After a delete every row of the
 // committee counts as changed (the change cut-off goes back to 1960), the beep sounds
-// (preference "Sounds") and the open lists are re-read. False when nothing was deleted
+// (preference "Sounds") and the change is announced. False when nothing was deleted
 // ("Error deleting transaction !" when the store refused).
 bool DeleteTransaction(Tdm& dm, int transId);
 
