@@ -12,12 +12,13 @@ void ListWindow::setRowView(QTableView* grid, WhenRowGone whenGone) {
 }
 
 void ListWindow::rereadOn(DataEvents& events, std::function<bool(const ChangeSet&)> touches) {
-    connect(&events, &DataEvents::changed, this, [this, touches = std::move(touches)](const ChangeSet& change) {
-        if (!touches(change)) return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        reread();
-        QApplication::restoreOverrideCursor();
-    });
+    connect(&events, &DataEvents::changed, this,
+            [this, touches = std::move(touches)](const ChangeSet& change) {
+                if (!touches(change)) return;
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                reread();
+                QApplication::restoreOverrideCursor();
+            });
 }
 
 void ListWindow::keepingRow(const std::function<void()>& change) {

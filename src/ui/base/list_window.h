@@ -13,7 +13,7 @@ class QTableView;
 // through a re-read or a change of order or filter.
 //
 // A window subscribes once, in its constructor, with what it shows:
-//     rereadOn(dm.events(), [this](const ChangeSet& c) { return c.touchesAccount(filerId, accountId_); });
+//     rereadOn(dm.events(), [this](const ChangeSet& c) { return c.touchesAccount(filer, account_); });
 class ListWindow : public QWidget {
     Q_OBJECT
 public:
