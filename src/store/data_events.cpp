@@ -1,3 +1,5 @@
 #include "store/data_events.h"
 
-// The signals are made by moc; this file gives the header a source of its own to be found by.
+void DataEvents::announce(const ChangeSet& change) {
+    if (!change.isEmpty()) emit changed(change);
+}

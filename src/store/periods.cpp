@@ -12,6 +12,7 @@
 #include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 std::pair<int, int> PeriodOfDate(Tdm& dm, const QDate& date) {
     // A period holds the days from BEGINDATE up to, not including, ENDDATE + 1.
@@ -124,6 +125,7 @@ bool CurrentPeriodExists(Tdm& dm) {
 }
 
 bool SavePeriod(Tdm& dm, const PeriodRow& row) {
+    UnitOfWork work(dm);
     QSqlQuery q(dm.db());
     q.prepare(QStringLiteral("select count(*) from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"));
     q.bindValue(QStringLiteral(":CYCLE"), row.cycle);
@@ -148,17 +150,18 @@ bool SavePeriod(Tdm& dm, const PeriodRow& row) {
     q.bindValue(QStringLiteral(":ENDFILINGDATE"), dateValue(row.endFilingDate));
     q.bindValue(QStringLiteral(":SPECIALREPORT"), row.specialReport);
     run(q);
-    emit dm.events().calendarChanged();
+    work.commit(ChangeSet::periods());
     return added;
 }
 
 void DeletePeriod(Tdm& dm, int cycle, int periodId) {
+    UnitOfWork work(dm);
     QSqlQuery q(dm.db());
     q.prepare(QStringLiteral("delete from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"));
     q.bindValue(QStringLiteral(":CYCLE"), cycle);
     q.bindValue(QStringLiteral(":PERIODID"), periodId);
     run(q);
-    emit dm.events().calendarChanged();
+    work.commit(ChangeSet::periods());
 }
 
 int TransactionsInPeriod(Tdm& dm, const PeriodRow& row) {

@@ -54,8 +54,8 @@ QList<PeriodRow> ReadPeriods(Tdm& dm);
 // Whether the current cycle and period of the preferences name a row of PERIODS.
 bool CurrentPeriodExists(Tdm& dm);
 
-// Writes are shared by all committees. Each throws DbError on failure and announces the change
-// with calendarChanged().
+// Writes are shared by all committees. Each throws DbError on failure and, once committed,
+// announces the periods as changed.
 // Inserts the row, or replaces the row with the same CYCLE and PERIODID; true when it was new.
 bool SavePeriod(Tdm& dm, const PeriodRow& row);
 void DeletePeriod(Tdm& dm, int cycle, int periodId);

@@ -59,7 +59,7 @@ public:
     bool closingForUpdate() const { return closingForUpdate_; }
     void setClosingForUpdate(bool on) { closingForUpdate_ = on; }
 
-    // Announces changes of the committee's data to whoever shows it.
+    // Announces committed changes of the data to whoever shows it (see UnitOfWork).
     DataEvents& events() { return *events_; }
 
     // Runs one statement; a failure throws DbError with the engine's message.

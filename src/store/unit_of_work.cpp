@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 
@@ -13,29 +14,58 @@ namespace {
 const char* const kDepth = "ledraUnitOfWorkDepth";
 // Set when an inner unit ended without commit: the outermost one must not commit then.
 const char* const kSpoiled = "ledraUnitOfWorkSpoiled";
+// The outermost unit, which joined units hand their notes to.
+const char* const kOutermost = "ledraUnitOfWorkOutermost";
 
 int depth(QSqlDatabase& db) { return db.driver()->property(kDepth).toInt(); }
 void setDepth(QSqlDatabase& db, int d) { db.driver()->setProperty(kDepth, d); }
 }  // namespace
 
-UnitOfWork::UnitOfWork(Tdm& dm) : UnitOfWork(dm.db()) {}
+UnitOfWork::UnitOfWork(Tdm& dm) : UnitOfWork(dm.db()) {
+    events_ = &dm.events();
+    // A unit without a data module began the transaction: it announces through this one's.
+    if (outer_ && !outer_->events_) outer_->events_ = events_;
+}
 
 UnitOfWork::UnitOfWork(QSqlDatabase& db) : db_(db) {
     const int d = depth(db_);
     if (d == 0) {
-        if (!db_.transaction()) throw DbError::fromSql(db_.lastError());
-        outermost_ = true;
-        db_.driver()->setProperty(kSpoiled, false);
+        begin();
+    } else {
+        outer_ = static_cast<UnitOfWork*>(db_.driver()->property(kOutermost).value<void*>());
+        setDepth(db_, d + 1);
     }
-    setDepth(db_, d + 1);
+}
+
+void UnitOfWork::begin() {
+    if (!db_.transaction()) throw DbError::fromSql(db_.lastError());
+    outermost_ = true;
+    done_ = false;
+    released_ = false;
+    changes_ = ChangeSet();
+    db_.driver()->setProperty(kSpoiled, false);
+    db_.driver()->setProperty(kOutermost, QVariant::fromValue(static_cast<void*>(this)));
+    setDepth(db_, depth(db_) + 1);
+}
+
+void UnitOfWork::release() {
+    if (released_) return;
+    released_ = true;
+    setDepth(db_, depth(db_) - 1);
+    if (outermost_) db_.driver()->setProperty(kOutermost, QVariant());
 }
 
 UnitOfWork::~UnitOfWork() {
-    setDepth(db_, depth(db_) - 1);
-    if (done_) return;
-    if (outermost_) db_.rollback();
-    else db_.driver()->setProperty(kSpoiled, true);
+    if (!done_) {
+        if (outermost_) db_.rollback();
+        else db_.driver()->setProperty(kSpoiled, true);
+    }
+    release();
 }
+
+UnitOfWork& UnitOfWork::outermost() { return outer_ ? *outer_ : *this; }
+
+void UnitOfWork::note(const ChangeSet& change) { outermost().changes_ += change; }
 
 void UnitOfWork::commit() {
     if (done_) return;
@@ -50,6 +80,21 @@ void UnitOfWork::commit() {
         db_.rollback();
         throw e;
     }
+    release();
+    const ChangeSet made = changes_;
+    changes_ = ChangeSet();
+    if (events_) events_->announce(made);
+}
+
+void UnitOfWork::commit(const ChangeSet& made) {
+    if (!done_) note(made);
+    commit();
+}
+
+void UnitOfWork::restart() {
+    if (!outermost_) return;
+    commit();
+    begin();
 }
 
 bool UnitOfWork::active(QSqlDatabase& db) { return db.isValid() && depth(db) > 0; }

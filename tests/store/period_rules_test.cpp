@@ -127,7 +127,7 @@ TEST(PeriodRulesTest, PeriodsAreWrittenReplacedAndDeletedAndCountTheirTransactio
     env.addTransaction(QStringLiteral("200-0002"), 1, 1, 210, 100, 10.0, QDate(2026, 9, 30));
     env.addTransaction(QStringLiteral("200-0002"), 2, 1, 210, 100, 10.0, QDate(2026, 10, 1));
     Tdm& dm = env.openTdm();
-    QSignalSpy changed(&dm.events(), &DataEvents::calendarChanged);
+    QSignalSpy changed(&dm.events(), &DataEvents::changed);
 
     PeriodRow q3 = thirdQuarter();
     EXPECT_TRUE(SavePeriod(dm, q3));
@@ -140,7 +140,9 @@ TEST(PeriodRulesTest, PeriodsAreWrittenReplacedAndDeletedAndCountTheirTransactio
 
     DeletePeriod(dm, 2026, 7);
     EXPECT_FALSE(ReadPeriods(dm).contains(q3));
-    EXPECT_EQ(changed.count(), 3);
+    ASSERT_EQ(changed.count(), 3);
+    for (const QList<QVariant>& announced : changed)
+        EXPECT_EQ(announced.at(0).value<ChangeSet>(), ChangeSet::periods());
 }
 
 TEST(PeriodRulesTest, TheQuestionAfterDateNotInPeriodComesOnceAndOnlyWithoutAUsablePeriod) {

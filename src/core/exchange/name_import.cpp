@@ -11,13 +11,13 @@
 
 #include "core/committee/address_line.h"
 #include "core/exchange/text_file.h"
-#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace NameImport {
 
@@ -125,7 +125,7 @@ class Importer {
                     stopped = true;
                     break;
                 }
-                if (++written_ >= kBatch) commit();
+                if (++written_ >= kBatch) nextBatch();
             }
             commit();
         } catch (const DbError&) {
@@ -133,9 +133,8 @@ class Importer {
             try {
                 commit();
             } catch (const DbError&) {
-                dm_.db().rollback();
+                // The batch has been rolled back.
             }
-            inTransaction_ = false;
             throw;
         }
         if (stopped) return;
@@ -154,21 +153,37 @@ class Importer {
     static constexpr int kBatch = 250;
 
     void begin() {
-        if (inTransaction_) return;
-        if (!dm_.db().transaction()) throw DbError::fromSql(dm_.db().lastError());
-        inTransaction_ = true;
+        if (work_) return;
+        work_ = std::make_unique<UnitOfWork>(dm_);
         written_ = 0;
     }
-    void commit() {
-        if (!inTransaction_) return;
-        // The driver ties a prepared statement to the transaction it was prepared in.
+    // Each commit announces the names its batch wrote (see UnitOfWork::restart).
+    ChangeSet batchWritten() {
+        ChangeSet made = touched_.isEmpty() ? ChangeSet() : ChangeSet::names(filerId_, touched_);
+        touched_.clear();
+        return made;
+    }
+    // The driver ties a prepared statement to the transaction it was prepared in.
+    void endStatements() {
         find_.reset();
         insert_.reset();
         update_.reset();
         updateWithPacId_.reset();
-        inTransaction_ = false;
         written_ = 0;
-        if (!dm_.db().commit()) throw DbError::fromSql(dm_.db().lastError());
+    }
+    // Commits the batch and begins the next one.
+    void nextBatch() {
+        if (!work_) return;
+        endStatements();
+        work_->note(batchWritten());
+        work_->restart();
+    }
+    // Commits the batch; the next record begins a new one. A failed commit rolls the batch back.
+    void commit() {
+        if (!work_) return;
+        endStatements();
+        const std::unique_ptr<UnitOfWork> work = std::move(work_);
+        work->commit(batchWritten());
     }
 
     // A statement prepared once for the whole import.
@@ -350,6 +365,7 @@ class Importer {
         q.bindValue(QStringLiteral(":FILERID"), filerId_);
         q.bindValue(QStringLiteral(":NAMEID"), nameId);
         dm_.exec(q);
+        touched_ << nameId;
     }
 
     void insert(const WorkRecord& rec, int type) {
@@ -382,6 +398,7 @@ class Importer {
         if (rec[cUser4].isEmpty() && !DefaultContributorClass(type).isEmpty())
             q.bindValue(QStringLiteral(":USER4"), DefaultContributorClass(type));
         dm_.exec(q);
+        touched_ << nameId;
     }
 
     Tdm& dm_;
@@ -392,8 +409,9 @@ class Importer {
     int headingCount_ = 0;
     QList<int> target_;  // the work column of each heading, -1 when ignored
     QList<WorkRecord> records_;
-    bool inTransaction_ = false;
-    int written_ = 0;  // records processed in the open batch
+    std::unique_ptr<UnitOfWork> work_;  // the open batch
+    QList<int> touched_;                // the names the open batch wrote
+    int written_ = 0;                   // records processed in the open batch
     int nextId_ = 0;
     std::unique_ptr<QSqlQuery> find_, insert_, update_, updateWithPacId_;
 };
@@ -448,7 +466,6 @@ Result Import(const Book& book, const QString& path, ProgressSink& sink, Replace
         r.outcome = Result::Outcome::Failed;
         r.error = e.message();
     }
-    if (r.added > 0 || r.updated > 0) emit dm.events().committeeDataChanged();
     switch (r.outcome) {
         case Result::Outcome::Complete: sink.setStep(QStringLiteral("Import Complete.")); break;
         case Result::Outcome::Cancelled: sink.setStep(QStringLiteral("Import Cancelled.")); break;

@@ -39,7 +39,7 @@ struct Result {
 
 // Imports `path` into the Book's committee. Problems with single records are logged and counted;
 // a file that cannot be read or a database failure stops the import (names written before it
-// stay). Replace questions go to the data module's prompter. The log is saved as "Import.log"
+// stay). Names are written in batches, each committed and announced on its own. Replace questions go to the data module's prompter. The log is saved as "Import.log"
 // beside the file (in the temporary folder when that folder is not writable) and the outcome of
 // that is shown. Does not offer the backup (the window does, before calling this).
 // `progress` is told the log's lines, the status line as the step and the position, and asked

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "core/reports/ledra_report.h"
-#include "store/data_events.h"
+#include "store/unit_of_work.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/opt_data.h"
@@ -63,8 +63,10 @@ bool ElectronicFiling::clearFilingDueFlag(const QString& filerId, QString* error
             return false;
         }
         try {
+            UnitOfWork work(dm_);
             orgs.setValue(QStringLiteral("GENREPORTFLAG"), QStringLiteral("N"));
             orgs.post();
+            work.commit(ChangeSet::committee(filerId));
         } catch (...) {
             orgs.cancel();
             throw;
@@ -73,7 +75,6 @@ bool ElectronicFiling::clearFilingDueFlag(const QString& filerId, QString* error
         *error = e.message();
         return false;
     }
-    emit dm_.events().committeeDataChanged();
     return true;
 }
 

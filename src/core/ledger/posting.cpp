@@ -10,7 +10,6 @@
 
 #include "core/committee/book.h"
 #include "core/ledger/kinds.h"
-#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -259,10 +258,20 @@ bool deleteRowOfPair(const Book& book, int transId, int fromAccount, int toAccou
     return q.numRowsAffected() > 0;
 }
 
+// What a write of the committee's rows moving money into or out of the accounts changed.
+ChangeSet rowsIn(const Book& book, const QList<int>& accountIds) {
+    return ChangeSet::transactions(book.filerId(), accountIds);
+}
+
+// The accounts of the bill or debt a payment settles.
+QList<int> masterAccounts(bool bill) {
+    return bill ? QList<int>{Account::kBills, Account::kAccountsPayable}
+                : QList<int>{Account::kPreviousDebts, Account::kPreviousDebtCounterpart};
+}
+
 void afterDelete(Tdm& dm) {
     // A deleted row leaves no modification stamp behind, so from now on every row counts as changed.
     dm.resetChangeCutoff();
-    emit dm.events().committeeDataChanged();
 }
 
 // Deletes a payment or credit (the pair given) and sets the master's PAID from what is left.
@@ -275,7 +284,7 @@ bool deleteSettlingRow(const Book& book, int transId, int fromAccount, int toAcc
         if (!deleteRowOfPair(book, transId, fromAccount, toAccount)) return false;
         if (bill) SetBillPaid(book, *master, BillBalance(book, *master).isZero());
         else SetDebtPaid(book, *master, DebtBalance(book, *master).isZero());
-        work.commit();
+        work.commit(rowsIn(book, masterAccounts(bill) << fromAccount << toAccount));
     } catch (const DbError&) {
         dm.prompter().error(QStringLiteral("Error deleting transaction !"));
         return false;
@@ -302,7 +311,7 @@ InsertResult insertPayment(const Book& book, bool bill, int masterId, int nameId
         const bool paid = amount == balance;
         if (bill) SetBillPaid(book, masterId, paid);
         else SetDebtPaid(book, masterId, paid);
-        work.commit();
+        work.commit(rowsIn(book, masterAccounts(bill) << Account::kCash));
     } catch (const DbError& e) {
         if (bill) {
             dm.log().write(QStringLiteral("Error adding bill payment transaction. ") + e.message());
@@ -312,7 +321,6 @@ InsertResult insertPayment(const Book& book, bool bill, int masterId, int nameId
         }
         return {kInsertFailed, 0};
     }
-    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 
@@ -375,6 +383,7 @@ bool PostTransaction(const Book& book, TransactionRow& row) {
     pending.deleted = kFalseFlag;
     if (pending.masterTransId == 0) pending.masterTransId = pending.transId;
     try {
+        UnitOfWork work(dm);
         if (pending.isNew()) {
             pending.filerId = book.filerId();
             // A row that is its own master follows its number when the number has to change.
@@ -388,6 +397,10 @@ bool PostTransaction(const Book& book, TransactionRow& row) {
         } else {
             updateRow(book, pending, pending.original());
         }
+        // An edit may move the row from one account to another.
+        const TransactionFields& before = pending.isNew() ? pending : pending.original();
+        work.commit(rowsIn(book, {pending.debitAccountId, pending.creditAccountId, before.debitAccountId,
+                                before.creditAccountId}));
     } catch (const DbError& e) {
         engineFailure(dm, e);
         return false;
@@ -397,7 +410,6 @@ bool PostTransaction(const Book& book, TransactionRow& row) {
     }
     pending.acceptChanges();
     row = pending;
-    emit dm.events().committeeDataChanged();
     return true;
 }
 
@@ -411,12 +423,11 @@ InsertResult InsertTransaction(const Book& book, int nameId, int fromAccount, in
         transId = insertNewRow(book, [&](int id) {
             return settlingRow(book, id, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount, date);
         });
-        work.commit();
+        work.commit(rowsIn(book, {fromAccount, toAccount}));
     } catch (const DbError& e) {
         dm.prompter().error(QStringLiteral("Error adding transaction.\n") + e.message());
         return {kInsertFailed, 0};
     }
-    emit dm.events().committeeDataChanged();
     return {kInsertWritten, transId};
 }
 
@@ -433,11 +444,15 @@ bool DeleteTransaction(const Book& book, int transId) {
             dm.prompter().error(QStringLiteral("Transaction linked to another transaction.\nDelete linked transaction first !"));
             return false;
         }
+        const std::optional<TransactionRow> gone = ReadTransaction(book, transId);
+        if (!gone) return false;
+        UnitOfWork work(dm);
         QSqlQuery del = prepared(dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID"));
         del.bindValue(QStringLiteral(":FILERID"), book.filerId());
         del.bindValue(QStringLiteral(":TRANSID"), transId);
         run(del);
         if (del.numRowsAffected() < 1) return false;
+        work.commit(rowsIn(book, {gone->debitAccountId, gone->creditAccountId}));
     } catch (const DbError&) {
         dm.prompter().error(QStringLiteral("Error deleting transaction !"));
         return false;

@@ -13,8 +13,8 @@ class DbError;
 
 // The routines through which every entry window writes TRANSACT. All of them work on the
 // committee of the Book they are given: every statement is restricted to its FILERID and every
-// new row gets it. They talk to the person through the data module's prompter and re-read the
-// open list windows after each write.
+// new row gets it. They talk to the person through the data module's prompter; each write runs in
+// a unit of work that announces the accounts it touched once committed.
 
 // The columns of one TRANSACT row. Amounts are Currency; an empty optional is a NULL.
 struct TransactionFields {
@@ -100,7 +100,7 @@ SaveResult SaveTransaction(const Book& book, TransactionRow& row, int fromAccoun
 
 // Stamps and writes the pending row when it has unsaved changes (an unchanged row gives true at
 // once): MODIFIED_DATE now, MODIFIED_USER "USER", DELETED 'F', MASTERTRANSID its own TRANSID
-// when 0. Then the re-read of the open lists (the window that asked gives the success tones).
+// when 0. The change is announced once committed (the window that asked gives the success tones).
 // A store error: the engine error through the prompter, then "Error posting transaction !\n" + the error;
 // false, and the row is left as it was.
 bool PostTransaction(const Book& book, TransactionRow& row);
@@ -127,8 +127,8 @@ InsertResult InsertTransaction(const Book& book, int nameId, int fromAccount, in
 
 // Deletes a row under the link rule: a row that other rows settle ("Transaction linked to another
 // transaction.\nDelete linked transaction first !") is left alone. After a delete every row of the
-// committee counts as changed (the change cut-off goes back to 1960) and the open lists are
-// re-read; the window that asked gives the beep. False when nothing was deleted
+// committee counts as changed (the change cut-off goes back to 1960) and the change is announced
+// once committed; the window that asked gives the beep. False when nothing was deleted
 // ("Error deleting transaction !" when the store refused).
 bool DeleteTransaction(const Book& book, int transId);
 

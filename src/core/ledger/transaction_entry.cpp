@@ -12,6 +12,7 @@
 #include "store/db_error.h"
 #include "store/sql_text.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -284,22 +285,40 @@ TransactionEntry::SaveOutcome TransactionEntry::save(const QString& shownName) {
     }
 
     const bool wasNew = row_.isNew();
+    // An in-kind contribution and its expenditure stand or fall together; after a failure the row
+    // is kept as it was, for another try.
+    const TransactionRow unsaved = row_;
+    UnitOfWork work(dm_);
     const SaveResult saved = SaveTransaction(book_, row_, kind_.fromAccount, kind_.toAccount);
     if (!saved.saved) {
         out.status = SaveStatus::Failed;
+        return out;
+    }
+    if (kind_.number == 5 && wasNew && expendImmediately_) {
+        // The goods or services were used at once: the contribution is expended in the same breath.
+        const InsertResult spent =
+            InsertTransaction(book_, row_.nameId.value_or(0), Account::kCash, Account::kInKindExpended, QString(),
+                              row_.transMemo.value_or(QString()), saved.transId, row_.amount, row_.transDate);
+        if (spent.code == kInsertFailed) {
+            row_ = unsaved;
+            out.status = SaveStatus::Failed;
+            return out;
+        }
+        if (spent.code == kInsertWritten) out.expenditureId = spent.transId;
+    }
+    try {
+        work.commit();
+    } catch (const DbError& e) {
+        row_ = unsaved;
+        dm_.prompter().error(e.message());
+        out.status = SaveStatus::Failed;
+        out.expenditureId = 0;
         return out;
     }
     out.status = SaveStatus::Saved;
     out.transId = saved.transId;
     resetBaseline();
     if (!wasNew) refreshPaidFlags(saved.transId);
-    if (kind_.number == 5 && wasNew && expendImmediately_) {
-        // The goods or services were used at once: the contribution is expended in the same breath.
-        const InsertResult spent =
-            InsertTransaction(book_, row_.nameId.value_or(0), Account::kCash, Account::kInKindExpended, QString(),
-                              row_.transMemo.value_or(QString()), saved.transId, row_.amount, row_.transDate);
-        if (spent.code == kInsertWritten) out.expenditureId = spent.transId;
-    }
     if (mode_ == Mode::New) prepareNext();
     return out;
 }

@@ -97,7 +97,8 @@ public:
     // one (its whole amount when it now names another contributor).
     Currency amountToCheck() const;
 
-    // "Expended Immediately" of an in-kind contribution: a new row is followed by its expenditure.
+    // "Expended Immediately" of an in-kind contribution: a new row is followed by its expenditure,
+    // both written in one unit of work (neither stays when either fails).
     bool expendImmediately() const { return expendImmediately_; }
     void setExpendImmediately(bool on) { expendImmediately_ = on; }
 

@@ -4,7 +4,6 @@
 #include <QSqlQuery>
 
 #include "platform/prompter.h"
-#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/period_rules.h"
 #include "store/tdm.h"
@@ -89,6 +88,7 @@ LimitProblem CheckLimit(const LimitRow& row, const QList<LimitRow>& existing, bo
 }
 
 bool SaveLimit(Tdm& dm, const LimitRow& row) {
+    UnitOfWork work(dm);
     QSqlQuery q(dm.db());
     q.prepare(QStringLiteral("select count(*) from LIMITS where CYCLE = :CYCLE and CONTRIBUTIONTYPE = :TYPE"));
     q.bindValue(QStringLiteral(":CYCLE"), row.cycle);
@@ -117,7 +117,7 @@ bool SaveLimit(Tdm& dm, const LimitRow& row) {
     q.bindValue(QStringLiteral(":CCECLEGLIMIT"), amountValue(row.ccecLegislativeLimit));
     q.bindValue(QStringLiteral(":CCECSTATEWIDELIMIT"), amountValue(row.ccecStatewideLimit));
     run(q);
-    emit dm.events().calendarChanged();
+    work.commit(ChangeSet::limits());
     return added;
 }
 

@@ -47,7 +47,7 @@ QString WholeDollarsText(const std::optional<Currency>& amount);
 LimitProblem CheckLimit(const LimitRow& row, const QList<LimitRow>& existing, bool isNew);
 
 // Inserts the row, or replaces the row with the same CYCLE and CONTRIBUTIONTYPE; true when it
-// was new. Throws DbError; announces calendarChanged().
+// was new. Throws DbError; announces the caps as changed once committed.
 bool SaveLimit(Tdm& dm, const LimitRow& row);
 
 // The start of a new cycle: the rows of the latest cycle before `cycle` written again for

@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "store/data_events.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
@@ -14,6 +13,7 @@
 #include "store/helpers.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -128,14 +128,15 @@ bool NamesList::deleteName(const Book& book, int nameId, const QString& name) {
             return false;
         }
         if (!p.confirmDefaultNo(QStringLiteral("Are you sure you want to delete this name ?"))) return false;
+        UnitOfWork work(dm);
         dm.execSql(QStringLiteral("DELETE FROM NAMELIST WHERE FILERID=") +
                    SqlQuote(book.filerId()) + QStringLiteral(" AND NAMEID=") +
                    QString::number(nameId));
+        work.commit(ChangeSet::names(book.filerId(), {nameId}));
     } catch (const DbError& e) {
         p.error(e.message());
         return false;
     }
-    emit dm.events().committeeDataChanged();
     return true;
 }
 
@@ -357,14 +358,18 @@ NameSaveOutcome SaveName(const Book& book, NameRecord& record) {
             out.focusColumn = *missing;
             return out;
         }
-        out.nameId = record.write(book);
+        // The record takes the new number and state only once the write has committed.
+        NameRecord written = record;
+        UnitOfWork work(dm);
+        out.nameId = written.write(book);
+        work.commit(ChangeSet::names(book.filerId(), {out.nameId}));
+        record = written;
     } catch (const DbError& e) {
         p.error(e.message());
         out.nameId = -1;
         return out;
     }
     out.status = NameSaveOutcome::Status::Saved;
-    emit dm.events().committeeDataChanged();
     return out;
 }
 

@@ -41,7 +41,7 @@ QList<Row> read(const Book& book, int lowType, int highType, bool descending);
 // used only as a transaction's candidate does not count).
 int transactionCount(const Book& book, int nameId);
 
-// Deletes a name after the checks and the question, then re-reads the open lists. A name that
+// Deletes a name after the checks and the question, then announces the change. A name that
 // transactions use is refused with a message. True when the row was deleted; a store error is
 // shown and gives false.
 bool deleteName(const Book& book, int nameId, const QString& name);
@@ -144,7 +144,7 @@ private:
 
 // The whole of "OK" in the name entry window, without the window: nothing for an unchanged
 // record; otherwise the checks (each shown as a message), the write (a store error is shown) and
-// the re-read of the open lists.
+// the announcement of the change once committed.
 struct NameSaveOutcome {
     enum class Status { Unchanged, Refused, Saved };
     Status status = Status::Unchanged;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QSqlQuery>
 
-#include "store/data_events.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
@@ -57,7 +56,8 @@ int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId) {
     const QString trimmed = SqlQuote(newId.trimmed());
     for (const char* table : {"NAMELIST", "TRANSACT"})
         dm.execSql(QStringLiteral("UPDATE %1 SET FILERID=%2 WHERE FILERID=%2").arg(QLatin1String(table), trimmed));
-    work.commit();
+    work.commit(ChangeSet::committee(oldId) + ChangeSet::committee(newId) + ChangeSet::allNames(newId) +
+                ChangeSet::allTransactions(newId));
     return changed;
 }
 
@@ -129,13 +129,16 @@ bool ClearCommitteeData(const Book& book, ClearScope scope, const std::function<
         // The person wanted a copy first; without one the data stays.
         if (!runBackup || !runBackup()) return false;
     }
+    UnitOfWork work(dm);
     executeForFilerId(dm,
                       scope == ClearScope::Transactions ? QStringLiteral("DeleteTransFromFilerid")
                                                         : QStringLiteral("DeleteFromFilerID"),
                       filerId);
+    work.commit(scope == ClearScope::Transactions
+                    ? ChangeSet::allTransactions(filerId)
+                    : ChangeSet::allTransactions(filerId) + ChangeSet::allNames(filerId));
     dm.log().write((scope == ClearScope::Transactions ? QStringLiteral("Cleared the transactions of '")
                                                       : QStringLiteral("Cleared the names and transactions of '")) +
                    filerId + QLatin1Char('\''));
-    emit dm.events().committeeDataChanged();
     return true;
 }

@@ -67,7 +67,7 @@ bool DeleteCommitteeData(Tdm& dm, const QString& filerId, const QString& name);
 
 // "Clear All Transactions" and "Clear All Names & Transactions" for the Book's committee: the
 // question, the offer of a backup (`runBackup`, true when a backup was written), the removal and
-// the re-read of the open lists. True when the data was removed. When the person asked for a
+// the announcement of the change. True when the data was removed. When the person asked for a
 // backup and none was written, nothing is removed.
 enum class ClearScope { Transactions, NamesAndTransactions };
 bool ClearCommitteeData(const Book& book, ClearScope scope, const std::function<bool()>& runBackup);

@@ -21,7 +21,7 @@
 #include "ui/base/child_window_host.h"
 
 TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
-    : QWidget(parent), book_(book), dm_(book.dm()) {
+    : ListWindow(parent), book_(book), dm_(book.dm()) {
     setObjectName(QStringLiteral("AccountsListForm"));
     setWindowTitle(QStringLiteral("Accounts"));
 
@@ -46,6 +46,7 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
     header->setSortIndicatorShown(true);
     header->setHighlightSections(false);
     grid_->installEventFilter(this);
+    setRowView(grid_, WhenRowGone::FirstRow);
 
     btnOpen_ = new QPushButton(QStringLiteral("&Open"), this);
     btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
@@ -64,7 +65,7 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
 
-    model_->setRows(ReadAccountsList(book_));
+    readRows();
     if (model_->rowCount() > 0) grid_->selectRow(0);
     showSortMark();
     showBalanceColumn(dm_.opt().showBalancesInAccounts());
@@ -77,11 +78,7 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
     connect(btnPrint_, &QPushButton::clicked, this, &TAccountsListForm::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &TAccountsListForm::btnCloseClick);
 
-    connect(&dm_.events(), &DataEvents::committeeDataChanged, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        reread();
-        QApplication::restoreOverrideCursor();
-    });
+    rereadOn(dm_.events(), [this](const ChangeSet& c) { return c.touchesTransactionsOf(book_.filerId()); });
 }
 
 QSize TAccountsListForm::sizeHint() const { return {560, 460}; }
@@ -112,17 +109,13 @@ bool TAccountsListForm::selectAccountId(int accountId) {
     return true;
 }
 
-void TAccountsListForm::reread() {
-    const int keep = currentAccountId();
-    try {
-        model_->setRows(ReadAccountsList(book_));
-    } catch (const DbError& e) {
-        dm_.prompter().error(QStringLiteral("The accounts could not be read again:\n") + e.message());
-        return;
-    }
-    if (!selectAccountId(keep) && model_->rowCount() > 0) grid_->selectRow(0);
-    btnOpen_->setEnabled(model_->rowCount() > 0);
+void TAccountsListForm::readRows() { model_->setRows(ReadAccountsList(book_)); }
+
+void TAccountsListForm::rereadFailed(const DbError& e) {
+    dm_.prompter().error(QStringLiteral("The accounts could not be read again:\n") + e.message());
 }
+
+void TAccountsListForm::rowsChanged() { btnOpen_->setEnabled(model_->rowCount() > 0); }
 
 void TAccountsListForm::titleClick(int column) {
     AccountsOrder order;
@@ -132,11 +125,9 @@ void TAccountsListForm::titleClick(int column) {
     case AccountsListModel::ColType: order = AccountsOrder::ByType; break;
     default: showSortMark(); return;
     }
-    const int keep = currentAccountId();
     const bool descending = order == model_->order() ? !model_->descending() : false;
-    model_->setOrder(order, descending);
+    keepingRow([&] { model_->setOrder(order, descending); });
     showSortMark();
-    selectAccountId(keep);
 }
 
 void TAccountsListForm::btnOpenClick() {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
 
 #include "core/committee/book.h"
 #include "core/ledger/account_models.h"
+#include "ui/base/list_window.h"
 #include "ui/ledger/register_form.h"
 
 class QPushButton;
@@ -13,8 +13,10 @@ class ChildWindowHost;
 class Tdm;
 
 // "Accounts": the chart of accounts with each account's balance for the open committee, a child
-// window of the main window (one at a time). Opening an account shows its register.
-class TAccountsListForm : public QWidget {
+// window of the main window (one at a time). Opening an account shows its register. A change of
+// the committee's transactions re-reads it, staying on the same account (on the first row when
+// it is gone).
+class TAccountsListForm : public ListWindow {
     Q_OBJECT
 public:
     // Prints the list as shown.
@@ -39,9 +41,6 @@ public:
     int currentAccountId() const;
     bool selectAccountId(int accountId);
 
-    // Reads the accounts again, staying on the same account (on the first row when it is gone).
-    // A failing read is shown and leaves the list as it was.
-    void reread();
     // A click on a column title: "#", "Account" or "Type" order the list, a second click on the
     // same title turns the order round.
     void titleClick(int column);
@@ -54,6 +53,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    int currentKey() const override { return currentAccountId(); }
+    bool selectKey(int key) override { return selectAccountId(key); }
+    void readRows() override;
+    void rereadFailed(const DbError& e) override;
+    void rowsChanged() override;
 
 private:
     void showBalanceColumn(bool on);

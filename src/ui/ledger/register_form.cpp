@@ -1,6 +1,5 @@
 #include "ui/ledger/register_form.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,7 +23,7 @@
 #include "store/tdm.h"
 
 TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
-    : QWidget(parent), book_(book), dm_(book.dm()), accountId_(accountId) {
+    : ListWindow(parent), book_(book), dm_(book.dm()), accountId_(accountId) {
     setObjectName(QStringLiteral("RegisterForm"));
 
     model_ = new RegisterModel(this);
@@ -58,6 +57,7 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
     header->setSectionResizeMode(RegisterModel::ColMemo, QHeaderView::Stretch);
     for (int c : {RegisterModel::ColIn, RegisterModel::ColOut, RegisterModel::ColBalance}) header->resizeSection(c, width(13));
     grid_->installEventFilter(this);
+    setRowView(grid_, WhenRowGone::LastRow);
 
     lblFilter_ = new QLabel(this);
     lblFilter_->setObjectName(QStringLiteral("lblFilter"));
@@ -93,7 +93,7 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
 
-    showRegister(ReadAccountRegister(book_, accountId_));
+    readRows();
     if (model_->rowCount() > 0) selectTransId(model_->rowAt(model_->rowCount() - 1).transId);
     showBalanceColumn(dm_.opt().showBalancesInLedger());
 
@@ -105,11 +105,16 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
     connect(btnClearFilter_, &QPushButton::clicked, this, &TRegisterForm::btnClearFilterClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TRegisterForm::btnPrintClick);
 
-    connect(&dm_.events(), &DataEvents::committeeDataChanged, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        reread();
-        QApplication::restoreOverrideCursor();
-    });
+    rereadOn(dm_.events(), [this](const ChangeSet& c) { return touchedBy(c); });
+}
+
+bool TRegisterForm::touchedBy(const ChangeSet& change) const {
+    const QString& filerId = book_.filerId();
+    if (change.touchesAccount(filerId, accountId_)) return true;
+    if (!change.touchesNamesOf(filerId)) return false;
+    QSet<int> shown;
+    for (const RegisterRow& r : model_->accountRegister().rows) shown.insert(r.nameId);
+    return change.touchesAnyName(filerId, shown);
 }
 
 QSize TRegisterForm::sizeHint() const { return {760, 420}; }
@@ -167,24 +172,19 @@ void TRegisterForm::guarded(const std::function<void()>& work) {
     }
 }
 
-void TRegisterForm::reread() {
-    const int keep = currentTransId();
-    try {
-        showRegister(ReadAccountRegister(book_, accountId_));
-    } catch (const DbError& e) {
-        dm_.prompter().error(QStringLiteral("The register could not be read again:\n") + e.message());
-        return;
-    }
-    if (!selectTransId(keep) && model_->rowCount() > 0) selectTransId(model_->rowAt(model_->rowCount() - 1).transId);
+void TRegisterForm::readRows() { showRegister(ReadAccountRegister(book_, accountId_)); }
+
+void TRegisterForm::rereadFailed(const DbError& e) {
+    dm_.prompter().error(QStringLiteral("The register could not be read again:\n") + e.message());
 }
 
 void TRegisterForm::setFilter(const QString& filter) {
-    const int keep = currentTransId();
-    model_->setFilter(filter);
-    lblFilter_->setText(filter.isEmpty() ? QString() : QStringLiteral("Name='") + filter + QLatin1Char('\''));
-    updateEndingBalance();
-    updateButtons();
-    if (!selectTransId(keep) && model_->rowCount() > 0) selectTransId(model_->rowAt(model_->rowCount() - 1).transId);
+    keepingRow([&] {
+        model_->setFilter(filter);
+        lblFilter_->setText(filter.isEmpty() ? QString() : QStringLiteral("Name='") + filter + QLatin1Char('\''));
+        updateEndingBalance();
+        updateButtons();
+    });
 }
 
 void TRegisterForm::btnEditClick() {

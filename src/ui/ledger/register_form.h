@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
 
 #include "core/committee/book.h"
 #include "core/ledger/account_models.h"
+#include "ui/base/list_window.h"
 
 class QLabel;
 class QMenuBar;
@@ -14,9 +14,10 @@ class Tdm;
 
 // The register of one account: a child window of the main window (one per account) listing
 // every row that moves money into or out of the account, with its running balance and the
-// ending balance. Rows are edited and deleted from here; every change anywhere re-reads it,
-// keeping the same row.
-class TRegisterForm : public QWidget {
+// ending balance. Rows are edited and deleted from here; a change of the committee's rows in the
+// account, or of a name it shows, re-reads it, keeping the same row (on the last row when it is
+// gone).
+class TRegisterForm : public ListWindow {
     Q_OBJECT
 public:
     // Prints the register as shown: the window's caption as the title, then the rows.
@@ -46,9 +47,6 @@ public:
     // Makes the row current; false when the register does not show it.
     bool selectTransId(int transId);
 
-    // Reads the rows again, staying on the same TRANSID (on the last row when it is gone). A
-    // failing read is shown and leaves the register as it was.
-    void reread();
     // Shows only the rows whose name matches (every row for an empty text).
     void setFilter(const QString& filter);
 
@@ -62,8 +60,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    int currentKey() const override { return currentTransId(); }
+    bool selectKey(int key) override { return selectTransId(key); }
+    void readRows() override;
+    void rereadFailed(const DbError& e) override;
 
 private:
+    // Whether a committed change touches the rows shown: the account's, or the names they show.
+    bool touchedBy(const ChangeSet& change) const;
     void showRegister(AccountRegister reg);
     void updateEndingBalance();
     void updateButtons();

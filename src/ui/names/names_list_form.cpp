@@ -1,6 +1,5 @@
 #include "ui/names/names_list_form.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,7 +24,7 @@
 
 
 TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
-    : QWidget(parent), book_(book), dm_(book.dm()) {
+    : ListWindow(parent), book_(book), dm_(book.dm()) {
     Tdm& dm = book.dm();
     setObjectName(QStringLiteral("NamesListForm"));
     setWindowTitle(QStringLiteral("Names List"));
@@ -68,6 +67,7 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     header->setSortIndicator(NamesListModel::ColName, Qt::AscendingOrder);
     header->setHighlightSections(false);
     grid_->installEventFilter(this);
+    setRowView(grid_, WhenRowGone::FirstRow);
 
     auto* caption = new QLabel(QStringLiteral("Names"), this);
     lblCount_ = new QLabel(this);
@@ -101,7 +101,7 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     layout->addSpacing(6);
     layout->addLayout(bottom);
 
-    readList();
+    readRows();
     if (model_->rowCount() > 0) grid_->selectRow(0);
     updateCount();
 
@@ -120,11 +120,7 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     connect(btnDelete_, &QPushButton::clicked, this, &TNamesListForm::btnDeleteClick);
     connect(btnClose_, &QPushButton::clicked, this, &TNamesListForm::btnCloseClick);
 
-    connect(&dm.events(), &DataEvents::committeeDataChanged, this, [this] {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        reread();
-        QGuiApplication::restoreOverrideCursor();
-    });
+    rereadOn(dm.events(), [this](const ChangeSet& c) { return c.touchesNamesOf(book_.filerId()); });
 }
 
 TNamesListForm* TNamesListForm::open(ChildWindowHost& frame, const Book& book) {
@@ -168,21 +164,11 @@ bool TNamesListForm::selectNameId(int nameId) {
     return true;
 }
 
-void TNamesListForm::readList() {
+void TNamesListForm::readRows() {
     model_->reload();
 }
 
-void TNamesListForm::reread() {
-    const int keep = currentNameId();
-    try {
-        readList();
-    } catch (const DbError& e) {
-        dm_.reportAppException(e.message());
-        return;
-    }
-    if (!selectNameId(keep) && model_->rowCount() > 0) grid_->selectRow(0);
-    updateCount();
-}
+void TNamesListForm::rereadFailed(const DbError& e) { dm_.reportAppException(e.message()); }
 
 void TNamesListForm::updateCount() {
     lblCount_->setText(QString::number(model_->rowCount()));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
 
 #include "core/committee/book.h"
 #include "core/names/names_store.h"
+#include "ui/base/list_window.h"
 
 class DbError;
 class QLabel;
@@ -16,9 +16,9 @@ class ChildWindowHost;
 class Tdm;
 
 // "Names List": the open committee's names by type, a child window of the main window (one at
-// a time). Names are added, changed and deleted from here; every change anywhere re-reads it,
-// keeping the same name selected.
-class TNamesListForm : public QWidget {
+// a time). Names are added, changed and deleted from here; a change of the committee's names
+// re-reads it, keeping the same name selected (on the first name when it is gone).
+class TNamesListForm : public ListWindow {
     Q_OBJECT
 public:
     // Reads the names of the first tab ("All Names"); a failing read throws DbError.
@@ -43,9 +43,6 @@ public:
     // Selects the name; false when the list does not show it.
     bool selectNameId(int nameId);
 
-    // Reads the names again, staying on the same NAMEID (on the first name when it is gone).
-    // A failing read is reported and leaves the list as it was.
-    void reread();
     // Shows the names of tab `index` (0 "All Names" ... 6 "Other").
     void setTab(int index);
     // Switches the name order between ascending and descending and reads the list again.
@@ -60,9 +57,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    int currentKey() const override { return currentNameId(); }
+    bool selectKey(int key) override { return selectNameId(key); }
+    void readRows() override;
+    // A failing read is reported as an application exception.
+    void rereadFailed(const DbError& e) override;
+    void rowsChanged() override { updateCount(); }
 
 private:
-    void readList();
     void updateCount();
 
     Book book_;

@@ -118,7 +118,9 @@ TMainForm::~TMainForm() = default;
 void TMainForm::followPreferencesAndCalendar() {
     connect(&dm_.opt(), &TOptData::showStatusBarChanged, this, [this](bool on) { statusBar()->setVisible(on); });
     // The calendar can change under the current period; an entry window can ask for the choice.
-    connect(&dm_.events(), &DataEvents::calendarChanged, this, &TMainForm::showCurrentPeriod);
+    connect(&dm_.events(), &DataEvents::changed, this, [this](const ChangeSet& c) {
+        if (c.touches(ChangeSet::Periods)) showCurrentPeriod();
+    });
     connect(&dm_.events(), &DataEvents::currentPeriodRequested, this,
             [this] { runCommand(MenuId::kSetCurrentPeriod); });
 }

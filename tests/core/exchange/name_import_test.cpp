@@ -1,9 +1,12 @@
 #include "core/exchange/name_import.h"
 
 #include <QDir>
+#include <QObject>
 
 #include "core/exchange/text_file.h"
 #include "exchange_fixture.h"
+#include "store/data_events.h"
+#include "store/unit_of_work.h"
 
 using namespace NameImport;
 
@@ -206,6 +209,61 @@ TEST_F(NameImportTest, CancelKeepsTheNamesAlreadyWritten) {
                            QStringLiteral("Names Updated:0"), QStringLiteral("Transactions Added:0"),
                            QStringLiteral("Errors:0")}));
     EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import Cancelled."));
+}
+
+TEST_F(NameImportTest, ALongImportIsWrittenInBatchesEachAnnouncedOnceCommitted) {
+    QList<QByteArray> lines = {"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP"};
+    for (int i = 1; i <= 600; ++i) lines << "V\tNAME " + QByteArray::number(i) + "\t1 ST\tMESA\tAZ\t85201";
+    const QString path = file(QStringLiteral("long.txt"));
+    WriteBytes(path, crlf(lines));
+    // Names 1 to n, as the import numbers them.
+    const auto upTo = [](int from, int to) {
+        QSet<int> ids;
+        for (int i = from; i <= to; ++i) ids.insert(i);
+        return ids;
+    };
+    struct Case {
+        const char* what;
+        const char* refused;  // a name the store refuses, or none
+        Result::Outcome outcome;
+        int added;
+        QList<QSet<int>> announced;  // the names of each announcement
+        QList<int> seen;             // the names another connection counted at each
+    };
+    const Case cases[] = {
+        {"every record written", nullptr, Result::Outcome::Complete, 600,
+         {upTo(1, 250), upTo(251, 500), upTo(501, 600)}, {250, 500, 600}},
+        // What was written before the failure stays, and is announced.
+        {"the store refuses record 300", "NAME 300", Result::Outcome::Failed, 299, {upTo(1, 250), upTo(251, 299)},
+         {250, 299}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("DELETE FROM NAMELIST"));
+        if (c.refused)
+            env.exec(QStringLiteral("ALTER TABLE NAMELIST ADD CONSTRAINT REFUSED_NAME CHECK (NAME <> '%1')")
+                         .arg(QLatin1String(c.refused)));
+        env.prompter().clear();
+        QObject listener;
+        QList<QSet<int>> announced;
+        QList<int> seen;
+        QObject::connect(&dm->events(), &DataEvents::changed, &listener, [&](const ChangeSet& change) {
+            EXPECT_FALSE(change.touchesNamesOf(kOtherFiler));
+            EXPECT_FALSE(change.touches(ChangeSet::Transactions));
+            announced << change.nameIds(kFiler);
+            seen << nameCount();
+        });
+        RecordingSink sink;
+        const Result r = Import(*book, path, sink, Replace::None);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.added, c.added);
+        EXPECT_EQ(nameCount(), c.added);
+        EXPECT_EQ(env.value(QStringLiteral("SELECT MAX(NAMEID) FROM NAMELIST")).toInt(), c.added);
+        EXPECT_EQ(stored(QStringLiteral("NAMEID"), QStringLiteral("NAME 251")).toInt(), 251);
+        EXPECT_EQ(announced, c.announced);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_FALSE(UnitOfWork::active(dm->db()));
+    }
 }
 
 TEST_F(NameImportTest, TheLogGoesToTheTemporaryFolderWhenItCannotBeSavedBesideTheFile) {

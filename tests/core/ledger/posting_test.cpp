@@ -45,7 +45,8 @@ protected:
         dm->opt().Sounds = false;
         Clock::setFixed(kNow);
         Sounds::setPlayer(&player);
-        QObject::connect(&dm->events(), &DataEvents::committeeDataChanged, &listWindow, [this] { ++rereads; });
+        QObject::connect(&dm->events(), &DataEvents::changed, &listWindow,
+                         [this](const ChangeSet& c) { rereads += c.touchesTransactionsOf(kFiler); });
     }
     void TearDown() override {
         Sounds::setPlayer(nullptr);

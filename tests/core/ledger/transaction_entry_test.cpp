@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <functional>
 
 #include "entry_fixture.h"
 #include "core/ledger/transaction_entry.h"
+#include "store/data_events.h"
 #include "store/tdm.h"
 
 namespace {
@@ -348,6 +350,36 @@ TEST_F(TransactionEntryTest, AnInKindContributionExpendedAtOnceWritesItsExpendit
     EXPECT_EQ(alone.status, Status::Saved);
     EXPECT_EQ(alone.expenditureId, 0);
     EXPECT_EQ(rowCount(), 3);
+}
+
+TEST_F(TransactionEntryTest, AnInKindContributionAndItsExpenditureAreWrittenTogetherOrNotAtAll) {
+    QSignalSpy announced(&dm->events(), &DataEvents::changed);
+    // The store refuses the expenditure (cash to "in-kind expended"), so the second row fails.
+    env.exec(QStringLiteral("ALTER TABLE TRANSACT ADD CONSTRAINT NO_INKIND_EXPENDED CHECK (CREDITACCOUNTID <> 510)"));
+    TransactionEntry e(*book, 5);
+    fillValid(e, 3);
+    ASSERT_TRUE(e.expendImmediately());
+    const TransactionEntry::SaveOutcome failed = e.save(QStringLiteral("ACME PRINTING"));
+    EXPECT_EQ(failed.status, Status::Failed);
+    EXPECT_EQ(failed.expenditureId, 0);
+    EXPECT_EQ(rowCount(), 0);
+    ASSERT_EQ(env.prompter().messages().size(), 1);
+    EXPECT_TRUE(env.prompter().messages()[0].text.startsWith(QStringLiteral("Error adding transaction.\n")));
+    EXPECT_EQ(announced.count(), 0);
+    // The row is kept for another try, still new.
+    EXPECT_TRUE(e.row().isNew());
+    EXPECT_TRUE(e.isModified());
+
+    // Once the store takes it, the same row goes in with its expenditure, announced once.
+    env.exec(QStringLiteral("ALTER TABLE TRANSACT DROP CONSTRAINT NO_INKIND_EXPENDED"));
+    const TransactionEntry::SaveOutcome saved = e.save(QStringLiteral("ACME PRINTING"));
+    ASSERT_EQ(saved.status, Status::Saved) << env.prompter().texts().join('|').toStdString();
+    ASSERT_NE(saved.expenditureId, 0);
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_EQ(column(saved.expenditureId, "MASTERTRANSID").toInt(), saved.transId);
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.at(0).at(0).value<ChangeSet>().accounts(kFiler),
+              (QSet<int>{e.kind().fromAccount, e.kind().toAccount, 100, 510}));
 }
 
 TEST_F(TransactionEntryTest, AStoreErrorKeepsTheRowForAnotherTry) {

@@ -154,7 +154,7 @@ TEST_F(NamesTest, NewNameGetsTheCommitteesNextIdStampsAndRereadsTheOpenLists) {
     addName(30, 1, QStringLiteral("CLARK"), kOtherFiler);
     QObject list;
     int rereads = 0;
-    QObject::connect(&dm->events(), &DataEvents::committeeDataChanged, &list, [&] { ++rereads; });
+    QObject::connect(&dm->events(), &DataEvents::changed, &list, [&](const ChangeSet& c) { rereads += c.touchesNamesOf(kFiler); });
 
     NameRecord r = newName(2, QStringLiteral("FRIENDS OF DESERT PAC"), QStringLiteral("9 PINE"),
                            QStringLiteral("PHOENIX"), QStringLiteral("85001-2345"));
@@ -263,7 +263,7 @@ TEST_F(NamesTest, UnusedNameIsDeletedAfterConfirmation) {
     EXPECT_EQ(NamesList::transactionCount(*book, 2), 0);
     QObject list;
     int rereads = 0;
-    QObject::connect(&dm->events(), &DataEvents::committeeDataChanged, &list, [&] { ++rereads; });
+    QObject::connect(&dm->events(), &DataEvents::changed, &list, [&](const ChangeSet& c) { rereads += c.touchesNamesOf(kFiler); });
 
     env.prompter().queueAnswer(Prompter::Answer::No);
     EXPECT_FALSE(NamesList::deleteName(*book, 2, QStringLiteral("JONES, PAT")));

@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "core/ledger/entry_fixture.h"
 #include "support/modal_windows.h"
@@ -22,7 +24,12 @@
 #include "platform/document_opener.h"
 #include "platform/printer_list.h"
 #include "ui/shell/main_form.h"
+#include "core/names/names_store.h"
+#include "store/data_events.h"
 #include "store/ini_file.h"
+#include "store/periods.h"
+#include "store/unit_of_work.h"
+#include "ui/names/names_list_form.h"
 
 namespace {
 
@@ -210,6 +217,90 @@ TEST_F(AccountFormsTest, AccountsListSortsOpensAndFollowsChanges) {
     EXPECT_EQ(printed.first(), m.rowAt(0).accountId);  // in the order shown
     EXPECT_EQ(printedFor, kFiler);  // the list's committee
     EXPECT_EQ(f.currentAccountId(), 320);
+}
+
+TEST_F(AccountFormsTest, ListsRereadOnlyWhenACommittedChangeTouchesWhatTheyShow) {
+    // Account 320 holds rows 5 and 6, both of SMITH, JOHN; cash holds every row.
+    TRegisterForm loans(*book, 320);
+    TRegisterForm cash(*book, 100);
+    TAccountsListForm accounts(*book);
+    TNamesListForm names(*book);
+    QSignalSpy loansReset(loans.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy loansReread(&loans, &ListWindow::rowsReread);
+    QSignalSpy cashReread(&cash, &ListWindow::rowsReread);
+    QSignalSpy accountsReread(&accounts, &ListWindow::rowsReread);
+    QSignalSpy namesReread(&names, &ListWindow::rowsReread);
+    const auto newName = [this](const char* name) {
+        NameRecord r = NameRecord::create(1);
+        r.setValue("NAME", name);
+        r.setValue("ADDRESS1", "1 ELM");
+        r.setValue("CITY", "TUCSON");
+        r.setValue("ZIP", "85701");
+        ASSERT_EQ(SaveName(*book, r).status, NameSaveOutcome::Status::Saved);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int loans, cash, accounts, names;  // re-reads of each list
+    };
+    const Case cases[] = {
+        {"a row between two other accounts",
+         [&] { ASSERT_EQ(InsertTransaction(*book, 4, 210, 700, {}, {}, 0, money("5"), {2024, 3, 2}).code, kInsertWritten); },
+         0, 0, 1, 0},
+        {"a row of the account",
+         [&] { ASSERT_EQ(InsertTransaction(*book, 1, 320, 100, {}, {}, 5, money("10"), {2024, 3, 10}).code, kInsertWritten); },
+         1, 1, 1, 0},
+        {"a row edited out of the account",
+         [&] {
+             std::optional<TransactionRow> row = ReadTransaction(*book, 5);
+             ASSERT_TRUE(row);
+             row->creditAccountId = 210;
+             ASSERT_TRUE(PostTransaction(*book, *row));
+         },
+         1, 1, 1, 0},
+        {"a row of the account, rolled back",
+         [&] {
+             UnitOfWork work(*dm);
+             ASSERT_EQ(InsertTransaction(*book, 1, 320, 100, {}, {}, 5, money("10"), {2024, 3, 11}).code, kInsertWritten);
+         },
+         0, 0, 0, 0},
+        {"a name the registers show",
+         [&] {
+             NameRecord r = NameRecord::load(*book, 1);
+             r.setValue("ADDRESS1", "2 ELM");
+             ASSERT_EQ(SaveName(*book, r).status, NameSaveOutcome::Status::Saved);
+         },
+         1, 1, 0, 1},
+        {"a new name", [&] { newName("ADAMS, ANN"); }, 0, 0, 0, 1},
+        {"names and rows of another committee",
+         [&] { emit dm->events().changed(ChangeSet::allNames(kOtherFiler) + ChangeSet::allTransactions(kOtherFiler)); },
+         0, 0, 0, 0},
+        {"a reporting period",
+         [&] {
+             PeriodRow p;
+             p.cycle = 2026;
+             p.periodId = 77;
+             p.name = QStringLiteral("TEST PERIOD");
+             p.beginDate = QDate(2026, 1, 1);
+             p.endDate = QDate(2026, 1, 31);
+             p.specialReport = QStringLiteral("N");
+             SavePeriod(*dm, p);
+         },
+         0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before[] = {loansReread.count(), loansReset.count(), cashReread.count(), accountsReread.count(),
+                                    namesReread.count()};
+        c.change();
+        EXPECT_EQ(loansReread.count() - before[0], c.loans);
+        EXPECT_EQ(loansReset.count() - before[1], c.loans);
+        EXPECT_EQ(cashReread.count() - before[2], c.cash);
+        EXPECT_EQ(accountsReread.count() - before[3], c.accounts);
+        EXPECT_EQ(namesReread.count() - before[4], c.names);
+    }
+    // What was re-read is what the store holds: row 5 left account 320, row 8 came in.
+    EXPECT_EQ(transIds(loans), (QList<int>{6, 8}));
 }
 
 namespace {

@@ -313,7 +313,7 @@ TEST_F(NamesTest, ListTabsShowTheirTypesAndTheCount) {
     EXPECT_EQ(f.lblCount()->text(), QStringLiteral("1"));
     // Re-reading after a change keeps to the tab's types.
     addName(6, 7, QStringLiteral("ANOTHER CANDIDATE COMMITTEE"));
-    emit dm->events().committeeDataChanged();
+    emit dm->events().changed(ChangeSet::allNames(kFiler));
     EXPECT_EQ(shownNames(f), QStringList{"DESERT PAC"});
 
     f.tabs()->setCurrentIndex(4);
@@ -350,7 +350,7 @@ TEST_F(NamesTest, ListKeepsTheSelectedNameThroughRereads) {
 
     // When the name is gone the first row is selected.
     env.exec("DELETE FROM NAMELIST WHERE NAMEID = 2");
-    emit dm->events().committeeDataChanged();
+    emit dm->events().changed(ChangeSet::allNames(kFiler));
     EXPECT_EQ(shownNames(f), (QStringList{"DAVIS", "BAKER", "ADAMS"}));
     EXPECT_EQ(f.currentNameId(), 3);
 }

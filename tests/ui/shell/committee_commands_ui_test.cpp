@@ -517,7 +517,9 @@ TEST_F(CommitteeCommandsTest, ClearingRemovesOnlyTheOpenCommitteesData) {
         RegisterCommitteeCommands(form, caseDm);
         int refreshed = 0;
         QObject list;
-        QObject::connect(&caseDm.events(), &DataEvents::committeeDataChanged, &list, [&refreshed] { ++refreshed; });
+        QObject::connect(&caseDm.events(), &DataEvents::changed, &list, [&refreshed](const ChangeSet& change) {
+            if (change.touchesTransactionsOf(kFilerId)) ++refreshed;
+        });
 
         // Asked twice: Yes to the clearing, No to the backup.
         caseEnv.prompter().queueAnswer(Prompter::Answer::Yes);

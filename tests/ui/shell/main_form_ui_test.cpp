@@ -15,6 +15,8 @@
 #include "store/opt_data.h"
 #include "ui/shell/splash_form.h"
 #include "store/db_error.h"
+#include "store/periods.h"
+#include "store/unit_of_work.h"
 #include "store/version_info.h"
 
 namespace {
@@ -72,6 +74,31 @@ TEST_F(FrameTest, OpeningByFilerIdMatchesExactlyAndChangesNothingWhenUnknown) {
     EXPECT_EQ(form->openBook().filerId(), QString());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Campaign Finance"));
     EXPECT_EQ(form->committees().position(), -1);
+}
+
+TEST_F(FrameTest, StatusBarFollowsCommittedChangesOfTheCalendarOnly) {
+    quietStart();
+    setGeneral(QStringLiteral("CurrentCycle"), QStringLiteral("2026"));
+    setGeneral(QStringLiteral("CurrentPeriod"), QStringLiteral("77"));
+    auto form = makeForm();
+    const QString none = QStringLiteral("No current period - File > Set current period");
+    ASSERT_EQ(form->periodPanelText(), none);
+    PeriodRow p;
+    p.cycle = 2026;
+    p.periodId = 77;
+    p.name = QStringLiteral("TEST PERIOD");
+    p.beginDate = QDate(2026, 1, 1);
+    p.endDate = QDate(2026, 1, 31);
+    p.endFilingDate = QDate(2026, 2, 10);
+    p.specialReport = QStringLiteral("N");
+    {
+        UnitOfWork work(dm());
+        SavePeriod(dm(), p);
+    }
+    EXPECT_EQ(form->periodPanelText(), none);  // rolled back: nothing to show
+    SavePeriod(dm(), p);
+    EXPECT_TRUE(form->periodPanelText().startsWith(QStringLiteral("Current Period:  Jan 1, 2026 through Jan 31, 2026")))
+        << form->periodPanelText().toStdString();
 }
 
 TEST_F(FrameTest, StatusBarShowsCurrentPeriodWithFilingPeriodEndingTheDayBeforeEndFilingDate) {
