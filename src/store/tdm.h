@@ -12,8 +12,6 @@
 class DataEvents;
 class IniFile;
 class Prompter;
-class QSqlQuery;
-class RequiredColumns;
 class TOptData;
 
 // Storage the data module keeps for a subsystem above the store (the committee record set): made
@@ -77,13 +75,11 @@ public:
     // The committee record set's storage (see Orgs in committee/committee_record.h).
     std::unique_ptr<OwnedSlot>& committeeSlot() { return committeeSlot_; }
 
-    // Runs one statement; a failure throws DbError with the engine's message.
+    // Runs one statement without parameters through Statement (store/statement.h); a failure
+    // throws DbError with the engine's message.
     void execSql(const QString& sql);
     // Runs a query that gives one value (null when no row); a failed fetch throws DbError.
     QVariant queryValue(const QString& sql);
-    // Runs a prepared statement; a failure throws DbError. A null bound to a column that the
-    // database declares NOT NULL is refused before the statement runs (see store/statement.h).
-    void exec(QSqlQuery& q);
 
     // Revision steps for a database at `revision`; throws DbError after logging and rolling back.
     void applyRevisions(int revision);
@@ -125,5 +121,4 @@ private:
     bool closingForUpdate_ = false;
     QString currentFilerId_;
     std::unique_ptr<OwnedSlot> committeeSlot_;
-    std::unique_ptr<RequiredColumns> requiredColumns_;  // read on first use
 };

@@ -164,3 +164,7 @@ bool DeleteDebtPayment(Tdm& dm, int transId);
 // The committee's AMOUNT total of the rows From `fromAccount` To `toAccount` (0: any account)
 // dated from `beginDate` through `endDate`; exact to the ten-thousandth. Throws DbError.
 Currency SumTransactions(Tdm& dm, int fromAccount, int toAccount, const QDate& beginDate, const QDate& endDate);
+// The same sum for the committee `filerId`: the one query behind SumTransactions and the reports'
+// summary lines.
+Currency SumCommitteeTransactions(Tdm& dm, const QString& filerId, int fromAccount, int toAccount,
+                                  const QDate& beginDate, const QDate& endDate);

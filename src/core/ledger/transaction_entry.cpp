@@ -1,16 +1,15 @@
 #include "core/ledger/transaction_entry.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <iterator>
 
-#include "store/periods.h"
 #include "core/limits/limits.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
+#include "store/periods.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -42,9 +41,8 @@ QString EntryNamesStatement(const QString& filerId, const QList<int>& types) {
 }
 
 QList<EntryName> ReadEntryNames(Tdm& dm, const QList<int>& types) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(EntryNamesStatement(dm.currentFilerId(), types))) throw DbError::fromSql(q.lastError());
+    Statement q(dm, EntryNamesStatement(dm.currentFilerId(), types));
+    q.run();
     QList<EntryName> names;
     while (q.next())
         names.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),
