@@ -28,6 +28,10 @@ Currency Currency::fromVariant(const QVariant& v) {
     return ok ? fromDouble(d) : Currency();
 }
 
+QString ExactAmountSql(const QString& column) {
+    return QStringLiteral("CAST(ROUND(%1 * 10000, 0) AS BIGINT)").arg(column);
+}
+
 bool Currency::parse(const QString& text, Currency* out) {
     QString t = text.trimmed();
     bool negative = false;

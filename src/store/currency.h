@@ -29,6 +29,10 @@ public:
     static Currency fromDouble(double dollars);
     // A database value: null or non-numeric gives 0; an amount that cannot be held throws.
     static Currency fromVariant(const QVariant& v);
+    // A value of ExactAmountSql(), or a sum of such values: null gives 0.
+    static Currency fromExact(const QVariant& v) {
+        return fromRaw(v.isNull() ? 0 : v.toLongLong());
+    }
     // Parses "1234.56", "1,234.56", "$1,234.56", "-$5.00", "(5.00)"; false when not a number.
     static bool parse(const QString& text, Currency* out);
 
@@ -79,3 +83,10 @@ private:
 
     std::int64_t raw_ = 0;
 };
+
+// The amount of a DOUBLE column as the engine converts it exactly: a BIGINT of ten-thousandths,
+// rounded to the nearest (halves away from zero), read with Currency::fromExact. Sums of it are
+// exact where sums of the column are not. `column` as the statement names it: "AMOUNT", "T.AMOUNT".
+// The engine's ROUND takes a product a hair below a half as the half (0.00015 gives 2 where
+// fromDouble gives 1); the money conversion test holds both to their results.
+QString ExactAmountSql(const QString& column);

@@ -184,6 +184,8 @@ bool DatabaseFile::runScript(QSqlDatabase& db, const QString& script, QString* e
     const QStringList statements = splitScript(script);
     try {
         auto work = std::make_unique<UnitOfWork>(db);
+        // Run as text, not through Statement: preparing would turn the ":NAME" parameters inside
+        // the procedure bodies into placeholders of the statement.
         QSqlQuery q(db);
         for (const QString& s : statements) {
             if (!q.exec(s)) {

@@ -4,9 +4,6 @@
 #include <pcre2.h>
 
 #include <QByteArray>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <array>
 
 #include "platform/prompter.h"
@@ -130,15 +127,11 @@ bool sameKey(const QVariant& column, const QVariant& key) {
 // The look-up itself; a failed read throws, so that the callers that report it can.
 QVariant lookupValueOrThrow(Tdm& dm, const QString& table, const QString& keyColumn, const QVariant& keyValue,
                             const QString& resultColumn) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from ") + table + QLatin1Char(';'))) throw DbError::fromSql(q.lastError());
-    const QSqlRecord record = q.record();
-    const int keyIndex = record.indexOf(keyColumn);
-    if (keyIndex < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(keyColumn));
-    const int resultIndex = record.indexOf(resultColumn);
-    if (resultIndex < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(resultColumn));
-    while (NextRow(q)) {
+    Statement q(dm, QStringLiteral("select * from ") + table + QLatin1Char(';'));
+    q.run();
+    const int keyIndex = q.column(keyColumn);
+    const int resultIndex = q.column(resultColumn);
+    while (q.next()) {
         if (sameKey(q.value(keyIndex), keyValue)) return q.value(resultIndex);
     }
     return {};
@@ -276,11 +269,8 @@ QString NameTypeName(int nameTypeId) {
 }
 
 bool FilerIDExists(Tdm& dm, const QString& filerId) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from Orgs where filerid = ") + SqlQuote(filerId)))
-        throw DbError::fromSql(q.lastError());
-    return q.next();
+    Statement q(dm, QStringLiteral("select * from Orgs where filerid = ") + SqlQuote(filerId));
+    return q.run().next();
 }
 
 QVariant LookupValue(Tdm& dm, const QString& table, const QString& keyColumn, const QVariant& keyValue,

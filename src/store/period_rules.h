@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "store/columns.h"
 #include "store/periods.h"
 
 // The checks a reporting period passes before it is written, shared by the Reporting Periods
@@ -17,7 +18,8 @@ struct PeriodProblem {
     bool ok() const { return message.isEmpty(); }
 };
 
-constexpr int kPeriodNameWidth = 30;
+inline const int kPeriodNameWidth =
+    Columns::width(QStringLiteral("PERIODS"), QStringLiteral("PERIODNAME"));
 
 // Whether the cycle is an even year (cycles are named by their election year).
 bool IsCycleYear(int cycle);

@@ -1,8 +1,5 @@
 #include "store/periods.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include "platform/clock.h"
@@ -11,28 +8,33 @@
 #include "store/db_error.h"
 #include "store/opt_data.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
 
 std::pair<int, int> PeriodOfDate(Tdm& dm, const QDate& date) {
     // A period holds the days from BEGINDATE up to, not including, ENDDATE + 1.
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
     const QString d = SqlDateLiteral(date);
-    if (!q.exec(QStringLiteral("select CYCLE, PERIODID from PERIODS where BEGINDATE <= ") + d +
-                QStringLiteral(" and ENDDATE + 1 > ") + d + QStringLiteral(" order by BEGINDATE, CYCLE, PERIODID")))
+    // Without a period (or without a readable one) the date belongs to none.
+    try {
+        Statement q(dm, QStringLiteral("select CYCLE, PERIODID from PERIODS where BEGINDATE <= ") +
+                            d + QStringLiteral(" and ENDDATE + 1 > ") + d +
+                            QStringLiteral(" order by BEGINDATE, CYCLE, PERIODID"));
+        if (!q.run().next()) return {0, 0};
+        return {q.integer(0), q.integer(1)};
+    } catch (const DbError&) {
         return {0, 0};
-    if (!q.next()) return {0, 0};
-    return {q.value(0).toInt(), q.value(1).toInt()};
+    }
 }
 
 namespace {
 
 QDate cycleBound(Tdm& dm, const QString& sql) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql) || !q.next()) return {};
-    return q.value(0).toDateTime().date();
+    try {
+        return Statement(dm, sql).single().toDateTime().date();
+    } catch (const DbError&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -46,14 +48,17 @@ QDate CycleEndDate(Tdm& dm, int cycle) {
 }
 
 bool DateInPeriod(Tdm& dm, int cycle, int periodId, const QDateTime& at) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
     const QString d = SqlDateTimeLiteral(at);
-    if (!q.exec(QStringLiteral("select count(*) from PERIODS where CYCLE = ") + QString::number(cycle) +
-                QStringLiteral(" and PERIODID = ") + QString::number(periodId) +
-                QStringLiteral(" and BEGINDATE <= ") + d + QStringLiteral(" and ENDDATE + 1 > ") + d))
+    try {
+        return Statement(dm, QStringLiteral("select count(*) from PERIODS where CYCLE = ") +
+                                 QString::number(cycle) + QStringLiteral(" and PERIODID = ") +
+                                 QString::number(periodId) + QStringLiteral(" and BEGINDATE <= ") +
+                                 d + QStringLiteral(" and ENDDATE + 1 > ") + d)
+                   .single()
+                   .toInt() > 0;
+    } catch (const DbError&) {
         return false;
-    return q.next() && q.value(0).toInt() > 0;
+    }
 }
 
 bool DateInPeriod(Tdm& dm, int cycle, int periodId, const QDate& date) {
@@ -73,39 +78,33 @@ bool DateInCurrentPeriod(Tdm& dm, const QDate& date) {
 namespace {
 
 QList<PeriodRow> readPeriodRows(Tdm& dm, const QString& sql) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
-    const QSqlRecord columns = q.record();
-    const int cCycle = columns.indexOf(QStringLiteral("CYCLE"));
-    const int cPeriod = columns.indexOf(QStringLiteral("PERIODID"));
-    const int cName = columns.indexOf(QStringLiteral("PERIODNAME"));
-    const int cBegin = columns.indexOf(QStringLiteral("BEGINDATE"));
-    const int cEnd = columns.indexOf(QStringLiteral("ENDDATE"));
-    const int cBeginFiling = columns.indexOf(QStringLiteral("BEGINFILINGDATE"));
-    const int cEndFiling = columns.indexOf(QStringLiteral("ENDFILINGDATE"));
-    const int cSpecial = columns.indexOf(QStringLiteral("SPECIALREPORT"));
+    Statement q(dm, sql);
+    q.run();
+    const int cCycle = q.column(QStringLiteral("CYCLE"));
+    const int cPeriod = q.column(QStringLiteral("PERIODID"));
+    const int cName = q.column(QStringLiteral("PERIODNAME"));
+    const int cBegin = q.column(QStringLiteral("BEGINDATE"));
+    const int cEnd = q.column(QStringLiteral("ENDDATE"));
+    const int cBeginFiling = q.column(QStringLiteral("BEGINFILINGDATE"));
+    const int cEndFiling = q.column(QStringLiteral("ENDFILINGDATE"));
+    const int cSpecial = q.column(QStringLiteral("SPECIALREPORT"));
     QList<PeriodRow> rows;
     while (q.next()) {
         PeriodRow r;
-        r.cycle = q.value(cCycle).toInt();
-        r.periodId = q.value(cPeriod).toInt();
-        r.name = q.value(cName).toString().trimmed();
+        r.cycle = q.integer(cCycle);
+        r.periodId = q.integer(cPeriod);
+        r.name = q.text(cName);
         r.beginDate = q.value(cBegin).toDate();
         r.endDate = q.value(cEnd).toDate();
         r.beginFilingDate = q.value(cBeginFiling).toDate();
         r.endFilingDate = q.value(cEndFiling).toDate();
-        r.specialReport = q.value(cSpecial).toString().trimmed();
+        r.specialReport = q.text(cSpecial);
         rows.append(r);
     }
     return rows;
 }
 
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); }
-
-void run(QSqlQuery& q) {
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
-}
 
 }  // namespace
 
@@ -116,62 +115,68 @@ QList<PeriodRow> ReadPeriods(Tdm& dm) {
 bool CurrentPeriodExists(Tdm& dm) {
     const TOptData& opt = dm.opt();
     if (opt.CurrentCycle == 0) return false;
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select count(*) from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"));
-    q.bindValue(QStringLiteral(":CYCLE"), opt.CurrentCycle);
-    q.bindValue(QStringLiteral(":PERIODID"), opt.CurrentPeriod);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    try {
+        Statement q(
+            dm, QStringLiteral(
+                    "select count(*) from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"));
+        q.bind(QStringLiteral(":CYCLE"), opt.CurrentCycle)
+            .bind(QStringLiteral(":PERIODID"), opt.CurrentPeriod);
+        return q.single().toInt() > 0;
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 bool SavePeriod(Tdm& dm, const PeriodRow& row) {
     UnitOfWork work(dm);
-    QSqlQuery q(dm.db());
-    q.prepare(QStringLiteral("select count(*) from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"));
-    q.bindValue(QStringLiteral(":CYCLE"), row.cycle);
-    q.bindValue(QStringLiteral(":PERIODID"), row.periodId);
-    run(q);
-    const bool added = q.next() && q.value(0).toInt() == 0;
-    q.finish();
-    q.prepare(added ? QStringLiteral("insert into PERIODS (CYCLE, PERIODID, PERIODNAME, BEGINDATE, ENDDATE, "
-                                     "BEGINFILINGDATE, ENDFILINGDATE, SPECIALREPORT) values (:CYCLE, :PERIODID, "
-                                     ":PERIODNAME, :BEGINDATE, :ENDDATE, :BEGINFILINGDATE, :ENDFILINGDATE, "
-                                     ":SPECIALREPORT)")
-                    : QStringLiteral("update PERIODS set PERIODNAME = :PERIODNAME, BEGINDATE = :BEGINDATE, "
-                                     "ENDDATE = :ENDDATE, BEGINFILINGDATE = :BEGINFILINGDATE, "
-                                     "ENDFILINGDATE = :ENDFILINGDATE, SPECIALREPORT = :SPECIALREPORT "
-                                     "where CYCLE = :CYCLE and PERIODID = :PERIODID"));
-    q.bindValue(QStringLiteral(":CYCLE"), row.cycle);
-    q.bindValue(QStringLiteral(":PERIODID"), row.periodId);
-    q.bindValue(QStringLiteral(":PERIODNAME"), row.name);
-    q.bindValue(QStringLiteral(":BEGINDATE"), dateValue(row.beginDate));
-    q.bindValue(QStringLiteral(":ENDDATE"), dateValue(row.endDate));
-    q.bindValue(QStringLiteral(":BEGINFILINGDATE"), dateValue(row.beginFilingDate));
-    q.bindValue(QStringLiteral(":ENDFILINGDATE"), dateValue(row.endFilingDate));
-    q.bindValue(QStringLiteral(":SPECIALREPORT"), row.specialReport);
-    run(q);
+    Statement count(
+        dm, QStringLiteral(
+                "select count(*) from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"));
+    count.bind(QStringLiteral(":CYCLE"), row.cycle)
+        .bind(QStringLiteral(":PERIODID"), row.periodId)
+        .run();
+    const bool added = count.next() && count.integer(0) == 0;
+    Statement q(
+        dm, added ? QStringLiteral(
+                        "insert into PERIODS (CYCLE, PERIODID, PERIODNAME, BEGINDATE, ENDDATE, "
+                        "BEGINFILINGDATE, ENDFILINGDATE, SPECIALREPORT) values (:CYCLE, :PERIODID, "
+                        ":PERIODNAME, :BEGINDATE, :ENDDATE, :BEGINFILINGDATE, :ENDFILINGDATE, "
+                        ":SPECIALREPORT)")
+                  : QStringLiteral(
+                        "update PERIODS set PERIODNAME = :PERIODNAME, BEGINDATE = :BEGINDATE, "
+                        "ENDDATE = :ENDDATE, BEGINFILINGDATE = :BEGINFILINGDATE, "
+                        "ENDFILINGDATE = :ENDFILINGDATE, SPECIALREPORT = :SPECIALREPORT "
+                        "where CYCLE = :CYCLE and PERIODID = :PERIODID"));
+    q.bind(QStringLiteral(":CYCLE"), row.cycle);
+    q.bind(QStringLiteral(":PERIODID"), row.periodId);
+    q.bind(QStringLiteral(":PERIODNAME"), row.name);
+    q.bind(QStringLiteral(":BEGINDATE"), dateValue(row.beginDate));
+    q.bind(QStringLiteral(":ENDDATE"), dateValue(row.endDate));
+    q.bind(QStringLiteral(":BEGINFILINGDATE"), dateValue(row.beginFilingDate));
+    q.bind(QStringLiteral(":ENDFILINGDATE"), dateValue(row.endFilingDate));
+    q.bind(QStringLiteral(":SPECIALREPORT"), row.specialReport);
+    q.run();
     work.commit(ChangeSet::periods());
     return added;
 }
 
 void DeletePeriod(Tdm& dm, int cycle, int periodId) {
     UnitOfWork work(dm);
-    QSqlQuery q(dm.db());
-    q.prepare(QStringLiteral("delete from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"));
-    q.bindValue(QStringLiteral(":CYCLE"), cycle);
-    q.bindValue(QStringLiteral(":PERIODID"), periodId);
-    run(q);
+    Statement(dm,
+              QStringLiteral("delete from PERIODS where CYCLE = :CYCLE and PERIODID = :PERIODID"))
+        .bind(QStringLiteral(":CYCLE"), cycle)
+        .bind(QStringLiteral(":PERIODID"), periodId)
+        .run();
     work.commit(ChangeSet::periods());
 }
 
 int TransactionsInPeriod(Tdm& dm, const PeriodRow& row) {
     if (!row.beginDate.isValid() || !row.endDate.isValid()) return 0;
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select count(*) from TRANSACT where TRANSDATE >= ") + SqlDateLiteral(row.beginDate) +
-                QStringLiteral(" and TRANSDATE < ") + SqlDateLiteral(row.endDate.addDays(1))))
-        throw DbError::fromSql(q.lastError());
-    return q.next() ? q.value(0).toInt() : 0;
+    return Statement(dm, QStringLiteral("select count(*) from TRANSACT where TRANSDATE >= ") +
+                             SqlDateLiteral(row.beginDate) + QStringLiteral(" and TRANSDATE < ") +
+                             SqlDateLiteral(row.endDate.addDays(1)))
+        .single()
+        .toInt();
 }
 
 void OfferCurrentPeriodChoice(Tdm& dm) {

@@ -4,27 +4,13 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
+#include "store/columns.h"
+#include "store/currency.h"
 #include "store/db_error.h"
-
-RequiredColumns RequiredColumns::read(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(
-            "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
-            "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-            "WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 1")))
-        throw DbError::fromSql(q.lastError());
-    RequiredColumns out;
-    while (NextRow(q)) out.byTable_[q.value(0).toString().toUpper()].insert(q.value(1).toString().toUpper());
-    return out;
-}
-
-bool RequiredColumns::isRequired(const QString& table, const QString& column) const {
-    const auto it = byTable_.constFind(table);
-    return it != byTable_.constEnd() && it->contains(column);
-}
+#include "store/tdm.h"
 
 namespace {
 
@@ -177,19 +163,109 @@ bool IsNullValue(const QVariant& value) {
     }
 }
 
-void ExecPrepared(QSqlQuery& q, const RequiredColumns& required) {
-    for (const BoundColumn& c : BoundColumns(q.lastQuery())) {
-        if (!required.isRequired(c.table, c.column)) continue;
-        const QVariant value = c.placeholder.isEmpty() ? q.boundValue(c.position) : q.boundValue(c.placeholder);
+struct Statement::Impl {
+    explicit Impl(QSqlDatabase& db) : q(db) {}
+    QSqlQuery q;
+    QString sql;
+    QList<BoundColumn> required;  // the placeholders that feed a required column
+    mutable QHash<QString, int> positions;
+};
+
+Statement::Statement(Tdm& dm, const QString& sql) : Statement(dm.db(), sql) {}
+
+Statement::Statement(QSqlDatabase& db, const QString& sql) : d_(std::make_unique<Impl>(db)) {
+    d_->sql = sql;
+    d_->q.setForwardOnly(true);
+    if (!d_->q.prepare(sql)) throw DbError::fromSql(d_->q.lastError());
+    for (const BoundColumn& c : BoundColumns(sql))
+        if (Columns::isRequired(c.table, c.column)) d_->required.append(c);
+}
+
+Statement::~Statement() = default;
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+
+Statement& Statement::bind(const QString& placeholder, const QVariant& value) {
+    d_->q.bindValue(placeholder, value);
+    return *this;
+}
+
+Statement& Statement::bind(int position, const QVariant& value) {
+    d_->q.bindValue(position, value);
+    return *this;
+}
+
+Statement& Statement::run() {
+    for (const BoundColumn& c : d_->required) {
+        const QVariant value = c.placeholder.isEmpty() ? d_->q.boundValue(c.position)
+                                                       : d_->q.boundValue(c.placeholder);
         if (IsNullValue(value))
             throw DbError(QStringLiteral("No value for %1 of %2, which must have one; nothing was stored.")
                               .arg(c.column, c.table));
     }
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    // The rows of the run before, if any, are let go first so that the cursor can open again.
+    if (d_->q.isActive()) d_->q.finish();
+    if (!d_->q.exec()) throw DbError::fromSql(d_->q.lastError());
+    return *this;
 }
 
-bool NextRow(QSqlQuery& q) {
-    if (q.next()) return true;
-    if (q.lastError().isValid()) throw DbError::fromSql(q.lastError());
+bool Statement::next() {
+    if (d_->q.next()) return true;
+    if (d_->q.lastError().isValid()) throw DbError::fromSql(d_->q.lastError());
     return false;
+}
+
+void Statement::finish() {
+    d_->q.finish();
+}
+
+QVariant Statement::single() {
+    run();
+    return next() ? value(0) : QVariant();
+}
+
+int Statement::columnOrMissing(const QString& name) const {
+    const QString key = name.toUpper();
+    const auto it = d_->positions.constFind(key);
+    if (it != d_->positions.constEnd()) return *it;
+    const int position = d_->q.record().indexOf(key);
+    d_->positions.insert(key, position);
+    return position;
+}
+
+int Statement::column(const QString& name) const {
+    const int position = columnOrMissing(name);
+    if (position < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return position;
+}
+
+int Statement::columnCount() const {
+    return d_->q.record().count();
+}
+QSqlRecord Statement::record() const {
+    return d_->q.record();
+}
+QVariant Statement::value(int column) const {
+    return d_->q.value(column);
+}
+bool Statement::isNull(int column) const {
+    return d_->q.isNull(column);
+}
+QString Statement::text(int column) const {
+    return d_->q.value(column).toString().trimmed();
+}
+int Statement::integer(int column) const {
+    return d_->q.value(column).toInt();
+}
+Currency Statement::amount(int column) const {
+    return Currency::fromVariant(d_->q.value(column));
+}
+Currency Statement::exactAmount(int column) const {
+    return Currency::fromExact(d_->q.value(column));
+}
+int Statement::rowsAffected() const {
+    return d_->q.numRowsAffected();
+}
+const QString& Statement::sql() const {
+    return d_->sql;
 }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 #include "platform/app_paths.h"
@@ -140,21 +139,11 @@ bool Tdm::openNewServerDatabase(const QString& user, const QString& password) {
 }
 
 void Tdm::execSql(const QString& sql) {
-    QSqlQuery q(db_);
-    if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
+    Statement(db_, sql).run();
 }
 
 QVariant Tdm::queryValue(const QString& sql) {
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
-    if (!NextRow(q)) return {};
-    return q.value(0);
-}
-
-void Tdm::exec(QSqlQuery& q) {
-    if (!requiredColumns_) requiredColumns_ = std::make_unique<RequiredColumns>(RequiredColumns::read(db_));
-    ExecPrepared(q, *requiredColumns_);
+    return Statement(db_, sql).single();
 }
 
 void Tdm::applyRevisions(int revision) {

@@ -12,8 +12,6 @@
 class DataEvents;
 class IniFile;
 class Prompter;
-class QSqlQuery;
-class RequiredColumns;
 class TOptData;
 
 // The data module: owns the one database connection and the state that lives for the whole run
@@ -62,13 +60,11 @@ public:
     // Announces committed changes of the data to whoever shows it (see UnitOfWork).
     DataEvents& events() { return *events_; }
 
-    // Runs one statement; a failure throws DbError with the engine's message.
+    // Runs one statement without parameters through Statement (store/statement.h); a failure
+    // throws DbError with the engine's message.
     void execSql(const QString& sql);
     // Runs a query that gives one value (null when no row); a failed fetch throws DbError.
     QVariant queryValue(const QString& sql);
-    // Runs a prepared statement; a failure throws DbError. A null bound to a column that the
-    // database declares NOT NULL is refused before the statement runs (see store/statement.h).
-    void exec(QSqlQuery& q);
 
     // Revision steps for a database at `revision`; throws DbError after logging and rolling back.
     void applyRevisions(int revision);
@@ -108,5 +104,4 @@ private:
     QDateTime changeCutoff_;
     bool debugMode_ = false;
     bool closingForUpdate_ = false;
-    std::unique_ptr<RequiredColumns> requiredColumns_;  // read on first use
 };

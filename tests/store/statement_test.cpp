@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-
 #include "store/currency.h"
 #include "store/db_error.h"
 #include "support/test_env.h"
@@ -40,25 +38,28 @@ TEST(Statement, NullForARequiredColumnIsRefusedBeforeTheStatementRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++nameId;
-        QSqlQuery q(dm.db());
-        ASSERT_TRUE(q.prepare(kInsertName));
-        q.bindValue(QStringLiteral(":FILERID"), QStringLiteral("100-0001"));
-        q.bindValue(QStringLiteral(":NAMEID"), nameId);
-        q.bindValue(QStringLiteral(":NAMETS"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
-        q.bindValue(QStringLiteral(":NAMETYPEID"), 1);
-        q.bindValue(QStringLiteral(":NAME"), QStringLiteral("DOE, JANE"));
-        q.bindValue(QStringLiteral(":ADDRESS1"), QStringLiteral("1 ELM ST"));
-        q.bindValue(QStringLiteral(":MODIFIED_DATE"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
-        if (!c.column.isEmpty()) q.bindValue(c.column, c.null);
+        Statement q(dm, kInsertName);
+        q.bind(QStringLiteral(":FILERID"), QStringLiteral("100-0001"));
+        q.bind(QStringLiteral(":NAMEID"), nameId);
+        q.bind(QStringLiteral(":NAMETS"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+        q.bind(QStringLiteral(":NAMETYPEID"), 1);
+        q.bind(QStringLiteral(":NAME"), QStringLiteral("DOE, JANE"));
+        q.bind(QStringLiteral(":ADDRESS1"), QStringLiteral("1 ELM ST"));
+        q.bind(QStringLiteral(":MODIFIED_DATE"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+        if (!c.column.isEmpty()) q.bind(c.column, c.null);
         if (c.refused) {
             try {
-                dm.exec(q);
+                q.run();
                 ADD_FAILURE() << "stored";
             } catch (const DbError& e) {
-                EXPECT_TRUE(e.message().contains(c.column.mid(1))) << e.message().toStdString();
+                EXPECT_EQ(
+                    e.message(),
+                    QStringLiteral("No value for %1 of NAMELIST, which must have one; nothing was "
+                                   "stored.")
+                        .arg(c.column.mid(1)));
             }
         } else {
-            EXPECT_NO_THROW(dm.exec(q));
+            EXPECT_NO_THROW(q.run());
         }
         EXPECT_EQ(env.value(QStringLiteral("select count(*) from NAMELIST where NAMEID = %1").arg(nameId)).toInt(),
                   c.refused ? 0 : 1);
@@ -103,4 +104,108 @@ TEST(Statement, AFailedFetchIsAnErrorNotAnEmptyResult) {
     // No row is still no row.
     EXPECT_TRUE(dm.queryValue(QStringLiteral("select 1 from rdb$database where 1 = 0")).isNull());
     EXPECT_EQ(dm.queryValue(QStringLiteral("select 7 from rdb$database")).toInt(), 7);
+}
+
+// The same check on positional placeholders and on UPDATE, through the data module's own
+// one-statement runs as well.
+TEST(Statement, NullForARequiredColumnIsRefusedWhateverTheStatementLooksLike) {
+    TestEnv env;
+    env.addCommittee(QStringLiteral("100-0001"), QStringLiteral("SMITH"));
+    env.addName(QStringLiteral("100-0001"), 1, 1, QStringLiteral("DOE, JANE"));
+    Tdm& dm = env.openTdm();
+    struct Case {
+        const char* what;
+        QString sql;
+        QList<QVariant> values;  // by position
+        QString refusedColumn;   // empty: stored
+    };
+    const QVariant nullDate(QMetaType::fromType<QDateTime>());
+    const QDateTime at(QDate(2024, 1, 2), QTime(3, 4, 5));
+    const QList<Case> cases = {
+        {"positional insert, null key",
+         QStringLiteral("insert into PERIODS (CYCLE, PERIODID, BEGINDATE) values (?, ?, ?)"),
+         {QVariant(), 1, at},
+         QStringLiteral("CYCLE")},
+        {"positional insert, all there",
+         QStringLiteral("insert into PERIODS (CYCLE, PERIODID, BEGINDATE) values (?, ?, ?)"),
+         {2030, 1, nullDate},
+         QString()},
+        {"update to null",
+         QStringLiteral("update NAMELIST set CITY = ?, ZIP = ? where NAMEID = ?"),
+         {QStringLiteral("MESA"), QVariant(QMetaType::fromType<QString>()), 1},
+         QStringLiteral("ZIP")},
+        {"update of an optional column to null",
+         QStringLiteral("update NAMELIST set ADDRESS2 = ? where NAMEID = ?"),
+         {QVariant(QMetaType::fromType<QString>()), 1},
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Statement q(dm, c.sql);
+        for (int i = 0; i < c.values.size(); ++i) q.bind(i, c.values.at(i));
+        if (c.refusedColumn.isEmpty()) {
+            EXPECT_NO_THROW(q.run());
+            EXPECT_EQ(q.rowsAffected(), 1);
+        } else {
+            try {
+                q.run();
+                ADD_FAILURE() << "ran";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("No value for %1 of ").arg(c.refusedColumn)))
+                    << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(
+        env.value(QStringLiteral("select ZIP from NAMELIST where NAMEID = 1")).toString().trimmed(),
+        QStringLiteral("85701"));
+    EXPECT_EQ(env.value(QStringLiteral("select count(*) from PERIODS where CYCLE = 0")).toInt(), 0);
+}
+
+// Rows come one by one: an error on a later row must not read as the end of the rows.
+TEST(Statement, AFailedFetchAfterSomeRowsThrows) {
+    TestEnv env;
+    Tdm& dm = env.openTdm();
+    Statement q(
+        dm, QStringLiteral("select 10 / (3 - r.n) from (select 1 as n from rdb$database union all "
+                           "select 2 from rdb$database union all select 3 from rdb$database) r"));
+    q.run();
+    QList<int> read;
+    try {
+        while (q.next()) read << q.integer(0);
+        ADD_FAILURE() << "the rows ended without an error";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(read, (QList<int>{5, 10}));
+}
+
+TEST(Statement, RunsAgainWithNewBindingsWithoutPreparingAgain) {
+    TestEnv env;
+    env.addCommittee(QStringLiteral("100-0001"), QStringLiteral("SMITH"));
+    for (int id = 1; id <= 5; ++id)
+        env.addName(QStringLiteral("100-0001"), id, id <= 3 ? 1 : 4,
+                    QStringLiteral("NAME %1").arg(id));
+    Tdm& dm = env.openTdm();
+    Statement q(dm, QStringLiteral("select NAMEID, NAME from NAMELIST where FILERID = :FILERID and "
+                                   "NAMETYPEID = :TYPE order by NAMEID"));
+    q.bind(QStringLiteral(":FILERID"), QStringLiteral("100-0001"));
+    const auto ids = [&q](int type, int atMost) {
+        q.bind(QStringLiteral(":TYPE"), type).run();
+        const int id = q.column(QStringLiteral("NAMEID"));
+        QList<int> out;
+        while (out.size() < atMost && q.next()) out << q.integer(id);
+        return out;
+    };
+    // The first run is left with rows unread; the next run starts over all the same.
+    EXPECT_EQ(ids(1, 1), (QList<int>{1}));
+    EXPECT_EQ(ids(4, 9), (QList<int>{4, 5}));
+    EXPECT_EQ(ids(1, 9), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(ids(7, 9), (QList<int>{}));
+    // The statement still names its columns, in any case; an unknown one is an error.
+    EXPECT_EQ(q.column(QStringLiteral("name")), 1);
+    EXPECT_EQ(q.columnOrMissing(QStringLiteral("CITY")), -1);
+    EXPECT_THROW(q.column(QStringLiteral("CITY")), DbError);
+    // A statement the engine refuses fails when it is prepared.
+    EXPECT_THROW(Statement(dm, QStringLiteral("select NOSUCHCOLUMN from NAMELIST")), DbError);
 }

@@ -1,12 +1,12 @@
 #include "core/committee/committee_record.h"
 
-#include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 #include "core/committee/address_line.h"
 #include "platform/clock.h"
+#include "store/columns.h"
 #include "store/db_error.h"
 #include "store/natural_order.h"
 #include "store/statement.h"
@@ -96,38 +96,6 @@ constexpr int kCityLineWidth = 90;
 constexpr int kOneLineWidth = 100;
 constexpr int kCommitteeTypeWidth = 50;
 
-const QHash<QString, int>& textWidths() {
-    static const QHash<QString, int> widths = [] {
-        QHash<QString, int> w;
-        const auto set = [&w](std::initializer_list<const char*> names, int width) {
-            for (const char* n : names) w.insert(QString::fromLatin1(n), width);
-        };
-        set({"FILERID", "MODIFIED_USER"}, 20);
-        set({"NAME"}, 90);
-        set({"ADDRESS1", "ADDRESS2", "MAILADDRESS1", "MAILADDRESS2", "CHADDRESS1", "CHADDRESS2", "TRADDRESS1",
-             "TRADDRESS2", "CANDADDRESS1", "CANDADDRESS2", "DESIGNEEADDRESS1", "DESIGNEEADDRESS2", "SPONSORADDRESS1",
-             "SPONSORRELATIONSHIP"},
-            40);
-        set({"CITY", "MAILCITY", "CHCITY", "TRCITY", "CANDCITY", "DESIGNEECITY", "SPONSORCITY"}, 20);
-        set({"STATE", "MAILSTATE", "CHSTATE", "TRSTATE", "CANDSTATE", "DESIGNEESTATE", "SPONSORSTATE"}, 2);
-        set({"ZIP", "MAILZIP", "CHZIP", "TRZIP", "CANDZIP", "DESIGNEEZIP", "SPONSORZIP"}, 10);
-        set({"PHONE", "FAXPHONE", "CHPHONE", "CHFAXPHONE", "TRPHONE", "TRFAXPHONE", "CANDPHONE", "CANDFAXPHONE",
-             "DESIGNEEPHONE", "DESIGNEEFAXPHONE"},
-            14);
-        set({"EMAIL", "CHEMAIL", "TREMAIL"}, 150);
-        set({"CANDEMAIL", "DESIGNEEEMAIL", "CHNAME", "TRNAME", "CANDNAME", "DESIGNEENAME", "SPONSOR", "CHOCCUPATION",
-             "CHEMPLOYER", "TROCCUPATION", "TREMPLOYER"},
-            50);
-        set({"CANDPARTY", "CANDOFFICENAME", "FINANCIALINSTITUTION1", "FINANCIALINSTITUTION2", "FINANCIALINSTITUTION3"},
-            30);
-        set({"CANDINCUMBANT", "ALLOWEXCESS", "OUTOFSTATE", "GENREPORTFLAG", "DELETED", "REALLOCATIONFLAG",
-             "FORAGAINST", "STATUS"},
-            1);
-        return w;
-    }();
-    return widths;
-}
-
 bool isDerivedName(const QString& upper) {
     if (upper == QLatin1String("COMMITTEETYPE")) return true;
     for (const auto& c : kCityLines)
@@ -143,18 +111,16 @@ CommitteeTable::CommitteeTable(Tdm& dm) : dm_(dm) {}
 
 void CommitteeTable::reload() {
     const QString filerIdBefore = position_ >= 0 ? filerId() : QString();
-    QSqlQuery q(dm_.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from ORGS"))) throw DbError::fromSql(q.lastError());
+    Statement q(dm_, QStringLiteral("select * from ORGS"));
+    q.run();
     QSqlRecord layout = q.record();
     layout.clearValues();
     QList<QSqlRecord> rows;
     while (q.next()) rows.append(withoutPadding(q.record()));
 
-    QSqlQuery t(dm_.db());
-    t.setForwardOnly(true);
-    if (!t.exec(QStringLiteral("select COMMITTEETYPEID, COMMITTEETYPEDESCRIPTION from COMTYPE")))
-        throw DbError::fromSql(t.lastError());
+    Statement t(dm_,
+                QStringLiteral("select COMMITTEETYPEID, COMMITTEETYPEDESCRIPTION from COMTYPE"));
+    t.run();
     QHash<int, QString> types;
     while (t.next()) types.insert(t.value(0).toInt(), withoutTrailingBlanks(t.value(1).toString()));
 
@@ -291,7 +257,9 @@ QStringList CommitteeTable::columns() const {
     return out;
 }
 
-int CommitteeTable::columnWidth(const QString& column) { return textWidths().value(column.toUpper()); }
+int CommitteeTable::columnWidth(const QString& column) {
+    return Columns::width(QStringLiteral("ORGS"), column);
+}
 
 QString CommitteeTable::oneLineAddress(const QString& line1, const QString& line2, const QString& cityLine) {
     QString line = line1;
@@ -345,13 +313,13 @@ void CommitteeTable::writeInsert() {
         columns << pending_.fieldName(i);
         params << QLatin1Char(':') + pending_.fieldName(i);
     }
-    QSqlQuery q(dm_.db());
-    if (!q.prepare(QStringLiteral("INSERT INTO ORGS (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")),
-                                                                          params.join(QStringLiteral(", ")))))
-        throw DbError::fromSql(q.lastError());
+    Statement q(dm_,
+                QStringLiteral("INSERT INTO ORGS (%1) VALUES (%2)")
+                    .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
     for (int i = 0; i < pending_.count(); ++i)
-        if (!pending_.isNull(i)) q.bindValue(QLatin1Char(':') + pending_.fieldName(i), pending_.value(i));
-    dm_.exec(q);
+        if (!pending_.isNull(i))
+            q.bind(QLatin1Char(':') + pending_.fieldName(i), pending_.value(i));
+    q.run();
 }
 
 void CommitteeTable::writeUpdate() {
@@ -364,38 +332,36 @@ void CommitteeTable::writeUpdate() {
         changed << i;
         assignments << pending_.fieldName(i) + QStringLiteral(" = :") + pending_.fieldName(i);
     }
-    QSqlQuery q(dm_.db());
-    if (!q.prepare(QStringLiteral("UPDATE ORGS SET %1 WHERE FILERID = :KEY_FILERID")
-                       .arg(assignments.join(QStringLiteral(", ")))))
-        throw DbError::fromSql(q.lastError());
-    for (int i : changed) q.bindValue(QLatin1Char(':') + pending_.fieldName(i), pending_.value(i));
-    q.bindValue(QStringLiteral(":KEY_FILERID"), withoutTrailingBlanks(original_.value(kFilerId).toString()));
-    dm_.exec(q);
-    if (q.numRowsAffected() != 1) throw DbError(QStringLiteral("Record not found or changed by another user"));
+    Statement q(dm_, QStringLiteral("UPDATE ORGS SET %1 WHERE FILERID = :KEY_FILERID")
+                         .arg(assignments.join(QStringLiteral(", "))));
+    for (int i : changed) q.bind(QLatin1Char(':') + pending_.fieldName(i), pending_.value(i));
+    q.bind(QStringLiteral(":KEY_FILERID"),
+           withoutTrailingBlanks(original_.value(kFilerId).toString()));
+    q.run();
+    if (q.rowsAffected() != 1)
+        throw DbError(QStringLiteral("Record not found or changed by another user"));
 }
 
 namespace CommitteeLists {
 
 namespace {
-QSqlQuery run(Tdm& dm, const QString& sql) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
-    return q;
-}
-
 QList<Item> items(Tdm& dm, const QString& sql, const QString& idColumn, const QString& textColumn) {
-    QSqlQuery q = run(dm, sql);
+    Statement q(dm, sql);
+    q.run();
+    const int id = q.column(idColumn);
+    const int text = q.column(textColumn);
     QList<Item> out;
-    while (q.next()) out.append({q.value(idColumn).toInt(), withoutTrailingBlanks(q.value(textColumn).toString())});
+    while (q.next()) out.append({q.integer(id), withoutTrailingBlanks(q.value(text).toString())});
     return out;
 }
 }  // namespace
 
 QStringList states(Tdm& dm) {
-    QSqlQuery q = run(dm, QStringLiteral("select * from States"));
+    Statement q(dm, QStringLiteral("select * from States"));
+    q.run();
+    const int stateId = q.column(QStringLiteral("STATEID"));
     QStringList out;
-    while (q.next()) out << withoutTrailingBlanks(q.value(QStringLiteral("STATEID")).toString());
+    while (q.next()) out << withoutTrailingBlanks(q.value(stateId).toString());
     out.sort();
     return out;
 }
@@ -426,16 +392,14 @@ QList<int> electionYears(int latestCycle) {
 }
 
 int latestCycle(Tdm& dm) {
-    QSqlQuery q = run(dm, QStringLiteral("SELECT MAX(CYCLE) FROM PERIODS"));
-    return q.next() ? q.value(0).toInt() : 0;
+    return Statement(dm, QStringLiteral("SELECT MAX(CYCLE) FROM PERIODS")).single().toInt();
 }
 
 }  // namespace CommitteeLists
 
 QList<CommitteeListRow> ReadCommitteeList(Tdm& dm) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT FILERID,NAME FROM ORGS"))) throw DbError::fromSql(q.lastError());
+    Statement q(dm, QStringLiteral("SELECT FILERID,NAME FROM ORGS"));
+    q.run();
     QList<CommitteeListRow> rows;
     while (q.next()) rows.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
     return rows;

@@ -1,24 +1,23 @@
 #include "core/exchange/backup.h"
 
-#include "core/exchange/text_file.h"
-
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "core/exchange/text_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "store/opt_data.h"
-#include "store/db_error.h"
-#include "store/sql_text.h"
+#include "store/columns.h"
 #include "store/currency.h"
-#include "store/tdm.h"
+#include "store/db_error.h"
 #include "store/native_statement.h"
+#include "store/opt_data.h"
+#include "store/sql_text.h"
+#include "store/statement.h"
+#include "store/tdm.h"
 #include "store/version_info.h"
 
 namespace BackupFormat {
@@ -97,24 +96,23 @@ bool parseDateParts(QStringView text, QDate* date, int* msecs) {
 }  // namespace
 
 QList<Column> TableColumns(QSqlDatabase& db, const QString& table) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString sql = QStringLiteral(
-                            "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE, "
-                            "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0) "
-                            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
-                            "rf.RDB$FIELD_SOURCE "
-                            "WHERE rf.RDB$RELATION_NAME = %1 ORDER BY rf.RDB$FIELD_POSITION")
-                            .arg(SqlQuote(table.toUpper()));
-    if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
+    Statement q(
+        db,
+        QStringLiteral(
+            "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE, "
+            "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0) "
+            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
+            "rf.RDB$FIELD_SOURCE "
+            "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"));
+    q.bind(0, table.toUpper()).run();
     QList<Column> columns;
     while (q.next()) {
         Column c;
-        c.name = q.value(0).toString().trimmed().toUpper();
-        const int type = q.value(1).toInt();
-        const int scale = q.value(2).toInt();
-        c.required = q.value(3).toInt() != 0;
-        c.length = q.value(4).toInt();
+        c.name = q.text(0).toUpper();
+        const int type = q.integer(1);
+        const int scale = q.integer(2);
+        c.required = q.integer(3) != 0;
+        c.length = q.integer(4);
         switch (type) {
             case 7:
                 c.kind = scale < 0 ? ColumnKind::Float : ColumnKind::Integer;
@@ -147,6 +145,42 @@ QList<Column> TableColumns(QSqlDatabase& db, const QString& table) {
         columns.append(c);
     }
     if (columns.isEmpty()) throw DbError(QStringLiteral("Table %1 not found").arg(table));
+    return columns;
+}
+
+QList<Column> KnownTableColumns(const QString& table) {
+    const TableSpec* tableSpec = Columns::table(table);
+    if (!tableSpec) throw DbError(QStringLiteral("Table %1 not found").arg(table));
+    QList<Column> columns;
+    for (const ColumnSpec& spec : tableSpec->columns) {
+        Column c;
+        c.name = spec.columnName();
+        c.required = spec.required;
+        c.length = spec.width;
+        switch (spec.type) {
+            case ColumnType::SmallInt:
+                c.kind = ColumnKind::Integer;
+                c.bytes = 2;
+                break;
+            case ColumnType::Integer:
+                c.kind = ColumnKind::Integer;
+                c.bytes = 4;
+                break;
+            case ColumnType::Double:
+                c.kind = ColumnKind::Float;
+                break;
+            case ColumnType::Timestamp:
+                c.kind = ColumnKind::DateTime;
+                break;
+            case ColumnType::Char:
+                c.kind = ColumnKind::FixedText;
+                break;
+            case ColumnType::VarChar:
+                c.kind = ColumnKind::Text;
+                break;
+        }
+        columns.append(c);
+    }
     return columns;
 }
 
@@ -481,7 +515,7 @@ class SectionReader {
         if (fields.first().trimmed() != QLatin1Char('!') + table)
             throw InvalidFile{table + QStringLiteral(" header invalid")};
 
-        const QList<Column> columns = TableColumns(dm_.db(), table);
+        const QList<Column> columns = KnownTableColumns(table);
         QHash<QString, int> byName;
         for (int i = 0; i < columns.size(); ++i) byName.insert(columns.at(i).name, i);
         // Where each field of a row line goes (-1: a field without a column name, skipped).

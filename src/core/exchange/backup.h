@@ -48,8 +48,12 @@ struct Column {
     int length = 0;  // text columns: characters, 0 unknown
 };
 
-// The columns of a table in table order, read from the database's catalogue. Throws DbError.
+// The columns of a table in table order as the database holds them, read from its catalogue:
+// what a backup writes. Throws DbError.
 QList<Column> TableColumns(QSqlDatabase& db, const QString& table);
+// The columns of a table in table order as the program knows them, from the column table
+// (store/columns.h): what a restore writes. Throws DbError for a table it does not know.
+QList<Column> KnownTableColumns(const QString& table);
 
 // A value as a field of a row line: empty for NULL; tabs and line breaks become blanks so that a
 // value can never break the file.

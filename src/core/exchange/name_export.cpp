@@ -2,17 +2,16 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "core/exchange/backup.h"
 #include "core/exchange/text_file.h"
 #include "core/limits/limits.h"
 #include "platform/prompter.h"
-#include "store/opt_data.h"
 #include "store/currency.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/opt_data.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace NameExport {
@@ -25,43 +24,41 @@ const QString kNamesFailed = QStringLiteral("Error writing name data to export f
 // The date written for a contributor who only has refunds in the window.
 const QString kNoDate = QStringLiteral("12/30/1899");
 
-QString text(const QSqlQuery& q, const char* column) {
-    return TextFile::Field(q.value(QString::fromLatin1(column)).toString());
+// By name: the statement looks each column's position up once.
+QVariant value(const Statement& q, const char* column) {
+    return q.value(q.column(QString::fromLatin1(column)));
+}
+
+QString text(const Statement& q, const char* column) {
+    return TextFile::Field(value(q, column).toString());
 }
 
 QString nameCase(const QString& value) {
     return ProperCaseName(TextFile::Field(value));
 }
 
-QSqlQuery run(Tdm& dm, const QString& sql, const QList<std::pair<QString, QVariant>>& values) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    for (const auto& [name, value] : values) q.bindValue(name, value);
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
-    return q;
-}
-
-QSqlQuery committeeNames(const Book& book) {
-    Tdm& dm = book.dm();
+Statement committeeNames(const Book& book) {
     // The name type and number after the name keep the order of equal names the same each time.
-    return run(dm, QStringLiteral("SELECT * FROM NAMELIST WHERE FILERID=:FILERID ORDER BY NAME, NAMETYPEID, NAMEID"),
-               {{QStringLiteral(":FILERID"), book.filerId()}});
+    Statement q(
+        book.dm(), QStringLiteral(
+                "SELECT * FROM NAMELIST WHERE FILERID=:FILERID ORDER BY NAME, NAMETYPEID, NAMEID"));
+    q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
+    return q;
 }
 
 Rows namesRows(const Book& book) {
     Rows rows;
     rows.columns = NamesColumns();
-    QSqlQuery q = committeeNames(book);
+    Statement q = committeeNames(book);
     while (q.next()) {
-        rows.lines.append({NameTypeCode(q.value(QStringLiteral("NAMETYPEID")).toInt()),
-                           nameCase(q.value(QStringLiteral("NAME")).toString()), text(q, "ADDRESS1"),
-                           text(q, "ADDRESS2"), text(q, "CITY"), text(q, "STATE"), text(q, "ZIP"), text(q, "PHONE"),
-                           text(q, "OCCUPATION"), text(q, "EMPLOYER"), text(q, "PACID"), text(q, "FAXPHONE"),
-                           text(q, "EMAIL"), text(q, "USER1"), text(q, "USER2"), text(q, "USER3"), text(q, "USER4"),
-                           nameCase(q.value(QStringLiteral("AFFILIATION")).toString())});
+        rows.lines.append({NameTypeCode(value(q, "NAMETYPEID").toInt()),
+                           nameCase(value(q, "NAME").toString()), text(q, "ADDRESS1"),
+                           text(q, "ADDRESS2"), text(q, "CITY"), text(q, "STATE"), text(q, "ZIP"),
+                           text(q, "PHONE"), text(q, "OCCUPATION"), text(q, "EMPLOYER"),
+                           text(q, "PACID"), text(q, "FAXPHONE"), text(q, "EMAIL"),
+                           text(q, "USER1"), text(q, "USER2"), text(q, "USER3"), text(q, "USER4"),
+                           nameCase(value(q, "AFFILIATION").toString())});
     }
-    if (q.lastError().isValid()) throw DbError::fromSql(q.lastError());
     return rows;
 }
 
@@ -92,11 +89,13 @@ Rows contributorRows(const Book& book) {
         values.append({QStringLiteral(":WINDOWSTART"), QDateTime(start, QTime(0, 0))});
     }
     QHash<int, Totals> totals;
-    QSqlQuery t = run(dm, sql, values);
+    Statement t(dm, sql);
+    for (const auto& [name, v] : values) t.bind(name, v);
+    t.run();
     while (t.next()) {
-        Totals& sum = totals[t.value(0).toInt()];
-        const Currency amount = Currency::fromVariant(t.value(1));
-        if (t.value(2).toInt() == 100) {
+        Totals& sum = totals[t.integer(0)];
+        const Currency amount = t.amount(1);
+        if (t.integer(2) == 100) {
             sum.net += amount;
             const QDateTime date = t.value(3).toDateTime();
             if (!sum.lastReceived.isValid() || date > sum.lastReceived) sum.lastReceived = date;
@@ -104,25 +103,39 @@ Rows contributorRows(const Book& book) {
             sum.net -= amount;
         }
     }
-    if (t.lastError().isValid()) throw DbError::fromSql(t.lastError());
 
-    QSqlQuery q = committeeNames(book);
+    Statement q = committeeNames(book);
     while (q.next()) {
-        const auto found = totals.constFind(q.value(QStringLiteral("NAMEID")).toInt());
+        const auto found = totals.constFind(value(q, "NAMEID").toInt());
         if (found == totals.constEnd()) continue;
-        const NameParts parts = SplitName(TextFile::Field(q.value(QStringLiteral("NAME")).toString()));
-        rows.lines.append({NameTypeCode(q.value(QStringLiteral("NAMETYPEID")).toInt()),
-                           nameCase(q.value(QStringLiteral("NAME")).toString()), text(q, "ADDRESS1"),
-                           text(q, "ADDRESS2"), text(q, "CITY"), text(q, "STATE"), text(q, "ZIP"), text(q, "PHONE"),
-                           text(q, "OCCUPATION"), text(q, "EMPLOYER"), text(q, "FAXPHONE"), text(q, "EMAIL"),
-                           text(q, "USER1"), text(q, "USER2"), text(q, "USER3"), text(q, "USER4"),
-                           text(q, "AFFILIATION"), ProperCaseName(parts.last), ProperCaseName(parts.first),
-                           ProperCaseName(parts.suffix), ProperCaseName(parts.middle), text(q, "PACID"),
+        const NameParts parts = SplitName(TextFile::Field(value(q, "NAME").toString()));
+        rows.lines.append({NameTypeCode(value(q, "NAMETYPEID").toInt()),
+                           nameCase(value(q, "NAME").toString()),
+                           text(q, "ADDRESS1"),
+                           text(q, "ADDRESS2"),
+                           text(q, "CITY"),
+                           text(q, "STATE"),
+                           text(q, "ZIP"),
+                           text(q, "PHONE"),
+                           text(q, "OCCUPATION"),
+                           text(q, "EMPLOYER"),
+                           text(q, "FAXPHONE"),
+                           text(q, "EMAIL"),
+                           text(q, "USER1"),
+                           text(q, "USER2"),
+                           text(q, "USER3"),
+                           text(q, "USER4"),
+                           text(q, "AFFILIATION"),
+                           ProperCaseName(parts.last),
+                           ProperCaseName(parts.first),
+                           ProperCaseName(parts.suffix),
+                           ProperCaseName(parts.middle),
+                           text(q, "PACID"),
                            found->net.toPlainString(),
-                           found->lastReceived.isValid() ? BackupFormat::FormatDateTime(found->lastReceived)
-                                                         : kNoDate});
+                           found->lastReceived.isValid()
+                               ? BackupFormat::FormatDateTime(found->lastReceived)
+                               : kNoDate});
     }
-    if (q.lastError().isValid()) throw DbError::fromSql(q.lastError());
     return rows;
 }
 

@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -13,6 +11,8 @@
 #include "core/exchange/text_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/columns.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/statement.h"
@@ -32,15 +32,14 @@ enum Col {
 
 struct ColumnDef {
     const char* name;
-    int width;
+    int width;  // 0: a column of NAMELIST, as wide as the table's
 };
-// The widths of the names-list columns are those of NAMELIST.
 constexpr std::array<ColumnDef, kColumnCount> kColumns = {{
-    {"TYPE", 2},       {"NAME", 50},      {"ADDRESS1", 40},   {"ADDRESS2", 40},  {"CITY", 20},
-    {"STATE", 5},      {"ZIP", 10},       {"PHONE", 14},      {"OCCUPATION", 50}, {"EMPLOYER", 50},
-    {"PACID", 20},     {"FAXPHONE", 14},  {"EMAIL", 30},      {"USER1", 10},     {"USER2", 10},
-    {"USER3", 10},     {"USER4", 10},     {"AFFILIATION", 15}, {"LASTNAME", 50},  {"FIRSTNAME", 50},
-    {"SUFFIX", 50},    {"MIDDLENAME", 25},
+    {"TYPE", 2},    {"NAME", 0},        {"ADDRESS1", 0},    {"ADDRESS2", 0},   {"CITY", 0},
+    {"STATE", 0},   {"ZIP", 0},         {"PHONE", 0},       {"OCCUPATION", 0}, {"EMPLOYER", 0},
+    {"PACID", 0},   {"FAXPHONE", 0},    {"EMAIL", 0},       {"USER1", 0},      {"USER2", 0},
+    {"USER3", 0},   {"USER4", 0},       {"AFFILIATION", 0}, {"LASTNAME", 50},  {"FIRSTNAME", 50},
+    {"SUFFIX", 50}, {"MIDDLENAME", 25},
 }};
 
 // The columns a replaced name takes over (PACID only when the file has one).
@@ -50,6 +49,11 @@ constexpr std::array<Col, 15> kReplaced = {cAddress1, cAddress2, cCity,   cState
 
 QString columnName(int c) {
     return QString::fromLatin1(kColumns[static_cast<size_t>(c)].name);
+}
+
+int columnWidth(int c) {
+    const int width = kColumns[static_cast<size_t>(c)].width;
+    return width > 0 ? width : Columns::width(QStringLiteral("NAMELIST"), columnName(c));
 }
 
 struct WorkRecord {
@@ -187,15 +191,8 @@ class Importer {
     }
 
     // A statement prepared once for the whole import.
-    QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& q, const QString& sql) {
-        if (!q) {
-            q = std::make_unique<QSqlQuery>(dm_.db());
-            if (!q->prepare(sql)) {
-                const DbError e = DbError::fromSql(q->lastError());
-                q.reset();
-                throw e;
-            }
-        }
+    Statement& prepared(std::unique_ptr<Statement>& q, const QString& sql) {
+        if (!q) q = std::make_unique<Statement>(dm_, sql);
         return *q;
     }
 
@@ -240,7 +237,7 @@ class Importer {
             const int c = target_.at(f);
             if (c < 0) continue;
             QString v = cleanValue(fields.at(f));
-            const int width = kColumns[static_cast<size_t>(c)].width;
+            const int width = columnWidth(c);
             if (v.size() > width) {
                 log(QStringLiteral("Record %1: %2 \"%3\" cut to %4 characters.")
                         .arg(number)
@@ -266,12 +263,12 @@ class Importer {
             if (!rec[cMiddleName].isEmpty()) name += QLatin1Char(' ') + rec[cMiddleName];
             if (!rec[cSuffix].isEmpty()) name += QStringLiteral(", ") + rec[cSuffix];
             log(QStringLiteral("Before post"));
-            if (name.size() > kColumns[cName].width) {
+            if (name.size() > columnWidth(cName)) {
                 log(QStringLiteral("Record %1: NAME \"%2\" cut to %3 characters.")
                         .arg(number)
                         .arg(name)
-                        .arg(kColumns[cName].width));
-                name.truncate(kColumns[cName].width);
+                        .arg(columnWidth(cName)));
+                name.truncate(columnWidth(cName));
             }
             rec[cName] = name;
             log(QStringLiteral("After post"));
@@ -290,14 +287,15 @@ class Importer {
         }
 
         begin();
-        QSqlQuery& find = prepared(find_, QStringLiteral("SELECT NAMEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP "
-                                                         "FROM NAMELIST\n"
-                                                         "WHERE FILERID = :FILERID AND NAMETYPEID = :NAMETYPEID "
-                                                         "AND NAME = :NAME"));
-        find.bindValue(QStringLiteral(":FILERID"), filerId_);
-        find.bindValue(QStringLiteral(":NAMETYPEID"), type);
-        find.bindValue(QStringLiteral(":NAME"), rec[cName]);
-        if (!find.exec()) throw DbError::fromSql(find.lastError());
+        Statement& find = prepared(
+            find_, QStringLiteral("SELECT NAMEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP "
+                                  "FROM NAMELIST\n"
+                                  "WHERE FILERID = :FILERID AND NAMETYPEID = :NAMETYPEID "
+                                  "AND NAME = :NAME"));
+        find.bind(QStringLiteral(":FILERID"), filerId_);
+        find.bind(QStringLiteral(":NAMETYPEID"), type);
+        find.bind(QStringLiteral(":NAME"), rec[cName]);
+        find.run();
         if (find.next()) {
             const int nameId = find.value(0).toInt();
             const QStringList existing = {
@@ -354,17 +352,18 @@ class Importer {
         QStringList assignments;
         for (Col c : kReplaced) assignments << columnName(c) + QStringLiteral(" = :") + columnName(c);
         if (!rec[cPacId].isEmpty()) assignments << QStringLiteral("PACID = :PACID");
-        QSqlQuery& q = prepared(rec[cPacId].isEmpty() ? update_ : updateWithPacId_,
-                                QStringLiteral("UPDATE NAMELIST SET MODIFIED_DATE = :MODIFIED_DATE, "
-                                               "MODIFIED_USER = 'USER', %1\n"
-                                               "WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
-                                    .arg(assignments.join(QStringLiteral(", "))));
-        q.bindValue(QStringLiteral(":MODIFIED_DATE"), Clock::now());
-        for (Col c : kReplaced) q.bindValue(QLatin1Char(':') + columnName(c), orNull(rec[c]));
-        if (!rec[cPacId].isEmpty()) q.bindValue(QStringLiteral(":PACID"), rec[cPacId]);
-        q.bindValue(QStringLiteral(":FILERID"), filerId_);
-        q.bindValue(QStringLiteral(":NAMEID"), nameId);
-        dm_.exec(q);
+        Statement& q =
+            prepared(rec[cPacId].isEmpty() ? update_ : updateWithPacId_,
+                     QStringLiteral("UPDATE NAMELIST SET MODIFIED_DATE = :MODIFIED_DATE, "
+                                    "MODIFIED_USER = 'USER', %1\n"
+                                    "WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
+                         .arg(assignments.join(QStringLiteral(", "))));
+        q.bind(QStringLiteral(":MODIFIED_DATE"), Clock::now());
+        for (Col c : kReplaced) q.bind(QLatin1Char(':') + columnName(c), orNull(rec[c]));
+        if (!rec[cPacId].isEmpty()) q.bind(QStringLiteral(":PACID"), rec[cPacId]);
+        q.bind(QStringLiteral(":FILERID"), filerId_);
+        q.bind(QStringLiteral(":NAMEID"), nameId);
+        q.run();
         touched_ << nameId;
     }
 
@@ -384,20 +383,21 @@ class Importer {
             nextId_ = std::max(nextId_, NextID(dm_, filerId_, QStringLiteral("NameList"), QStringLiteral("NameID")));
         const int nameId = nextId_++;
         const QDateTime now = Clock::now();
-        QSqlQuery& q = prepared(insert_, QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, "
-                                                        "DELETED, MODIFIED_DATE, MODIFIED_USER, %1)\n"
-                                                        "VALUES (:FILERID, :NAMEID, :NAMETYPEID, :NAMETS, 'F', "
-                                                        ":MODIFIED_DATE, 'USER', %2)")
-                                             .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
-        q.bindValue(QStringLiteral(":FILERID"), filerId_);
-        q.bindValue(QStringLiteral(":NAMEID"), nameId);
-        q.bindValue(QStringLiteral(":NAMETYPEID"), type);
-        q.bindValue(QStringLiteral(":NAMETS"), now);
-        q.bindValue(QStringLiteral(":MODIFIED_DATE"), now);
-        for (Col c : copied) q.bindValue(QLatin1Char(':') + columnName(c), orNull(rec[c]));
+        Statement& q = prepared(
+            insert_, QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, "
+                                    "DELETED, MODIFIED_DATE, MODIFIED_USER, %1)\n"
+                                    "VALUES (:FILERID, :NAMEID, :NAMETYPEID, :NAMETS, 'F', "
+                                    ":MODIFIED_DATE, 'USER', %2)")
+                         .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+        q.bind(QStringLiteral(":FILERID"), filerId_);
+        q.bind(QStringLiteral(":NAMEID"), nameId);
+        q.bind(QStringLiteral(":NAMETYPEID"), type);
+        q.bind(QStringLiteral(":NAMETS"), now);
+        q.bind(QStringLiteral(":MODIFIED_DATE"), now);
+        for (Col c : copied) q.bind(QLatin1Char(':') + columnName(c), orNull(rec[c]));
         if (rec[cUser4].isEmpty() && !DefaultContributorClass(type).isEmpty())
-            q.bindValue(QStringLiteral(":USER4"), DefaultContributorClass(type));
-        dm_.exec(q);
+            q.bind(QStringLiteral(":USER4"), DefaultContributorClass(type));
+        q.run();
         touched_ << nameId;
     }
 
@@ -413,7 +413,7 @@ class Importer {
     QList<int> touched_;                // the names the open batch wrote
     int written_ = 0;                   // records processed in the open batch
     int nextId_ = 0;
-    std::unique_ptr<QSqlQuery> find_, insert_, update_, updateWithPacId_;
+    std::unique_ptr<Statement> find_, insert_, update_, updateWithPacId_;
 };
 
 // Saves the log beside the imported file, or in the temporary folder when that fails.

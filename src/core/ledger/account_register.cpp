@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <algorithm>
 
 #include "core/ledger/kinds.h"
@@ -10,33 +9,24 @@
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
 
 // Amounts are summed and read as whole ten-thousandths, so that sums are exact.
-const QString kExactAmount = QStringLiteral("CAST(ROUND(AMOUNT * 10000, 0) AS BIGINT)");
-
-QSqlQuery forwardQuery(Tdm& dm) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    return q;
-}
-
-void run(QSqlQuery& q) {
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
-}
+const QString kExactAmount = ExactAmountSql(QStringLiteral("AMOUNT"));
 
 // Sums of the committee's amounts by account on one side of the rows.
 QHash<int, Currency> sumsBy(const Book& book, const QString& accountColumn) {
-    Tdm& dm = book.dm();
-    QSqlQuery q = forwardQuery(dm);
-    q.prepare(QStringLiteral("select %1, sum(%2) as AmountSum from Transact where filerid=:FILERID group by %1")
-                  .arg(accountColumn, kExactAmount));
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    run(q);
+    Statement q(
+        book.dm(), QStringLiteral(
+                "select %1, sum(%2) as AmountSum from Transact where filerid=:FILERID group by %1")
+                .arg(accountColumn, kExactAmount));
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.run();
     QHash<int, Currency> sums;
-    while (q.next()) sums.insert(q.value(0).toInt(), Currency::fromRaw(q.value(1).toLongLong()));
+    while (q.next()) sums.insert(q.integer(0), q.exactAmount(1));
     return sums;
 }
 
@@ -50,11 +40,13 @@ Currency AccountBalance(int accountTypeId, Currency in, Currency out) {
 
 QList<AccountListRow> ReadAccountsList(const Book& book) {
     Tdm& dm = book.dm();
-    QSqlQuery q = forwardQuery(dm);
-    q.prepare(QStringLiteral("select t1.ACCOUNTID, t1.ACCOUNTNAME, t1.ACCOUNTTYPEID, t2.ACCOUNTTYPE, t2.BALANCESHEET "
-                             "from accounts t1 left join accttype t2 on t1.accounttypeid = t2.accounttypeid "
-                             "order by t1.accountid"));
-    run(q);
+    Statement q(dm,
+                QStringLiteral(
+                    "select t1.ACCOUNTID, t1.ACCOUNTNAME, t1.ACCOUNTTYPEID, t2.ACCOUNTTYPE, "
+                    "t2.BALANCESHEET "
+                    "from accounts t1 left join accttype t2 on t1.accounttypeid = t2.accounttypeid "
+                    "order by t1.accountid"));
+    q.run();
     QList<AccountListRow> rows;
     while (q.next()) {
         AccountListRow r;
@@ -119,9 +111,9 @@ AccountRegister ReadAccountRegister(const Book& book, int accountId) {
     // Every account's name, for the counter-accounts.
     QHash<int, QString> accountNames;
     {
-        QSqlQuery q = forwardQuery(dm);
-        q.prepare(QStringLiteral("SELECT ACCOUNTID, ACCOUNTNAME, ACCOUNTTYPEID FROM ACCOUNTS"));
-        run(q);
+        Statement q(dm,
+                    QStringLiteral("SELECT ACCOUNTID, ACCOUNTNAME, ACCOUNTTYPEID FROM ACCOUNTS"));
+        q.run();
         while (q.next()) {
             const int id = q.value(0).toInt();
             accountNames.insert(id, trimmedText(q.value(1)));
@@ -137,21 +129,22 @@ AccountRegister ReadAccountRegister(const Book& book, int accountId) {
     // One ordered pass: the order is that of the running balance's definition (rows dated
     // before, or on the same TRANSDATE with a TRANSID not greater), so each row's balance is the
     // one before it plus its own movement.
-    QSqlQuery q = forwardQuery(dm);
-    q.prepare(QStringLiteral("SELECT T.TRANSID, CAST(T.TRANSDATE AS DATE), %1, T.NAMEID, T.DEBITACCOUNTID, "
-                             "T.CREDITACCOUNTID, T.REFNO, T.TRANSMEMO, T.MASTERTRANSID, N.NAME "
-                             "FROM TRANSACT T LEFT JOIN NAMELIST N ON T.FILERID=N.FILERID AND T.NAMEID=N.NAMEID "
-                             "WHERE T.FILERID=%2 AND (T.CREDITACCOUNTID=%3 OR T.DEBITACCOUNTID=%3) "
-                             "ORDER BY T.TRANSDATE, T.TRANSID, N.NAME")
-                  .arg(QString(kExactAmount).replace(QStringLiteral("AMOUNT"), QStringLiteral("T.AMOUNT")),
-                       SqlQuote(book.filerId()), QString::number(accountId)));
-    run(q);
+    Statement q(
+        dm, QStringLiteral(
+                "SELECT T.TRANSID, CAST(T.TRANSDATE AS DATE), %1, T.NAMEID, T.DEBITACCOUNTID, "
+                "T.CREDITACCOUNTID, T.REFNO, T.TRANSMEMO, T.MASTERTRANSID, N.NAME "
+                "FROM TRANSACT T LEFT JOIN NAMELIST N ON T.FILERID=N.FILERID AND T.NAMEID=N.NAMEID "
+                "WHERE T.FILERID=%2 AND (T.CREDITACCOUNTID=%3 OR T.DEBITACCOUNTID=%3) "
+                "ORDER BY T.TRANSDATE, T.TRANSID, N.NAME")
+                .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")), SqlQuote(book.filerId()),
+                     QString::number(accountId)));
+    q.run();
     Currency in, out;
     while (q.next()) {
         RegisterRow r;
         r.transId = q.value(0).toInt();
         r.transDate = q.value(1).toDate();
-        r.amount = Currency::fromRaw(q.value(2).toLongLong());
+        r.amount = q.exactAmount(2);
         r.nameId = q.value(3).toInt();
         r.fromAccount = q.value(4).toInt();
         r.toAccount = q.value(5).toInt();

@@ -1,13 +1,12 @@
 #include "core/ledger/general_transaction.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "core/ledger/settlement.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 QString GeneralNamesStatement(const QString& filerId) {
@@ -19,9 +18,8 @@ QString GeneralNamesStatement(const QString& filerId) {
 
 QList<GeneralName> ReadGeneralNames(const Book& book) {
     Tdm& dm = book.dm();
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(GeneralNamesStatement(book.filerId()))) throw DbError::fromSql(q.lastError());
+    Statement q(dm, GeneralNamesStatement(book.filerId()));
+    q.run();
     QList<GeneralName> names;
     while (q.next())
         names.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
@@ -29,10 +27,10 @@ QList<GeneralName> ReadGeneralNames(const Book& book) {
 }
 
 QList<AccountChoice> ReadAccountChoices(Tdm& dm) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ACCOUNTID, ACCOUNTNAME FROM ACCOUNTS ORDER BY ACCOUNTNAME, ACCOUNTID")))
-        throw DbError::fromSql(q.lastError());
+    Statement q(dm,
+                QStringLiteral(
+                    "SELECT ACCOUNTID, ACCOUNTNAME FROM ACCOUNTS ORDER BY ACCOUNTNAME, ACCOUNTID"));
+    q.run();
     QList<AccountChoice> accounts;
     while (q.next()) accounts.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
     return accounts;

@@ -5,6 +5,7 @@
 
 #include "core/committee/book.h"
 #include "core/ledger/posting.h"
+#include "store/columns.h"
 
 class Tdm;
 
@@ -29,9 +30,11 @@ struct AccountChoice {
 QList<AccountChoice> ReadAccountChoices(Tdm& dm);
 
 // Column widths of the texts the window edits.
-inline constexpr int kRefNoWidth = 10;
-inline constexpr int kReceiptNoWidth = 10;
-inline constexpr int kEventCodeWidth = 10;
+inline const int kRefNoWidth = Columns::width(QStringLiteral("TRANSACT"), QStringLiteral("REFNO"));
+inline const int kReceiptNoWidth =
+    Columns::width(QStringLiteral("TRANSACT"), QStringLiteral("RECEIPTNO"));
+inline const int kEventCodeWidth =
+    Columns::width(QStringLiteral("TRANSACT"), QStringLiteral("EVENTCODE"));
 
 class GeneralTransaction {
 public:

@@ -1,9 +1,6 @@
 #include "core/ledger/posting.h"
 
 #include <QList>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 #include <functional>
 #include <type_traits>
@@ -15,6 +12,7 @@
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/next_id_retry.h"
+#include "store/opt_data.h"
 #include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
@@ -126,17 +124,6 @@ std::optional<QString> textOrNull(const QString& text) {
 
 // --- Statements -----------------------------------------------------------------------------
 
-QSqlQuery prepared(Tdm& dm, const QString& sql) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    return q;
-}
-
-void run(QSqlQuery& q) {
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
-}
-
 void insertRow(Tdm& dm, const TransactionFields& row) {
     QStringList names;
     QStringList params;
@@ -144,10 +131,10 @@ void insertRow(Tdm& dm, const TransactionFields& row) {
         names << c.name;
         params << QLatin1Char(':') + c.name;
     }
-    QSqlQuery q = prepared(dm, QStringLiteral("INSERT INTO TRANSACT (%1) VALUES (%2)")
-                                   .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
-    for (const Column& c : columns()) q.bindValue(QLatin1Char(':') + c.name, c.get(row));
-    dm.exec(q);
+    Statement q(dm, QStringLiteral("INSERT INTO TRANSACT (%1) VALUES (%2)")
+                        .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    for (const Column& c : columns()) q.bind(QLatin1Char(':') + c.name, c.get(row));
+    q.run();
 }
 
 // Writes a new row under the committee's next transaction number, the next but one when another
@@ -170,13 +157,15 @@ void updateRow(const Book& book, const TransactionFields& row, const Transaction
         assignments << c.name + QStringLiteral(" = :") + c.name;
     }
     if (changed.isEmpty()) return;
-    QSqlQuery q = prepared(dm, QStringLiteral("UPDATE TRANSACT SET %1 WHERE FILERID = :KEY_FILERID AND TRANSID = :KEY_TRANSID")
-                                   .arg(assignments.join(QStringLiteral(", "))));
-    for (const Column* c : changed) q.bindValue(QLatin1Char(':') + c->name, c->get(row));
-    q.bindValue(QStringLiteral(":KEY_FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":KEY_TRANSID"), original.transId);
-    dm.exec(q);
-    if (q.numRowsAffected() != 1)
+    Statement q(
+        dm, QStringLiteral(
+                "UPDATE TRANSACT SET %1 WHERE FILERID = :KEY_FILERID AND TRANSID = :KEY_TRANSID")
+                .arg(assignments.join(QStringLiteral(", "))));
+    for (const Column* c : changed) q.bind(QLatin1Char(':') + c->name, c->get(row));
+    q.bind(QStringLiteral(":KEY_FILERID"), book.filerId());
+    q.bind(QStringLiteral(":KEY_TRANSID"), original.transId);
+    q.run();
+    if (q.rowsAffected() != 1)
         throw RowNotWritten{QStringLiteral("The transaction is no longer in the database.")};
 }
 
@@ -202,60 +191,56 @@ TransactionFields settlingRow(const Book& book, int transId, int masterId, int n
     return row;
 }
 
-// An amount in ten-thousandths of a dollar, computed by the engine in integers so that sums of
-// the stored floating amounts come out exact.
-QString exactAmount(const QString& alias) {
-    return QStringLiteral("CAST(ROUND(%1.AMOUNT * 10000, 0) AS BIGINT)").arg(alias);
-}
-
-Currency exactValue(QSqlQuery& q) {
-    run(q);
-    if (!NextRow(q) || q.value(0).isNull()) return Currency();
-    return Currency::fromRaw(q.value(0).toLongLong());
+// The one value of a statement of exact amounts (ExactAmountSql); no row or null gives 0.
+Currency exactValue(Statement& q) {
+    return Currency::fromExact(q.single());
 }
 
 void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int toAccount) {
     Tdm& dm = book.dm();
-    QSqlQuery q = prepared(dm, QStringLiteral("UPDATE TRANSACT SET PAID = :PAID, MODIFIED_DATE = :MODIFIED_DATE, "
-                                              "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND "
-                                              "TRANSID = :TRANSID AND DEBITACCOUNTID = :FROMACCOUNT AND "
-                                              "CREDITACCOUNTID = :TOACCOUNT"));
-    q.bindValue(QStringLiteral(":PAID"), paid ? kTrueFlag : kFalseFlag);
-    q.bindValue(QStringLiteral(":MODIFIED_DATE"), Clock::now());
-    q.bindValue(QStringLiteral(":MODIFIED_USER"), kUser);
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":TRANSID"), transId);
-    q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
-    q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
-    dm.exec(q);
+    Statement q(dm,
+                QStringLiteral("UPDATE TRANSACT SET PAID = :PAID, MODIFIED_DATE = :MODIFIED_DATE, "
+                               "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND "
+                               "TRANSID = :TRANSID AND DEBITACCOUNTID = :FROMACCOUNT AND "
+                               "CREDITACCOUNTID = :TOACCOUNT"));
+    q.bind(QStringLiteral(":PAID"), paid ? kTrueFlag : kFalseFlag);
+    q.bind(QStringLiteral(":MODIFIED_DATE"), Clock::now());
+    q.bind(QStringLiteral(":MODIFIED_USER"), kUser);
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":TRANSID"), transId);
+    q.bind(QStringLiteral(":FROMACCOUNT"), fromAccount);
+    q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
+    q.run();
 }
 
 // The master of the committee's row when the row has the given pair.
 std::optional<int> masterOf(const Book& book, int transId, int fromAccount, int toAccount) {
     Tdm& dm = book.dm();
-    QSqlQuery q = prepared(dm, QStringLiteral("SELECT MASTERTRANSID FROM TRANSACT WHERE FILERID = :FILERID AND "
-                                              "TRANSID = :TRANSID AND DEBITACCOUNTID = :FROMACCOUNT AND "
-                                              "CREDITACCOUNTID = :TOACCOUNT"));
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":TRANSID"), transId);
-    q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
-    q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
-    run(q);
-    if (!NextRow(q)) return std::nullopt;
+    Statement q(dm,
+                QStringLiteral("SELECT MASTERTRANSID FROM TRANSACT WHERE FILERID = :FILERID AND "
+                               "TRANSID = :TRANSID AND DEBITACCOUNTID = :FROMACCOUNT AND "
+                               "CREDITACCOUNTID = :TOACCOUNT"));
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":TRANSID"), transId);
+    q.bind(QStringLiteral(":FROMACCOUNT"), fromAccount);
+    q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
+    q.run();
+    if (!q.next()) return std::nullopt;
     return q.value(0).toInt();
 }
 
 // Deletes one row of the given pair, when it is one; true when a row went.
 bool deleteRowOfPair(const Book& book, int transId, int fromAccount, int toAccount) {
     Tdm& dm = book.dm();
-    QSqlQuery q = prepared(dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID "
-                                              "AND DEBITACCOUNTID = :FROMACCOUNT AND CREDITACCOUNTID = :TOACCOUNT"));
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":TRANSID"), transId);
-    q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
-    q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
-    run(q);
-    return q.numRowsAffected() > 0;
+    Statement q(
+        dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID "
+                           "AND DEBITACCOUNTID = :FROMACCOUNT AND CREDITACCOUNTID = :TOACCOUNT"));
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":TRANSID"), transId);
+    q.bind(QStringLiteral(":FROMACCOUNT"), fromAccount);
+    q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
+    q.run();
+    return q.rowsAffected() > 0;
 }
 
 // What a write of the committee's rows moving money into or out of the accounts changed.
@@ -337,15 +322,15 @@ void engineFailure(Tdm& dm, const DbError& e) {
 
 std::optional<TransactionRow> ReadTransaction(const Book& book, int transId) {
     Tdm& dm = book.dm();
-    QSqlQuery q = prepared(dm, QStringLiteral("SELECT * FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID=:TRANSID"));
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":TRANSID"), transId);
-    run(q);
-    if (!NextRow(q)) return std::nullopt;
-    const QSqlRecord rec = q.record();
+    Statement q(
+        dm, QStringLiteral("SELECT * FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID=:TRANSID"));
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":TRANSID"), transId);
+    q.run();
+    if (!q.next()) return std::nullopt;
     TransactionFields fields;
     for (const Column& c : columns()) {
-        const int i = rec.indexOf(c.name);
+        const int i = q.columnOrMissing(c.name);
         if (i >= 0) c.set(fields, q.value(i));
     }
     return TransactionRow::fromStored(fields);
@@ -435,23 +420,27 @@ bool DeleteTransaction(const Book& book, int transId) {
     Tdm& dm = book.dm();
     try {
         // The children of the row: rows it is the master of, itself excepted.
-        QSqlQuery children = prepared(dm, QStringLiteral("SELECT COUNT(*) FROM TRANSACT WHERE FILERID = :FILERID AND "
-                                                         "MASTERTRANSID = :TRANSID AND MASTERTRANSID <> TRANSID"));
-        children.bindValue(QStringLiteral(":FILERID"), book.filerId());
-        children.bindValue(QStringLiteral(":TRANSID"), transId);
-        run(children);
-        if (NextRow(children) && children.value(0).toInt() > 0) {
+        Statement children(
+            dm, QStringLiteral("SELECT COUNT(*) FROM TRANSACT WHERE FILERID = :FILERID AND "
+                               "MASTERTRANSID = :TRANSID AND MASTERTRANSID <> TRANSID"));
+        children.bind(QStringLiteral(":FILERID"), book.filerId());
+        children.bind(QStringLiteral(":TRANSID"), transId);
+        children.run();
+        if (children.next() && children.value(0).toInt() > 0) {
             dm.prompter().error(QStringLiteral("Transaction linked to another transaction.\nDelete linked transaction first !"));
             return false;
         }
+        children.finish();
         const std::optional<TransactionRow> gone = ReadTransaction(book, transId);
         if (!gone) return false;
         UnitOfWork work(dm);
-        QSqlQuery del = prepared(dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID"));
-        del.bindValue(QStringLiteral(":FILERID"), book.filerId());
-        del.bindValue(QStringLiteral(":TRANSID"), transId);
-        run(del);
-        if (del.numRowsAffected() < 1) return false;
+        Statement del(
+            dm,
+            QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID"));
+        del.bind(QStringLiteral(":FILERID"), book.filerId());
+        del.bind(QStringLiteral(":TRANSID"), transId);
+        del.run();
+        if (del.rowsAffected() < 1) return false;
         work.commit(rowsIn(book, {gone->debitAccountId, gone->creditAccountId}));
     } catch (const DbError&) {
         dm.prompter().error(QStringLiteral("Error deleting transaction !"));
@@ -462,16 +451,18 @@ bool DeleteTransaction(const Book& book, int transId) {
 }
 
 Currency BillBalance(const Book& book, int transId) {
-    Tdm& dm = book.dm();
-    QSqlQuery q = prepared(
-        dm, QStringLiteral("SELECT %1 - COALESCE((SELECT SUM(%2) FROM TRANSACT C WHERE C.FILERID = T.FILERID AND "
-                           "C.MASTERTRANSID = T.TRANSID AND C.CREDITACCOUNTID = 400 AND "
-                           "(C.DEBITACCOUNTID = 700 OR C.DEBITACCOUNTID = 100)), 0) "
-                           "FROM TRANSACT T WHERE T.FILERID = :FILERID AND T.TRANSID = :TRANSID AND "
-                           "T.DEBITACCOUNTID = 400 AND T.CREDITACCOUNTID = 700")
-                .arg(exactAmount(QStringLiteral("T")), exactAmount(QStringLiteral("C"))));
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":TRANSID"), transId);
+    Statement q(
+        book.dm(),
+        QStringLiteral(
+            "SELECT %1 - COALESCE((SELECT SUM(%2) FROM TRANSACT C WHERE C.FILERID = T.FILERID AND "
+            "C.MASTERTRANSID = T.TRANSID AND C.CREDITACCOUNTID = 400 AND "
+            "(C.DEBITACCOUNTID = 700 OR C.DEBITACCOUNTID = 100)), 0) "
+            "FROM TRANSACT T WHERE T.FILERID = :FILERID AND T.TRANSID = :TRANSID AND "
+            "T.DEBITACCOUNTID = 400 AND T.CREDITACCOUNTID = 700")
+            .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")),
+                 ExactAmountSql(QStringLiteral("C.AMOUNT"))));
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":TRANSID"), transId);
     return exactValue(q);
 }
 
@@ -507,17 +498,20 @@ bool DeleteVendorCredit(const Book& book, int transId) {
 
 Currency DebtBalance(const Book& book, int transId) {
     Tdm& dm = book.dm();
-    QSqlQuery q = prepared(
-        dm, QStringLiteral("SELECT COALESCE((SELECT %1 FROM TRANSACT T WHERE T.FILERID = :FILERID1 AND "
-                           "T.TRANSID = :TRANSID1 AND T.DEBITACCOUNTID = 630 AND T.CREDITACCOUNTID = 1), 0) - "
-                           "COALESCE((SELECT SUM(%2) FROM TRANSACT C WHERE C.FILERID = :FILERID2 AND "
-                           "C.MASTERTRANSID = :TRANSID2 AND C.DEBITACCOUNTID = 100 AND C.CREDITACCOUNTID = 630), 0) "
-                           "FROM RDB$DATABASE")
-                .arg(exactAmount(QStringLiteral("T")), exactAmount(QStringLiteral("C"))));
-    q.bindValue(QStringLiteral(":FILERID1"), book.filerId());
-    q.bindValue(QStringLiteral(":TRANSID1"), transId);
-    q.bindValue(QStringLiteral(":FILERID2"), book.filerId());
-    q.bindValue(QStringLiteral(":TRANSID2"), transId);
+    Statement q(
+        dm, QStringLiteral(
+                "SELECT COALESCE((SELECT %1 FROM TRANSACT T WHERE T.FILERID = :FILERID1 AND "
+                "T.TRANSID = :TRANSID1 AND T.DEBITACCOUNTID = 630 AND T.CREDITACCOUNTID = 1), 0) - "
+                "COALESCE((SELECT SUM(%2) FROM TRANSACT C WHERE C.FILERID = :FILERID2 AND "
+                "C.MASTERTRANSID = :TRANSID2 AND C.DEBITACCOUNTID = 100 AND C.CREDITACCOUNTID = "
+                "630), 0) "
+                "FROM RDB$DATABASE")
+                .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")),
+                     ExactAmountSql(QStringLiteral("C.AMOUNT"))));
+    q.bind(QStringLiteral(":FILERID1"), book.filerId());
+    q.bind(QStringLiteral(":TRANSID1"), transId);
+    q.bind(QStringLiteral(":FILERID2"), book.filerId());
+    q.bind(QStringLiteral(":TRANSID2"), transId);
     return exactValue(q);
 }
 
@@ -546,18 +540,25 @@ bool DeleteDebtPayment(const Book& book, int transId) {
     return deleteSettlingRow(book, transId, Account::kCash, Account::kPreviousDebts, false);
 }
 
-Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate,
-                         const QDate& endDate) {
+Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate, const QDate& endDate) {
     Tdm& dm = book.dm();
-    QString sql = QStringLiteral("SELECT SUM(%1) FROM TRANSACT T WHERE T.FILERID = :FILERID").arg(exactAmount(QStringLiteral("T")));
+    return SumCommitteeTransactions(dm, book.filerId(), fromAccount, toAccount, beginDate,
+                                    endDate);
+}
+
+Currency SumCommitteeTransactions(Tdm& dm, const QString& filerId, int fromAccount, int toAccount,
+                                  const QDate& beginDate, const QDate& endDate) {
+    // Account 0 stands for any account on that side.
+    QString sql = QStringLiteral("SELECT SUM(%1) FROM TRANSACT T WHERE T.FILERID = :FILERID")
+                      .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")));
     if (fromAccount != 0) sql += QStringLiteral(" AND T.DEBITACCOUNTID = :FROMACCOUNT");
     if (toAccount != 0) sql += QStringLiteral(" AND T.CREDITACCOUNTID = :TOACCOUNT");
     sql += QStringLiteral(" AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :DAYAFTEREND");
-    QSqlQuery q = prepared(dm, sql);
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    if (fromAccount != 0) q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
-    if (toAccount != 0) q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
-    q.bindValue(QStringLiteral(":BEGINDATE"), QDateTime(beginDate, QTime(0, 0)));
-    q.bindValue(QStringLiteral(":DAYAFTEREND"), QDateTime(endDate.addDays(1), QTime(0, 0)));
-    return exactValue(q);
+    Statement q(dm, sql);
+    q.bind(QStringLiteral(":FILERID"), filerId);
+    if (fromAccount != 0) q.bind(QStringLiteral(":FROMACCOUNT"), fromAccount);
+    if (toAccount != 0) q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
+    q.bind(QStringLiteral(":BEGINDATE"), QDateTime(beginDate, QTime(0, 0)));
+    q.bind(QStringLiteral(":DAYAFTEREND"), QDateTime(endDate.addDays(1), QTime(0, 0)));
+    return Currency::fromExact(q.single());
 }

@@ -165,3 +165,7 @@ bool DeleteDebtPayment(const Book& book, int transId);
 // dated from `beginDate` through `endDate`; exact to the ten-thousandth. Throws DbError.
 Currency SumTransactions(const Book& book, int fromAccount, int toAccount, const QDate& beginDate,
                          const QDate& endDate);
+// The same sum for the committee `filerId`: the one query behind SumTransactions and the reports'
+// summary lines.
+Currency SumCommitteeTransactions(Tdm& dm, const QString& filerId, int fromAccount, int toAccount,
+                                  const QDate& beginDate, const QDate& endDate);

@@ -1,16 +1,15 @@
 #include "core/ledger/refunds.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "core/ledger/kinds.h"
-#include "store/periods.h"
 #include "core/limits/limits.h"
 #include "platform/clock.h"
-#include "store/opt_data.h"
 #include "store/db_error.h"
+#include "store/opt_data.h"
+#include "store/periods.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 using namespace Account;
@@ -57,27 +56,27 @@ struct NameSum {
 // Per name, the committee's rows of the pair dated from `start` (no lower bound when invalid)
 // to `end` inclusive, sums of 0 left out; ordered by name.
 QList<NameSum> sumsByName(const Book& book, int from, int to, const QDate& start, const QDate& end) {
-    Tdm& dm = book.dm();
-    QString sql = QStringLiteral("SELECT T.NAMEID, N.NAME, SUM(%1) FROM TRANSACT T LEFT JOIN NAMELIST N ON "
-                                 "N.FILERID = T.FILERID AND N.NAMEID = T.NAMEID WHERE T.FILERID = :FILERID AND "
-                                 "T.DEBITACCOUNTID = :FROMACCOUNT AND T.CREDITACCOUNTID = :TOACCOUNT AND "
-                                 "T.TRANSDATE < :DAYAFTEREND")
-                      .arg(ExactAmount(QStringLiteral("T")));
+    QString sql =
+        QStringLiteral(
+            "SELECT T.NAMEID, N.NAME, SUM(%1) FROM TRANSACT T LEFT JOIN NAMELIST N ON "
+            "N.FILERID = T.FILERID AND N.NAMEID = T.NAMEID WHERE T.FILERID = :FILERID AND "
+            "T.DEBITACCOUNTID = :FROMACCOUNT AND T.CREDITACCOUNTID = :TOACCOUNT AND "
+            "T.TRANSDATE < :DAYAFTEREND")
+            .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")));
     if (start.isValid()) sql += QStringLiteral(" AND T.TRANSDATE >= :STARTDATE");
-    sql += QStringLiteral(" GROUP BY T.NAMEID, N.NAME HAVING SUM(%1) <> 0 ORDER BY N.NAME, T.NAMEID")
-               .arg(ExactAmount(QStringLiteral("T")));
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":FROMACCOUNT"), from);
-    q.bindValue(QStringLiteral(":TOACCOUNT"), to);
-    q.bindValue(QStringLiteral(":DAYAFTEREND"), QDateTime(end.addDays(1), QTime(0, 0)));
-    if (start.isValid()) q.bindValue(QStringLiteral(":STARTDATE"), QDateTime(start, QTime(0, 0)));
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    sql +=
+        QStringLiteral(" GROUP BY T.NAMEID, N.NAME HAVING SUM(%1) <> 0 ORDER BY N.NAME, T.NAMEID")
+            .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")));
+    Statement q(book.dm(), sql);
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":FROMACCOUNT"), from);
+    q.bind(QStringLiteral(":TOACCOUNT"), to);
+    q.bind(QStringLiteral(":DAYAFTEREND"), QDateTime(end.addDays(1), QTime(0, 0)));
+    if (start.isValid()) q.bind(QStringLiteral(":STARTDATE"), QDateTime(start, QTime(0, 0)));
+    q.run();
     QList<NameSum> out;
     while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toString().trimmed(), Currency::fromRaw(q.value(2).toLongLong())});
+        out.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.exactAmount(2)});
     return out;
 }
 

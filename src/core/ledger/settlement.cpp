@@ -1,11 +1,10 @@
 #include "core/ledger/settlement.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "core/ledger/posting.h"
 #include "store/db_error.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 SettlementOutcome Settlement::refuse(const QString& text, SettlementField focus, Prompter::Kind kind) {
@@ -64,15 +63,13 @@ SettlementOutcome Settlement::inserted(int code, int transId) {
     return out;
 }
 
-QString ExactAmount(const QString& alias) {
-    return QStringLiteral("CAST(ROUND(%1.AMOUNT * 10000, 0) AS BIGINT)").arg(alias);
-}
-
 QString ChildSum(int fromAccount, int toAccount) {
-    return QStringLiteral("COALESCE((SELECT SUM(%1) FROM TRANSACT C WHERE C.FILERID = T.FILERID AND "
-                          "C.MASTERTRANSID = T.TRANSID AND C.TRANSID <> T.TRANSID AND C.DEBITACCOUNTID = %2 AND "
-                          "C.CREDITACCOUNTID = %3), 0)")
-        .arg(ExactAmount(QStringLiteral("C")))
+    return QStringLiteral(
+               "COALESCE((SELECT SUM(%1) FROM TRANSACT C WHERE C.FILERID = T.FILERID AND "
+               "C.MASTERTRANSID = T.TRANSID AND C.TRANSID <> T.TRANSID AND C.DEBITACCOUNTID = %2 "
+               "AND "
+               "C.CREDITACCOUNTID = %3), 0)")
+        .arg(ExactAmountSql(QStringLiteral("C.AMOUNT")))
         .arg(fromAccount)
         .arg(toAccount);
 }
@@ -81,7 +78,7 @@ QList<SettledRow> ReadSettledRows(const Book& book, int fromAccount, int toAccou
                                   const QList<std::pair<int, int>>& childPairs, bool unpaidOnly) {
     Tdm& dm = book.dm();
     QString sql = QStringLiteral("SELECT T.TRANSID, T.NAMEID, T.TRANSDATE, N.NAME, T.TRANSMEMO, ") +
-                  ExactAmount(QStringLiteral("T"));
+                  ExactAmountSql(QStringLiteral("T.AMOUNT"));
     for (const auto& [from, to] : childPairs) sql += QStringLiteral(", ") + ChildSum(from, to);
     // NAMEID is unique only within a committee.
     sql += QStringLiteral(" FROM TRANSACT T LEFT JOIN NAMELIST N ON N.FILERID = T.FILERID AND N.NAMEID = T.NAMEID "
@@ -89,13 +86,11 @@ QList<SettledRow> ReadSettledRows(const Book& book, int fromAccount, int toAccou
                           "T.CREDITACCOUNTID = :TOACCOUNT");
     if (unpaidOnly) sql += QStringLiteral(" AND (T.PAID IS NULL OR T.PAID <> 'T')");
     sql += QStringLiteral(" ORDER BY N.NAME, T.TRANSDATE, T.TRANSID");
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    q.bindValue(QStringLiteral(":FILERID"), book.filerId());
-    q.bindValue(QStringLiteral(":FROMACCOUNT"), fromAccount);
-    q.bindValue(QStringLiteral(":TOACCOUNT"), toAccount);
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    Statement q(dm, sql);
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":FROMACCOUNT"), fromAccount);
+    q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
+    q.run();
     QList<SettledRow> rows;
     while (q.next()) {
         SettledRow r;
@@ -104,8 +99,8 @@ QList<SettledRow> ReadSettledRows(const Book& book, int fromAccount, int toAccou
         r.date = q.value(2).toDateTime().date();
         r.name = q.value(3).toString().trimmed();
         r.memo = q.value(4).toString().trimmed();
-        r.amount = Currency::fromRaw(q.value(5).toLongLong());
-        for (int i = 0; i < childPairs.size(); ++i) r.childSums << Currency::fromRaw(q.value(6 + i).toLongLong());
+        r.amount = q.exactAmount(5);
+        for (int i = 0; i < childPairs.size(); ++i) r.childSums << q.exactAmount(6 + i);
         rows << r;
     }
     return rows;

@@ -10,6 +10,7 @@
 
 #include "core/committee/book.h"
 #include "platform/prompter.h"
+#include "store/columns.h"
 #include "store/currency.h"
 
 
@@ -107,14 +108,14 @@ private:
     Book book_;
 };
 
-// Memos are TRANSMEMO, 70 characters at most.
-inline constexpr int kMemoWidth = 70;
-// Check numbers are REFNO, 10 characters at most.
-inline constexpr int kCheckNumberWidth = 10;
+// Memos are TRANSMEMO, check numbers REFNO: as wide as the columns.
+inline const int kMemoWidth =
+    Columns::width(QStringLiteral("TRANSACT"), QStringLiteral("TRANSMEMO"));
+inline const int kCheckNumberWidth =
+    Columns::width(QStringLiteral("TRANSACT"), QStringLiteral("REFNO"));
 
-// SQL pieces the list statements share. `ChildSum` is the exact sum (in ten-thousandths) of the
-// rows of the pair that settle the row T, within T's committee; 0 when there are none.
-QString ExactAmount(const QString& alias);
+// The SQL piece the list statements share: the exact sum (ExactAmountSql, in ten-thousandths) of
+// the rows of the pair that settle the row T, within T's committee; 0 when there are none.
 QString ChildSum(int fromAccount, int toAccount);
 
 // A row that child rows settle (a bill, a debt, a loan, an in-kind contribution) with the sums of

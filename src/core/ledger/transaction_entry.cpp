@@ -1,16 +1,15 @@
 #include "core/ledger/transaction_entry.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <iterator>
 
-#include "store/periods.h"
 #include "core/limits/limits.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
+#include "store/periods.h"
 #include "store/sql_text.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
 
@@ -43,10 +42,8 @@ QString EntryNamesStatement(const QString& filerId, const QList<int>& types) {
 }
 
 QList<EntryName> ReadEntryNames(const Book& book, const QList<int>& types) {
-    Tdm& dm = book.dm();
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(EntryNamesStatement(book.filerId(), types))) throw DbError::fromSql(q.lastError());
+    Statement q(book.dm(), EntryNamesStatement(book.filerId(), types));
+    q.run();
     QList<EntryName> names;
     while (q.next())
         names.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),

@@ -1,11 +1,9 @@
 #include "core/limits/limit_rules.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/period_rules.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
 
@@ -31,10 +29,6 @@ bool wholeDollars(const std::optional<Currency>& a) {
 
 QVariant amountValue(const std::optional<Currency>& a) {
     return a ? QVariant(static_cast<double>(a->raw() / Currency::kScale)) : QVariant();
-}
-
-void run(QSqlQuery& q) {
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
 }
 
 }  // namespace
@@ -89,34 +83,41 @@ LimitProblem CheckLimit(const LimitRow& row, const QList<LimitRow>& existing, bo
 
 bool SaveLimit(Tdm& dm, const LimitRow& row) {
     UnitOfWork work(dm);
-    QSqlQuery q(dm.db());
-    q.prepare(QStringLiteral("select count(*) from LIMITS where CYCLE = :CYCLE and CONTRIBUTIONTYPE = :TYPE"));
-    q.bindValue(QStringLiteral(":CYCLE"), row.cycle);
-    q.bindValue(QStringLiteral(":TYPE"), row.contributionType);
-    run(q);
-    const bool added = q.next() && q.value(0).toInt() == 0;
-    q.finish();
-    q.prepare(added ? QStringLiteral("insert into LIMITS (CYCLE, CONTRIBUTIONTYPE, DESCRIPTION, REVISEDDATE, LOCALLIMIT, "
-                                     "STATEWIDELIMIT, STATUTES, LEGLIMIT, CCECLEGLIMIT, CCECSTATEWIDELIMIT) values "
-                                     "(:CYCLE, :TYPE, :DESCRIPTION, :REVISEDDATE, :LOCALLIMIT, :STATEWIDELIMIT, "
-                                     ":STATUTES, :LEGLIMIT, :CCECLEGLIMIT, :CCECSTATEWIDELIMIT)")
-                    : QStringLiteral("update LIMITS set DESCRIPTION = :DESCRIPTION, REVISEDDATE = :REVISEDDATE, "
-                                     "LOCALLIMIT = :LOCALLIMIT, STATEWIDELIMIT = :STATEWIDELIMIT, STATUTES = :STATUTES, "
-                                     "LEGLIMIT = :LEGLIMIT, CCECLEGLIMIT = :CCECLEGLIMIT, "
-                                     "CCECSTATEWIDELIMIT = :CCECSTATEWIDELIMIT "
-                                     "where CYCLE = :CYCLE and CONTRIBUTIONTYPE = :TYPE"));
-    q.bindValue(QStringLiteral(":CYCLE"), row.cycle);
-    q.bindValue(QStringLiteral(":TYPE"), row.contributionType);
-    q.bindValue(QStringLiteral(":DESCRIPTION"), row.description);
-    q.bindValue(QStringLiteral(":REVISEDDATE"),
-                row.revisedDate.isValid() ? QVariant(QDateTime(row.revisedDate, QTime(0, 0))) : QVariant());
-    q.bindValue(QStringLiteral(":LOCALLIMIT"), amountValue(row.localLimit));
-    q.bindValue(QStringLiteral(":STATEWIDELIMIT"), amountValue(row.statewideLimit));
-    q.bindValue(QStringLiteral(":STATUTES"), row.statutes);
-    q.bindValue(QStringLiteral(":LEGLIMIT"), amountValue(row.legislativeLimit));
-    q.bindValue(QStringLiteral(":CCECLEGLIMIT"), amountValue(row.ccecLegislativeLimit));
-    q.bindValue(QStringLiteral(":CCECSTATEWIDELIMIT"), amountValue(row.ccecStatewideLimit));
-    run(q);
+    Statement count(
+        dm, QStringLiteral(
+                "select count(*) from LIMITS where CYCLE = :CYCLE and CONTRIBUTIONTYPE = :TYPE"));
+    count.bind(QStringLiteral(":CYCLE"), row.cycle)
+        .bind(QStringLiteral(":TYPE"), row.contributionType)
+        .run();
+    const bool added = count.next() && count.integer(0) == 0;
+    Statement q(
+        dm,
+        added ? QStringLiteral(
+                    "insert into LIMITS (CYCLE, CONTRIBUTIONTYPE, DESCRIPTION, REVISEDDATE, "
+                    "LOCALLIMIT, "
+                    "STATEWIDELIMIT, STATUTES, LEGLIMIT, CCECLEGLIMIT, CCECSTATEWIDELIMIT) values "
+                    "(:CYCLE, :TYPE, :DESCRIPTION, :REVISEDDATE, :LOCALLIMIT, :STATEWIDELIMIT, "
+                    ":STATUTES, :LEGLIMIT, :CCECLEGLIMIT, :CCECSTATEWIDELIMIT)")
+              : QStringLiteral(
+                    "update LIMITS set DESCRIPTION = :DESCRIPTION, REVISEDDATE = :REVISEDDATE, "
+                    "LOCALLIMIT = :LOCALLIMIT, STATEWIDELIMIT = :STATEWIDELIMIT, STATUTES = "
+                    ":STATUTES, "
+                    "LEGLIMIT = :LEGLIMIT, CCECLEGLIMIT = :CCECLEGLIMIT, "
+                    "CCECSTATEWIDELIMIT = :CCECSTATEWIDELIMIT "
+                    "where CYCLE = :CYCLE and CONTRIBUTIONTYPE = :TYPE"));
+    q.bind(QStringLiteral(":CYCLE"), row.cycle);
+    q.bind(QStringLiteral(":TYPE"), row.contributionType);
+    q.bind(QStringLiteral(":DESCRIPTION"), row.description);
+    q.bind(QStringLiteral(":REVISEDDATE"), row.revisedDate.isValid()
+                                               ? QVariant(QDateTime(row.revisedDate, QTime(0, 0)))
+                                               : QVariant());
+    q.bind(QStringLiteral(":LOCALLIMIT"), amountValue(row.localLimit));
+    q.bind(QStringLiteral(":STATEWIDELIMIT"), amountValue(row.statewideLimit));
+    q.bind(QStringLiteral(":STATUTES"), row.statutes);
+    q.bind(QStringLiteral(":LEGLIMIT"), amountValue(row.legislativeLimit));
+    q.bind(QStringLiteral(":CCECLEGLIMIT"), amountValue(row.ccecLegislativeLimit));
+    q.bind(QStringLiteral(":CCECSTATEWIDELIMIT"), amountValue(row.ccecStatewideLimit));
+    q.run();
     work.commit(ChangeSet::limits());
     return added;
 }

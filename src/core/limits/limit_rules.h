@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/limits/limits.h"
+#include "store/columns.h"
 
 class Tdm;
 
@@ -31,8 +32,10 @@ struct LimitProblem {
     bool ok() const { return message.isEmpty(); }
 };
 
-constexpr int kLimitDescriptionWidth = 90;
-constexpr int kLimitStatutesWidth = 60;
+inline const int kLimitDescriptionWidth =
+    Columns::width(QStringLiteral("LIMITS"), QStringLiteral("DESCRIPTION"));
+inline const int kLimitStatutesWidth =
+    Columns::width(QStringLiteral("LIMITS"), QStringLiteral("STATUTES"));
 
 // The message for a cap that is not a whole number of dollars of 0 or more (or is missing).
 QString LimitAmountMessage(LimitField field);

@@ -1,15 +1,12 @@
 #include "core/limits/limits.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 #include <QtMath>
 #include <algorithm>
 
-#include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/opt_data.h"
 #include "store/sql_text.h"
 #include "store/statement.h"
 #include "store/tdm.h"
@@ -21,13 +18,6 @@ namespace {
 const QDate kZeroDate(1899, 12, 30);
 
 QString boundLiteral(const QDate& date) { return SqlDateLiteral(date.isValid() ? date : kZeroDate); }
-
-QSqlQuery runQuery(Tdm& dm, const QString& sql) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
-    return q;
-}
 
 int intOrZero(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
@@ -102,12 +92,14 @@ Currency contributorTotal(Tdm& dm, const LimitContext& c, const ClassRule& rule,
             .arg(nameId)
             .arg(windowCondition(c), rule.nameCondition)
             .arg(rule.incomeAccount);
-    QSqlQuery q = runQuery(dm, sql);
+    Statement q(dm, sql);
+    q.run();
     Currency received;
     Currency refunded;
-    while (NextRow(q)) {
-        const Currency amount = Currency::fromVariant(q.value(0));
-        if (q.value(1).toInt() == 100) received += amount;
+    while (q.next()) {
+        const Currency amount = q.amount(0);
+        if (q.integer(1) == 100)
+            received += amount;
         else refunded += amount;
     }
     return received - refunded;
@@ -145,9 +137,10 @@ QList<ListedName> listedNames(Tdm& dm, const LimitContext& c, const QString& con
                             "and %3 and n.USER4 <> ''\n"
                             "order by n.NAME, n.NAMEID")
                             .arg(SqlQuote(c.filerId), windowCondition(c), condition);
-    QSqlQuery q = runQuery(dm, sql);
+    Statement q(dm, sql);
+    q.run();
     QList<ListedName> out;
-    while (NextRow(q)) out.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    while (q.next()) out.append({q.integer(0), q.text(1)});
     return out;
 }
 
@@ -163,10 +156,11 @@ OfficeLevel OfficeLevelOf(int candOfficeId) {
 LimitCommittee ReadLimitCommittee(const Book& book) {
     Tdm& dm = book.dm();
     LimitCommittee c;
-    QSqlQuery q = runQuery(dm, QStringLiteral("select COMMITTEETYPEID, CANDYEAR, CANDOFFICEID, CECDATE from ORGS "
-                                              "where FILERID = %1")
-                                   .arg(SqlQuote(book.filerId())));
-    if (!NextRow(q)) return c;
+    Statement q(dm,
+                QStringLiteral("select COMMITTEETYPEID, CANDYEAR, CANDOFFICEID, CECDATE from ORGS "
+                               "where FILERID = %1")
+                    .arg(SqlQuote(book.filerId())));
+    if (!q.run().next()) return c;
     c.committeeTypeId = intOrZero(q.value(0));
     c.candYear = intOrZero(q.value(1));
     c.candOfficeId = intOrZero(q.value(2));
@@ -350,28 +344,35 @@ QString AppliedLimitsNote(const AppliedLimits& applied) {
 }
 
 QList<LimitRow> ReadLimits(Tdm& dm) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from Limits order by Cycle desc, ContributionType")))
-        throw DbError::fromSql(q.lastError());
+    Statement q(dm, QStringLiteral("select * from Limits order by Cycle desc, ContributionType"));
+    q.run();
+    const int cDescription = q.column(QStringLiteral("DESCRIPTION"));
+    const int cLocal = q.column(QStringLiteral("LOCALLIMIT"));
+    const int cLegislative = q.column(QStringLiteral("LEGLIMIT"));
+    const int cStatewide = q.column(QStringLiteral("STATEWIDELIMIT"));
+    const int cCycle = q.column(QStringLiteral("CYCLE"));
+    const int cStatutes = q.column(QStringLiteral("STATUTES"));
+    const int cType = q.column(QStringLiteral("CONTRIBUTIONTYPE"));
+    const int cRevised = q.column(QStringLiteral("REVISEDDATE"));
+    const int cCcecLegislative = q.column(QStringLiteral("CCECLEGLIMIT"));
+    const int cCcecStatewide = q.column(QStringLiteral("CCECSTATEWIDELIMIT"));
     auto amount = [](const QVariant& v) -> std::optional<Currency> {
         if (v.isNull()) return std::nullopt;
         return Currency::fromVariant(v);
     };
     QList<LimitRow> rows;
-    while (NextRow(q)) {
-        const QSqlRecord r = q.record();
+    while (q.next()) {
         LimitRow row;
-        row.description = r.value(QStringLiteral("DESCRIPTION")).toString().trimmed();
-        row.localLimit = amount(r.value(QStringLiteral("LOCALLIMIT")));
-        row.legislativeLimit = amount(r.value(QStringLiteral("LEGLIMIT")));
-        row.statewideLimit = amount(r.value(QStringLiteral("STATEWIDELIMIT")));
-        row.cycle = r.value(QStringLiteral("CYCLE")).toInt();
-        row.statutes = r.value(QStringLiteral("STATUTES")).toString().trimmed();
-        row.contributionType = r.value(QStringLiteral("CONTRIBUTIONTYPE")).toInt();
-        row.revisedDate = r.value(QStringLiteral("REVISEDDATE")).toDate();
-        row.ccecLegislativeLimit = amount(r.value(QStringLiteral("CCECLEGLIMIT")));
-        row.ccecStatewideLimit = amount(r.value(QStringLiteral("CCECSTATEWIDELIMIT")));
+        row.description = q.text(cDescription);
+        row.localLimit = amount(q.value(cLocal));
+        row.legislativeLimit = amount(q.value(cLegislative));
+        row.statewideLimit = amount(q.value(cStatewide));
+        row.cycle = q.integer(cCycle);
+        row.statutes = q.text(cStatutes);
+        row.contributionType = q.integer(cType);
+        row.revisedDate = q.value(cRevised).toDate();
+        row.ccecLegislativeLimit = amount(q.value(cCcecLegislative));
+        row.ccecStatewideLimit = amount(q.value(cCcecStatewide));
         rows.append(row);
     }
     return rows;

@@ -1,12 +1,11 @@
 #include "core/names/filtered_export.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace FilteredExport {
@@ -70,11 +69,9 @@ QList<Contributor> Contributors(const Book& book, const Criteria& criteria) {
     bound(criteria.enteredFrom, QStringLiteral("t.TRANSTS >= :ENTEREDFROM"), QStringLiteral("ENTEREDFROM"));
     bound(criteria.enteredTo, QStringLiteral("t.TRANSTS < :ENTEREDTO"), QStringLiteral("ENTEREDTO"));
 
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    for (const auto& [name, value] : values) q.bindValue(name, value);
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    Statement q(dm, sql);
+    for (const auto& [name, value] : values) q.bind(name, value);
+    q.run();
 
     QList<Contributor> list;
     QHash<int, qsizetype> index;
@@ -92,9 +89,8 @@ QList<Contributor> Contributors(const Book& book, const Criteria& criteria) {
             found = index.insert(nameId, list.size());
             list.append(c);
         }
-        list[*found].contribution += Currency::fromVariant(q.value(19));
+        list[*found].contribution += q.amount(19);
     }
-    if (q.lastError().isValid()) throw DbError::fromSql(q.lastError());
 
     list.removeIf([&](const Contributor& c) {
         return (criteria.minimum && c.contribution < *criteria.minimum) ||

@@ -2,12 +2,11 @@
 
 #include <QMetaType>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/columns.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/entry_rules.h"
 #include "store/helpers.h"
@@ -24,27 +23,18 @@ QString withoutTrailingBlanks(QString s) {
     return s;
 }
 
-QSqlQuery run(Tdm& dm, const QString& sql) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError::fromSql(q.lastError());
-    return q;
-}
+const QString kNameList = QStringLiteral("NAMELIST");
 
-struct ColumnInfo {
-    const char* name;
-    int width;  // 0: a number column
-};
-constexpr ColumnInfo kColumns[] = {
-    {"NAME", 50},    {"ADDRESS1", 40}, {"ADDRESS2", 40},    {"CITY", 20},     {"STATE", 5},
-    {"ZIP", 10},     {"PHONE", 14},    {"OCCUPATION", 50},  {"EMPLOYER", 50}, {"PACID", 20},
-    {"OFFICEID", 0}, {"CANDYEAR", 0},  {"FAXPHONE", 14},    {"EMAIL", 30},    {"USER1", 10},
-    {"USER2", 10},   {"USER3", 10},    {"AFFILIATION", 15},
+// The columns the names window edits, in its order; their types and widths are the table's.
+constexpr const char* kColumns[] = {
+    "NAME",     "ADDRESS1",   "ADDRESS2", "CITY",  "STATE",    "ZIP",
+    "PHONE",    "OCCUPATION", "EMPLOYER", "PACID", "OFFICEID", "CANDYEAR",
+    "FAXPHONE", "EMAIL",      "USER1",    "USER2", "USER3",    "AFFILIATION",
 };
 
 bool isNumberColumn(const QString& column) {
-    for (const ColumnInfo& c : kColumns)
-        if (column == QLatin1String(c.name)) return c.width == 0;
+    for (const char* c : kColumns)
+        if (column == QLatin1String(c)) return !Columns::find(kNameList, column)->isText();
     return false;
 }
 
@@ -93,14 +83,13 @@ QString NamesList::selectStatement(const QString& filerId, int lowType, int high
 }
 
 QList<NamesList::Row> NamesList::read(const Book& book, int lowType, int highType, bool descending) {
-    Tdm& dm = book.dm();
-    QSqlQuery q = run(dm, selectStatement(book.filerId(), lowType, highType, descending));
-    const QSqlRecord r = q.record();
-    const int id = r.indexOf(QStringLiteral("NAMEID"));
-    const int type = r.indexOf(QStringLiteral("NAMETYPEID"));
-    const int name = r.indexOf(QStringLiteral("NAME"));
+    Statement q(book.dm(), selectStatement(book.filerId(), lowType, highType, descending));
+    q.run();
+    const int id = q.columnOrMissing(QStringLiteral("NAMEID"));
+    const int type = q.columnOrMissing(QStringLiteral("NAMETYPEID"));
+    const int name = q.columnOrMissing(QStringLiteral("NAME"));
     // The type's caption is the last column of the statement.
-    const int caption = r.count() - 1;
+    const int caption = q.columnCount() - 1;
     QList<Row> rows;
     while (q.next())
         rows.append({q.value(id).toInt(), q.value(type).toInt(),
@@ -186,22 +175,26 @@ QVariant NamesListModel::headerData(int section, Qt::Orientation orientation, in
 const QStringList& NameRecord::editableColumns() {
     static const QStringList list = [] {
         QStringList out;
-        for (const ColumnInfo& c : kColumns) out << QLatin1String(c.name);
+        for (const char* c : kColumns) out << QLatin1String(c);
         return out;
     }();
     return list;
 }
 
 const QStringList& NameRecord::requiredColumns() {
-    static const QStringList list = {QStringLiteral("NAME"), QStringLiteral("ADDRESS1"),
-                                     QStringLiteral("CITY"), QStringLiteral("STATE"),
-                                     QStringLiteral("ZIP")};
+    // NAME, ADDRESS1, CITY, STATE and ZIP.
+    static const QStringList list = [] {
+        QStringList out;
+        for (const char* c : kColumns)
+            if (Columns::isRequired(kNameList, QLatin1String(c))) out << QLatin1String(c);
+        return out;
+    }();
     return list;
 }
 
 int NameRecord::columnWidth(const QString& column) {
-    for (const ColumnInfo& c : kColumns)
-        if (column.toUpper() == QLatin1String(c.name)) return c.width;
+    for (const char* c : kColumns)
+        if (column.toUpper() == QLatin1String(c)) return Columns::width(kNameList, column);
     return 0;
 }
 
@@ -214,17 +207,16 @@ NameRecord NameRecord::create(int nameTypeId) {
 }
 
 NameRecord NameRecord::load(const Book& book, int nameId) {
-    Tdm& dm = book.dm();
-    QSqlQuery q = run(dm, QStringLiteral("select * from NAMELIST where FILERID = ") +
-                              SqlQuote(book.filerId()) + QStringLiteral(" and NAMEID = ") +
-                              QString::number(nameId));
-    if (!q.next())
+    Statement q(book.dm(), QStringLiteral("select * from NAMELIST where FILERID = ") +
+                        SqlQuote(book.filerId()) + QStringLiteral(" and NAMEID = ") +
+                        QString::number(nameId));
+    if (!q.run().next())
         throw DbError(
             QStringLiteral("The name %1 is not in the names list of this committee.").arg(nameId));
     NameRecord r;
     r.nameId_ = nameId;
-    r.nameTypeId_ = q.value(QStringLiteral("NAMETYPEID")).toInt();
-    for (const QString& column : editableColumns()) r.setValue(column, q.value(column));
+    r.nameTypeId_ = q.integer(q.column(QStringLiteral("NAMETYPEID")));
+    for (const QString& column : editableColumns()) r.setValue(column, q.value(q.column(column)));
     r.markUnchanged();
     return r;
 }
@@ -293,45 +285,48 @@ int NameRecord::write(const Book& book) {
     const QDateTime now = Clock::now();
     const QString filerId = book.filerId();
     const QStringList& columns = editableColumns();
-    QSqlQuery q(dm.db());
     int id = nameId_;
+    QString sql;
+    QVariant user4;
     if (isNew()) {
         id = NextID(dm, filerId, QStringLiteral("NameList"), QStringLiteral("NameID"));
         QStringList params;
         for (const QString& c : columns) params << QLatin1Char(':') + c;
-        const QString sql =
-            QStringLiteral(
-                "INSERT INTO NAMELIST (FILERID, NAMEID, NAMETS, NAMETYPEID, %1, "
-                "MODIFIED_DATE, MODIFIED_USER, DELETED, USER4)\n"
-                "VALUES (:FILERID, :NAMEID, :NAMETS, :NAMETYPEID, %2, :MODIFIED_DATE, "
-                ":MODIFIED_USER, 'F', :USER4)")
-                .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-        if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-        q.bindValue(QStringLiteral(":NAMETS"), now);
-        q.bindValue(QStringLiteral(":NAMETYPEID"), nameTypeId_);
+        sql = QStringLiteral(
+                  "INSERT INTO NAMELIST (FILERID, NAMEID, NAMETS, NAMETYPEID, %1, "
+                  "MODIFIED_DATE, MODIFIED_USER, DELETED, USER4)\n"
+                  "VALUES (:FILERID, :NAMEID, :NAMETS, :NAMETYPEID, %2, :MODIFIED_DATE, "
+                  ":MODIFIED_USER, 'F', :USER4)")
+                  .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
         // The class the limit checks list the name under.
         const QString contributorClass = DefaultContributorClass(nameTypeId_);
-        q.bindValue(QStringLiteral(":USER4"), contributorClass.isEmpty() ? nullFor(QStringLiteral("USER4")) : QVariant(contributorClass));
+        user4 = contributorClass.isEmpty() ? nullFor(QStringLiteral("USER4"))
+                                           : QVariant(contributorClass);
     } else {
         QStringList assignments;
         for (const QString& c : columns) assignments << c + QStringLiteral(" = :") + c;
-        const QString sql = QStringLiteral(
-                                "UPDATE NAMELIST SET %1, MODIFIED_DATE = :MODIFIED_DATE, "
-                                "MODIFIED_USER = :MODIFIED_USER\n"
-                                "WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
-                                .arg(assignments.join(QStringLiteral(", ")));
-        if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
+        sql = QStringLiteral(
+                  "UPDATE NAMELIST SET %1, MODIFIED_DATE = :MODIFIED_DATE, "
+                  "MODIFIED_USER = :MODIFIED_USER\n"
+                  "WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
+                  .arg(assignments.join(QStringLiteral(", ")));
     }
-    q.bindValue(QStringLiteral(":FILERID"), filerId);
-    q.bindValue(QStringLiteral(":NAMEID"), id);
-    q.bindValue(QStringLiteral(":MODIFIED_DATE"), now);
-    q.bindValue(QStringLiteral(":MODIFIED_USER"), QStringLiteral("USER"));
+    Statement q(dm, sql);
+    if (isNew()) {
+        q.bind(QStringLiteral(":NAMETS"), now);
+        q.bind(QStringLiteral(":NAMETYPEID"), nameTypeId_);
+        q.bind(QStringLiteral(":USER4"), user4);
+    }
+    q.bind(QStringLiteral(":FILERID"), filerId);
+    q.bind(QStringLiteral(":NAMEID"), id);
+    q.bind(QStringLiteral(":MODIFIED_DATE"), now);
+    q.bind(QStringLiteral(":MODIFIED_USER"), QStringLiteral("USER"));
     for (const QString& c : columns) {
         const QVariant v = value(c);
-        q.bindValue(QLatin1Char(':') + c, v.isValid() ? v : nullFor(c));
+        q.bind(QLatin1Char(':') + c, v.isValid() ? v : nullFor(c));
     }
-    dm.exec(q);
-    if (!isNew() && q.numRowsAffected() != 1)
+    q.run();
+    if (!isNew() && q.rowsAffected() != 1)
         throw DbError(QStringLiteral("The name is no longer in the names list of this committee."));
     nameId_ = id;
     markUnchanged();

@@ -1,11 +1,12 @@
 #include "core/reports/ledra_report.h"
 
 #include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
+#include "core/ledger/posting.h"
+#include "store/currency.h"
 #include "store/db_error.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -14,29 +15,18 @@ const QDate kEarliest(1900, 1, 1);
 
 // Amounts are stored as floating dollars; each row is turned into ten-thousandths by the engine
 // and summed there as integers, so a sum is exact and converted to Currency once.
-const QString kExactAmount = QStringLiteral("CAST(ROUND(T.AMOUNT * 10000, 0) AS BIGINT)");
-
-QSqlQuery prepared(Tdm& dm, const QString& sql) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError::fromSql(q.lastError());
-    return q;
-}
-
-void run(QSqlQuery& q) {
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
-}
+const QString kExactAmount = ExactAmountSql(QStringLiteral("T.AMOUNT"));
 
 QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
-
-Currency exact(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromRaw(v.toLongLong()); }
 
 std::optional<int> optionalInt(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     return v.toInt();
 }
 
-QString text(const QSqlQuery& q, const char* column) { return q.value(QString::fromLatin1(column)).toString(); }
+QString text(const Statement& q, const char* column) {
+    return q.value(q.column(QString::fromLatin1(column))).toString();
+}
 
 // "(T.DEBITACCOUNTID=f AND T.CREDITACCOUNTID=t) OR ..." for the schedule's pairs.
 QString pairCondition(const QList<TReportSetupTransItem>& pairs) {
@@ -59,7 +49,7 @@ void addIfNotEmpty(QStringList& lines, const QString& line) {
 }
 
 // NAME, ADDRESS1, ADDRESS2 and the city line, which is always there.
-void addNameAndAddress(QStringList& lines, const QSqlQuery& q, bool withName) {
+void addNameAndAddress(QStringList& lines, const Statement& q, bool withName) {
     if (withName) addIfNotEmpty(lines, text(q, "NAME"));
     addIfNotEmpty(lines, text(q, "ADDRESS1"));
     addIfNotEmpty(lines, text(q, "ADDRESS2"));
@@ -151,23 +141,24 @@ QString ReportOneLineAddress(const QString& line1, const QString& line2, const Q
 }
 
 std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filerId) {
-    QSqlQuery q = prepared(dm, QStringLiteral(
-                                   "SELECT O.*, C.COMMITTEETYPEDESCRIPTION, F.OFFICENAME, CO.COUNTYNAME FROM ORGS O "
-                                   "LEFT JOIN COMTYPE C ON C.COMMITTEETYPEID = O.COMMITTEETYPEID "
-                                   "LEFT JOIN OFFCODE F ON F.OFFICEID = O.CANDOFFICEID "
-                                   "LEFT JOIN COUNTIES CO ON CO.COUNTYID = O.CANDCOUNTYID "
-                                   "WHERE O.FILERID = :FILERID"));
-    q.bindValue(QStringLiteral(":FILERID"), filerId.trimmed());
-    run(q);
+    Statement q(
+        dm, QStringLiteral(
+                "SELECT O.*, C.COMMITTEETYPEDESCRIPTION, F.OFFICENAME, CO.COUNTYNAME FROM ORGS O "
+                "LEFT JOIN COMTYPE C ON C.COMMITTEETYPEID = O.COMMITTEETYPEID "
+                "LEFT JOIN OFFCODE F ON F.OFFICEID = O.CANDOFFICEID "
+                "LEFT JOIN COUNTIES CO ON CO.COUNTYID = O.CANDCOUNTYID "
+                "WHERE O.FILERID = :FILERID"));
+    q.bind(QStringLiteral(":FILERID"), filerId.trimmed());
+    q.run();
     if (!q.next()) return std::nullopt;
     ReportCommittee c;
     c.filerId = text(q, "FILERID").trimmed();
-    c.committeeTypeId = q.value(QStringLiteral("COMMITTEETYPEID")).toInt();
+    c.committeeTypeId = q.integer(q.column(QStringLiteral("COMMITTEETYPEID")));
     c.name = text(q, "NAME");
     c.committeeTypeDescription = text(q, "COMMITTEETYPEDESCRIPTION");
     c.candName = text(q, "CANDNAME");
-    c.candOfficeId = optionalInt(q.value(QStringLiteral("CANDOFFICEID")));
-    c.candYear = optionalInt(q.value(QStringLiteral("CANDYEAR")));
+    c.candOfficeId = optionalInt(q.value(q.column(QStringLiteral("CANDOFFICEID"))));
+    c.candYear = optionalInt(q.value(q.column(QStringLiteral("CANDYEAR"))));
     c.candOfficeName = text(q, "OFFICENAME").trimmed();
     c.countyName = text(q, "COUNTYNAME");
     c.address3 = ReportCityLine(text(q, "CITY"), text(q, "STATE"), text(q, "ZIP"));
@@ -185,7 +176,9 @@ std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filer
     }
     // A block whose columns are named PREFIX + ADDRESS1 ... ZIP.
     const auto block = [&](const char* prefix) {
-        const auto col = [&](const char* name) { return q.value(QString::fromLatin1(prefix) + QLatin1String(name)).toString(); };
+        const auto col = [&](const char* name) {
+            return q.value(q.column(QString::fromLatin1(prefix) + QLatin1String(name))).toString();
+        };
         return ReportOneLineAddress(col("ADDRESS1"), col("ADDRESS2"),
                                     ReportCityLine(col("CITY"), col("STATE"), col("ZIP")));
     };
@@ -219,43 +212,36 @@ TLedraReport::TLedraReport(Tdm& dm, ReportCommittee committee, ReportContext con
     : dm_(dm), committee_(std::move(committee)), context_(std::move(context)) {}
 
 Currency TLedraReport::sum(int from, int to, const QDate& begin, const QDate& end) {
-    QString sql = QStringLiteral("SELECT SUM(%1) FROM TRANSACT T WHERE T.FILERID = :FILERID").arg(kExactAmount);
-    if (from != 0) sql += QStringLiteral(" AND T.DEBITACCOUNTID = %1").arg(from);
-    if (to != 0) sql += QStringLiteral(" AND T.CREDITACCOUNTID = %1").arg(to);
-    sql += QStringLiteral(" AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE");
-    QSqlQuery q = prepared(dm_, sql);
-    q.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-    q.bindValue(QStringLiteral(":BEGINDATE"), midnight(begin));
-    q.bindValue(QStringLiteral(":ENDDATE"), midnight(end.addDays(1)));
-    run(q);
-    return q.next() ? exact(q.value(0)) : Currency();
+    return SumCommitteeTransactions(dm_, committee_.filerId, from, to, begin, end);
 }
 
 Currency TLedraReport::outstandingBills(const QDate& begin) {
     const QDateTime endExclusive = midnight(context_.periodEnd.addDays(1));
-    QSqlQuery bills = prepared(dm_, QStringLiteral("SELECT SUM(%1) FROM TRANSACT T WHERE T.FILERID = :FILERID "
-                                                   "AND T.DEBITACCOUNTID = 400 AND T.CREDITACCOUNTID = 700 "
-                                                   "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE")
-                                        .arg(kExactAmount));
-    bills.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-    bills.bindValue(QStringLiteral(":BEGINDATE"), midnight(begin));
-    bills.bindValue(QStringLiteral(":ENDDATE"), endExclusive);
-    run(bills);
-    const Currency billed = bills.next() ? exact(bills.value(0)) : Currency();
+    Statement bills(dm_, QStringLiteral("SELECT SUM(%1) FROM TRANSACT T WHERE T.FILERID = :FILERID "
+                                        "AND T.DEBITACCOUNTID = 400 AND T.CREDITACCOUNTID = 700 "
+                                        "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE")
+                             .arg(kExactAmount));
+    bills.bind(QStringLiteral(":FILERID"), committee_.filerId);
+    bills.bind(QStringLiteral(":BEGINDATE"), midnight(begin));
+    bills.bind(QStringLiteral(":ENDDATE"), endExclusive);
+    bills.run();
+    const Currency billed = bills.next() ? bills.exactAmount(0) : Currency();
 
-    QSqlQuery settled = prepared(
-        dm_, QStringLiteral("SELECT SUM(%1) FROM TRANSACT T JOIN TRANSACT T1 ON T1.FILERID = T.FILERID AND "
-                            "T1.TRANSID = T.MASTERTRANSID WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
-                            "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE "
-                            "AND T1.DEBITACCOUNTID = 400 AND T1.CREDITACCOUNTID = 700 "
-                            "AND T1.TRANSDATE < :ENDDATE2 AND T1.TRANSDATE >= :BEGINDATE")
-                 .arg(kExactAmount));
-    settled.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-    settled.bindValue(QStringLiteral(":ENDDATE"), endExclusive);
-    settled.bindValue(QStringLiteral(":ENDDATE2"), endExclusive);
-    settled.bindValue(QStringLiteral(":BEGINDATE"), midnight(begin));
-    run(settled);
-    const Currency paid = settled.next() ? exact(settled.value(0)) : Currency();
+    Statement settled(
+        dm_,
+        QStringLiteral(
+            "SELECT SUM(%1) FROM TRANSACT T JOIN TRANSACT T1 ON T1.FILERID = T.FILERID AND "
+            "T1.TRANSID = T.MASTERTRANSID WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
+            "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE "
+            "AND T1.DEBITACCOUNTID = 400 AND T1.CREDITACCOUNTID = 700 "
+            "AND T1.TRANSDATE < :ENDDATE2 AND T1.TRANSDATE >= :BEGINDATE")
+            .arg(kExactAmount));
+    settled.bind(QStringLiteral(":FILERID"), committee_.filerId);
+    settled.bind(QStringLiteral(":ENDDATE"), endExclusive);
+    settled.bind(QStringLiteral(":ENDDATE2"), endExclusive);
+    settled.bind(QStringLiteral(":BEGINDATE"), midnight(begin));
+    settled.run();
+    const Currency paid = settled.next() ? settled.exactAmount(0) : Currency();
     return billed - paid;
 }
 
@@ -349,33 +335,43 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
     const TReportSetupItem& d = ReportSetup().at(def);
     const QString pairs = pairCondition(d.Trans);
     const QDateTime endExclusive = midnight(context_.periodEnd.addDays(1));
-    QSqlQuery q = prepared(
-        dm_, QStringLiteral("SELECT T.TRANSID, T.TRANSDATE, T.NAMEID, T.DEBITACCOUNTID, T.CREDITACCOUNTID, "
-                            "%1 AS EXACTAMOUNT, T.TRANSMEMO, T.BENEFIT, T.CANDIDATEID, N.NAME, N.ADDRESS1, "
-                            "N.ADDRESS2, N.CITY, N.STATE, N.ZIP, N.OCCUPATION, N.EMPLOYER, N.NAMETYPEID "
-                            "FROM TRANSACT T LEFT JOIN NAMELIST N ON T.FILERID = N.FILERID AND T.NAMEID = N.NAMEID "
-                            "WHERE T.FILERID = :FILERID AND %2 "
-                            "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE AND %1 <> 0 "
-                            "ORDER BY T.TRANSDATE, N.NAME, T.TRANSID")
-                 .arg(kExactAmount, pairs));
-    q.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-    q.bindValue(QStringLiteral(":BEGINDATE"), midnight(context_.periodBegin));
-    q.bindValue(QStringLiteral(":ENDDATE"), endExclusive);
-    run(q);
+    Statement q(
+        dm_,
+        QStringLiteral(
+            "SELECT T.TRANSID, T.TRANSDATE, T.NAMEID, T.DEBITACCOUNTID, T.CREDITACCOUNTID, "
+            "%1 AS EXACTAMOUNT, T.TRANSMEMO, T.BENEFIT, T.CANDIDATEID, N.NAME, N.ADDRESS1, "
+            "N.ADDRESS2, N.CITY, N.STATE, N.ZIP, N.OCCUPATION, N.EMPLOYER, N.NAMETYPEID "
+            "FROM TRANSACT T LEFT JOIN NAMELIST N ON T.FILERID = N.FILERID AND T.NAMEID = N.NAMEID "
+            "WHERE T.FILERID = :FILERID AND %2 "
+            "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE AND %1 <> 0 "
+            "ORDER BY T.TRANSDATE, N.NAME, T.TRANSID")
+            .arg(kExactAmount, pairs));
+    q.bind(QStringLiteral(":FILERID"), committee_.filerId);
+    q.bind(QStringLiteral(":BEGINDATE"), midnight(context_.periodBegin));
+    q.bind(QStringLiteral(":ENDDATE"), endExclusive);
+    q.run();
 
     const bool inKind = d.Name == QLatin1String("E");
     QList<ScheduleRow> rows;
     QList<std::optional<int>> candidates;
     QStringList benefits;
+    const int cTransId = q.column(QStringLiteral("TRANSID"));
+    const int cTransDate = q.column(QStringLiteral("TRANSDATE"));
+    const int cNameId = q.column(QStringLiteral("NAMEID"));
+    const int cDebit = q.column(QStringLiteral("DEBITACCOUNTID"));
+    const int cCredit = q.column(QStringLiteral("CREDITACCOUNTID"));
+    const int cAmount = q.column(QStringLiteral("EXACTAMOUNT"));
+    const int cNameType = q.column(QStringLiteral("NAMETYPEID"));
+    const int cCandidate = q.column(QStringLiteral("CANDIDATEID"));
     while (q.next()) {
         ScheduleRow row;
-        row.transId = q.value(QStringLiteral("TRANSID")).toInt();
-        row.transDate = q.value(QStringLiteral("TRANSDATE")).toDate();
-        row.nameId = optionalInt(q.value(QStringLiteral("NAMEID")));
-        row.debitAccountId = q.value(QStringLiteral("DEBITACCOUNTID")).toInt();
-        row.creditAccountId = q.value(QStringLiteral("CREDITACCOUNTID")).toInt();
-        row.amount = exact(q.value(QStringLiteral("EXACTAMOUNT")));
-        const bool individual = q.value(QStringLiteral("NAMETYPEID")).toInt() == 1;
+        row.transId = q.integer(cTransId);
+        row.transDate = q.value(cTransDate).toDate();
+        row.nameId = optionalInt(q.value(cNameId));
+        row.debitAccountId = q.integer(cDebit);
+        row.creditAccountId = q.integer(cCredit);
+        row.amount = q.exactAmount(cAmount);
+        const bool individual = q.integer(cNameType) == 1;
         QStringList& lines = row.addressML;
         if (d.Fields.contains(QLatin1String("NAME"))) addIfNotEmpty(lines, text(q, "NAME"));
         if (d.Fields.contains(QLatin1String("ADDRESS"))) addNameAndAddress(lines, q, false);
@@ -391,27 +387,26 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
                                                                             : employer);
         }
         if (d.Fields.contains(QLatin1String("TRANSMEMO"))) addIfNotEmpty(lines, text(q, "TRANSMEMO"));
-        candidates.append(optionalInt(q.value(QStringLiteral("CANDIDATEID"))));
+        candidates.append(optionalInt(q.value(cCandidate)));
         benefits.append(text(q, "BENEFIT"));
         rows.append(row);
     }
-    q.finish();
 
+    Statement candidate(dm_,
+                        QStringLiteral("SELECT N.NAME, O.OFFICENAME, N.CANDYEAR FROM NAMELIST N "
+                                       "LEFT JOIN OFFCODE O ON O.OFFICEID = N.OFFICEID "
+                                       "WHERE N.FILERID = :FILERID AND N.NAMEID = :NAMEID"));
+    candidate.bind(QStringLiteral(":FILERID"), committee_.filerId);
     for (int i = 0; i < rows.size(); ++i) {
         ScheduleRow& row = rows[i];
         if (d.Fields.contains(QLatin1String("CANDIDATE"))) {
             QString name, office, year;
             if (candidates.at(i)) {
-                QSqlQuery c = prepared(dm_, QStringLiteral("SELECT N.NAME, O.OFFICENAME, N.CANDYEAR FROM NAMELIST N "
-                                                           "LEFT JOIN OFFCODE O ON O.OFFICEID = N.OFFICEID "
-                                                           "WHERE N.FILERID = :FILERID AND N.NAMEID = :NAMEID"));
-                c.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-                c.bindValue(QStringLiteral(":NAMEID"), *candidates.at(i));
-                run(c);
-                if (c.next()) {
-                    name = c.value(0).toString();
-                    office = c.value(1).toString().trimmed();
-                    year = c.value(2).toString();
+                candidate.bind(QStringLiteral(":NAMEID"), *candidates.at(i)).run();
+                if (candidate.next()) {
+                    name = candidate.value(0).toString();
+                    office = candidate.text(1);
+                    year = candidate.value(2).toString();
                 }
             }
             row.addressML << (benefits.at(i) == QLatin1String("B") ? QStringLiteral("Benefitted")
@@ -427,20 +422,21 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
     if (d.TotalLine && !rows.isEmpty()) {
         // "New Balance": what the name gave under these pairs from the cycle start up to and
         // including the row, rows of one day counted in TRANSID order.
-        QSqlQuery t = prepared(dm_, QStringLiteral("SELECT T.NAMEID, T.TRANSDATE, T.TRANSID, %1 FROM TRANSACT T "
-                                                   "WHERE T.FILERID = :FILERID AND %2 AND T.NAMEID IS NOT NULL "
-                                                   "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE "
-                                                   "ORDER BY T.TRANSDATE, T.TRANSID")
-                                        .arg(kExactAmount, pairs));
-        t.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-        t.bindValue(QStringLiteral(":BEGINDATE"), midnight(context_.cycleStart));
-        t.bindValue(QStringLiteral(":ENDDATE"), endExclusive);
-        run(t);
+        Statement t(dm_,
+                    QStringLiteral("SELECT T.NAMEID, T.TRANSDATE, T.TRANSID, %1 FROM TRANSACT T "
+                                   "WHERE T.FILERID = :FILERID AND %2 AND T.NAMEID IS NOT NULL "
+                                   "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE "
+                                   "ORDER BY T.TRANSDATE, T.TRANSID")
+                        .arg(kExactAmount, pairs));
+        t.bind(QStringLiteral(":FILERID"), committee_.filerId);
+        t.bind(QStringLiteral(":BEGINDATE"), midnight(context_.cycleStart));
+        t.bind(QStringLiteral(":ENDDATE"), endExclusive);
+        t.run();
         QHash<int, Currency> running;
         QHash<int, Currency> balanceOfRow;
         while (t.next()) {
             Currency& total = running[t.value(0).toInt()];
-            total += exact(t.value(3));
+            total += t.exactAmount(3);
             balanceOfRow.insert(t.value(2).toInt(), total);
         }
         for (ScheduleRow& row : rows)
@@ -452,37 +448,40 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
 QList<F3Row> TLedraReport::f3Rows() {
     const QDateTime endExclusive = midnight(context_.periodEnd.addDays(1));
     // Every settlement of a bill counts, whichever name it was entered under.
-    QSqlQuery s = prepared(dm_, QStringLiteral("SELECT T.MASTERTRANSID, T.TRANSDATE, %1 FROM TRANSACT T "
-                                               "WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
-                                               "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE")
-                                    .arg(kExactAmount));
-    s.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-    s.bindValue(QStringLiteral(":ENDDATE"), endExclusive);
-    run(s);
+    Statement s(dm_, QStringLiteral("SELECT T.MASTERTRANSID, T.TRANSDATE, %1 FROM TRANSACT T "
+                                    "WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
+                                    "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE")
+                         .arg(kExactAmount));
+    s.bind(QStringLiteral(":FILERID"), committee_.filerId);
+    s.bind(QStringLiteral(":ENDDATE"), endExclusive);
+    s.run();
     QHash<int, Currency> settledBefore, settledInPeriod;
     while (s.next()) {
         const int bill = s.value(0).toInt();
-        if (s.value(1).toDate() < context_.periodBegin) settledBefore[bill] += exact(s.value(2));
-        else settledInPeriod[bill] += exact(s.value(2));
+        if (s.value(1).toDate() < context_.periodBegin)
+            settledBefore[bill] += s.exactAmount(2);
+        else
+            settledInPeriod[bill] += s.exactAmount(2);
     }
 
-    QSqlQuery q = prepared(dm_, QStringLiteral("SELECT T.TRANSID, T.TRANSDATE, T.NAMEID, %1 AS EXACTAMOUNT, N.NAME, "
-                                               "N.ADDRESS1, N.ADDRESS2, N.CITY, N.STATE, N.ZIP FROM TRANSACT T "
-                                               "LEFT JOIN NAMELIST N ON T.FILERID = N.FILERID AND T.NAMEID = N.NAMEID "
-                                               "WHERE T.FILERID = :FILERID AND T.DEBITACCOUNTID = 400 "
-                                               "AND T.CREDITACCOUNTID = 700 AND T.TRANSDATE < :ENDDATE "
-                                               "ORDER BY N.NAME, T.TRANSDATE, T.TRANSID")
-                                    .arg(kExactAmount));
-    q.bindValue(QStringLiteral(":FILERID"), committee_.filerId);
-    q.bindValue(QStringLiteral(":ENDDATE"), endExclusive);
-    run(q);
+    Statement q(
+        dm_, QStringLiteral("SELECT T.TRANSID, T.TRANSDATE, T.NAMEID, %1 AS EXACTAMOUNT, N.NAME, "
+                            "N.ADDRESS1, N.ADDRESS2, N.CITY, N.STATE, N.ZIP FROM TRANSACT T "
+                            "LEFT JOIN NAMELIST N ON T.FILERID = N.FILERID AND T.NAMEID = N.NAMEID "
+                            "WHERE T.FILERID = :FILERID AND T.DEBITACCOUNTID = 400 "
+                            "AND T.CREDITACCOUNTID = 700 AND T.TRANSDATE < :ENDDATE "
+                            "ORDER BY N.NAME, T.TRANSDATE, T.TRANSID")
+                 .arg(kExactAmount));
+    q.bind(QStringLiteral(":FILERID"), committee_.filerId);
+    q.bind(QStringLiteral(":ENDDATE"), endExclusive);
+    q.run();
     QList<F3Row> rows;
     while (q.next()) {
         F3Row row;
         row.transId = q.value(0).toInt();
         row.transDate = q.value(1).toDate();
         row.nameId = optionalInt(q.value(2));
-        row.amount = exact(q.value(3));
+        row.amount = q.exactAmount(3);
         const bool prior = row.transDate < context_.periodBegin;
         row.priorBalance = (prior ? row.amount : Currency()) - settledBefore.value(row.transId);
         row.thisPeriod = prior ? Currency() : row.amount;

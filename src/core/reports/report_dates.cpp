@@ -1,11 +1,11 @@
 #include "core/reports/report_dates.h"
 
 #include <QLocale>
-#include <QSqlQuery>
 
-#include "store/periods.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/periods.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -33,14 +33,14 @@ int CandidateCycleStartYear(int cycle, int year, int term) {
 
 ReportContextResult ReportContextForPeriod(Tdm& dm, const ReportCommittee& committee, int cycle, int periodId,
                                            std::optional<YearAndTerm> yearAndTerm) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT PERIODNAME, BEGINDATE, ENDDATE, BEGINFILINGDATE, ENDFILINGDATE FROM PERIODS "
-                                  "WHERE CYCLE = :CYCLE AND PERIODID = :PERIODID")))
-        throw DbError::fromSql(q.lastError());
-    q.bindValue(QStringLiteral(":CYCLE"), cycle);
-    q.bindValue(QStringLiteral(":PERIODID"), periodId);
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    Statement q(
+        dm,
+        QStringLiteral(
+            "SELECT PERIODNAME, BEGINDATE, ENDDATE, BEGINFILINGDATE, ENDFILINGDATE FROM PERIODS "
+            "WHERE CYCLE = :CYCLE AND PERIODID = :PERIODID"));
+    q.bind(QStringLiteral(":CYCLE"), cycle);
+    q.bind(QStringLiteral(":PERIODID"), periodId);
+    q.run();
     if (!q.next())
         return failure(ReportContextResult::NoSuchPeriod,
                        QStringLiteral("There is no reporting period %1 in cycle %2. Choose a period of the list of "

@@ -1,19 +1,18 @@
 #include "core/reports/report_selection.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 
-#include "store/periods.h"
 #include "store/db_error.h"
+#include "store/periods.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 QList<ReportPeriodRow> ReadReportPeriods(Tdm& dm) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT CYCLE, PERIODID, PERIODNAME, BEGINDATE, ENDDATE, BEGINFILINGDATE, "
-                               "ENDFILINGDATE, SPECIALREPORT FROM PERIODS WHERE PERIODNAME NOT LIKE '**%' "
-                               "ORDER BY BEGINFILINGDATE, BEGINDATE")))
-        throw DbError::fromSql(q.lastError());
+    Statement q(dm, QStringLiteral(
+                        "SELECT CYCLE, PERIODID, PERIODNAME, BEGINDATE, ENDDATE, BEGINFILINGDATE, "
+                        "ENDFILINGDATE, SPECIALREPORT FROM PERIODS WHERE PERIODNAME NOT LIKE '**%' "
+                        "ORDER BY BEGINFILINGDATE, BEGINDATE"));
+    q.run();
     QList<ReportPeriodRow> rows;
     while (q.next()) {
         ReportPeriodRow r;
@@ -60,9 +59,8 @@ CustomReportCheck CheckCustomReport(const QDate& cycleStart, const QDate& period
 }
 
 QList<int> CandidateElectionYears(Tdm& dm) {
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT MAX(CYCLE) FROM PERIODS"))) throw DbError::fromSql(q.lastError());
+    Statement q(dm, QStringLiteral("SELECT MAX(CYCLE) FROM PERIODS"));
+    q.run();
     const int latest = q.next() ? q.value(0).toInt() : 0;
     QList<int> years;
     for (int y = 2010; y <= std::max(2024, latest + 4); y += 2) years << y;

@@ -1,11 +1,12 @@
 #include "core/shell/committee_commands.h"
 
 #include <QDir>
-#include <QSqlQuery>
 
 #include "platform/prompter.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
 
@@ -32,10 +33,9 @@ QString restored(const QString& path) {
 namespace {
 // Runs a stored procedure that takes a filer ID; throws DbError.
 void executeForFilerId(Tdm& dm, const QString& procedure, const QString& filerId) {
-    QSqlQuery q(dm.db());
-    q.prepare(QStringLiteral("execute procedure ") + procedure + QStringLiteral("(:FilerID)"));
-    q.bindValue(QStringLiteral(":FilerID"), filerId);
-    if (!q.exec()) throw DbError::fromSql(q.lastError());
+    Statement(dm, QStringLiteral("execute procedure ") + procedure + QStringLiteral("(:FilerID)"))
+        .bind(QStringLiteral(":FilerID"), filerId)
+        .run();
 }
 }  // namespace
 
@@ -46,11 +46,9 @@ QString RepairedFilerId(const QString& filerId) {
 
 int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId) {
     UnitOfWork work(dm);
-    QSqlQuery q(dm.db());
-    if (!q.exec(QStringLiteral("UPDATE ORGS SET FILERID=") + SqlQuote(newId) + QStringLiteral(" WHERE FILERID=") +
-                SqlQuote(oldId)))
-        throw DbError::fromSql(q.lastError());
-    const int changed = q.numRowsAffected();
+    Statement q(dm, QStringLiteral("UPDATE ORGS SET FILERID=") + SqlQuote(newId) +
+                        QStringLiteral(" WHERE FILERID=") + SqlQuote(oldId));
+    const int changed = q.run().rowsAffected();
     // The cascade copies the fixed-width key blank-padded into the names and transactions; they
     // keep the ID as typed (the comparison ignores the blanks, the assignment drops them).
     const QString trimmed = SqlQuote(newId.trimmed());

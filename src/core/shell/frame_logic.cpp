@@ -1,9 +1,10 @@
 #include "core/shell/frame_logic.h"
 
-#include <QSqlQuery>
 
-#include "store/opt_data.h"
+#include "store/db_error.h"
 #include "store/ini_file.h"
+#include "store/opt_data.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -29,14 +30,20 @@ QString PeriodPanelText(const QDate& begin, const QDate& end, const QDate& begin
 QString CurrentPeriodPanelText(Tdm& dm) {
     const TOptData& opt = dm.opt();
     if (opt.CurrentCycle == 0) return kNoCurrentPeriodText;
-    QSqlQuery q(dm.db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select BEGINDATE, ENDDATE, BEGINFILINGDATE, ENDFILINGDATE from PERIODS "
-                             "where CYCLE = :CYCLE and PERIODID = :PERIODID"));
-    q.bindValue(QStringLiteral(":CYCLE"), opt.CurrentCycle);
-    q.bindValue(QStringLiteral(":PERIODID"), opt.CurrentPeriod);
-    if (!q.exec() || !q.next()) return kNoCurrentPeriodText;
-    return PeriodPanelText(q.value(0).toDate(), q.value(1).toDate(), q.value(2).toDate(), q.value(3).toDate());
+    // A period that cannot be read shows as none.
+    try {
+        Statement q(
+            dm,
+            QStringLiteral("select BEGINDATE, ENDDATE, BEGINFILINGDATE, ENDFILINGDATE from PERIODS "
+                           "where CYCLE = :CYCLE and PERIODID = :PERIODID"));
+        q.bind(QStringLiteral(":CYCLE"), opt.CurrentCycle)
+            .bind(QStringLiteral(":PERIODID"), opt.CurrentPeriod);
+        if (!q.run().next()) return kNoCurrentPeriodText;
+        return PeriodPanelText(q.value(0).toDate(), q.value(1).toDate(), q.value(2).toDate(),
+                               q.value(3).toDate());
+    } catch (const DbError&) {
+        return kNoCurrentPeriodText;
+    }
 }
 
 QString ShellOpenErrorMessage(int code) {

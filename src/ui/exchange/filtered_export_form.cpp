@@ -15,13 +15,14 @@
 #include <QVBoxLayout>
 
 #include "core/exchange/name_export.h"
-#include "ui/base/progress_window.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "ui/base/file_dialogs.h"
-#include "store/opt_data.h"
+#include "store/columns.h"
 #include "store/db_error.h"
+#include "store/opt_data.h"
 #include "store/tdm.h"
+#include "ui/base/file_dialogs.h"
+#include "ui/base/progress_window.h"
 
 namespace {
 // Typed text shows in capitals, as the criteria compare.
@@ -41,10 +42,14 @@ TFilteredExportForm::TFilteredExportForm(const Book& book, QWidget* parent)
     setWindowTitle(QStringLiteral("Filter/Sort"));
     auto* upper = new UpperCaseValidator(this);
     auto* amount = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,9}(\\.\\d{0,2})?$")), this);
-    const auto line = [&](const QString& name, int width, QValidator* validator) {
+    // The texts are as wide as the columns they are compared with.
+    const auto width = [](const char* table, const char* column) {
+        return Columns::width(QLatin1String(table), QLatin1String(column));
+    };
+    const auto line = [&](const QString& name, int maxLength, QValidator* validator) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("edt") + name);
-        e->setMaxLength(width);
+        e->setMaxLength(maxLength);
         e->setValidator(validator);
         fields_.append({name, e});
         connect(e, &QLineEdit::textChanged, this, &TFilteredExportForm::scheduleCount);
@@ -63,18 +68,24 @@ TFilteredExportForm::TFilteredExportForm(const Book& book, QWidget* parent)
 
     auto* contributor = new QGroupBox(QStringLiteral("Contributor Filter"), this);
     auto* cf = new QFormLayout(contributor);
-    cf->addRow(QStringLiteral("City"), line(QStringLiteral("City"), 20, upper));
-    cf->addRow(QStringLiteral("State"), line(QStringLiteral("State"), 5, upper));
-    cf->addRow(QStringLiteral("Zip"), line(QStringLiteral("Zip"), 10, upper));
-    cf->addRow(QStringLiteral("Affiliation"), line(QStringLiteral("Affiliation"), 15, upper));
-    cf->addRow(QStringLiteral("Occupation"), line(QStringLiteral("Occupation"), 50, upper));
-    cf->addRow(QStringLiteral("Employer"), line(QStringLiteral("Employer"), 50, upper));
+    cf->addRow(QStringLiteral("City"),
+               line(QStringLiteral("City"), width("NAMELIST", "CITY"), upper));
+    cf->addRow(QStringLiteral("State"),
+               line(QStringLiteral("State"), width("NAMELIST", "STATE"), upper));
+    cf->addRow(QStringLiteral("Zip"), line(QStringLiteral("Zip"), width("NAMELIST", "ZIP"), upper));
+    cf->addRow(QStringLiteral("Affiliation"),
+               line(QStringLiteral("Affiliation"), width("NAMELIST", "AFFILIATION"), upper));
+    cf->addRow(QStringLiteral("Occupation"),
+               line(QStringLiteral("Occupation"), width("NAMELIST", "OCCUPATION"), upper));
+    cf->addRow(QStringLiteral("Employer"),
+               line(QStringLiteral("Employer"), width("NAMELIST", "EMPLOYER"), upper));
 
     auto* range = new QGroupBox(QStringLiteral("Contribution Range"), this);
     auto* rf = new QFormLayout(range);
     rf->addRow(QStringLiteral("Minimum"), line(QStringLiteral("Minimum"), 12, amount));
     rf->addRow(QStringLiteral("Maximum"), line(QStringLiteral("Maximum"), 12, amount));
-    rf->addRow(QStringLiteral("Event"), line(QStringLiteral("Event"), 10, upper));
+    rf->addRow(QStringLiteral("Event"),
+               line(QStringLiteral("Event"), width("TRANSACT", "EVENTCODE"), upper));
 
     const auto dateGroup = [&](const QString& title, int first) {
         auto* box = new QGroupBox(title, this);

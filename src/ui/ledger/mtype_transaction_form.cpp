@@ -1,17 +1,17 @@
 #include "ui/ledger/mtype_transaction_form.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,15 +23,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/names/add_name_from_list_ui.h"
+#include "core/shell/menu_catalogue.h"
 #include "platform/prompter.h"
 #include "platform/sounds.h"
+#include "store/columns.h"
+#include "store/db_error.h"
 #include "store/opt_data.h"
+#include "store/tdm.h"
 #include "ui/base/child_window_host.h"
 #include "ui/base/entry_fields_ui.h"
-#include "core/shell/menu_catalogue.h"
-#include "store/db_error.h"
-#include "store/tdm.h"
+#include "ui/names/add_name_from_list_ui.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ QString SavedLineText(const QString& shownName, Currency amount, const QDate& da
     line += amount.formatted();
     if (date.isValid()) line += QStringLiteral(" on ") + date.toString(QStringLiteral("MM/dd/yyyy"));
     return line;
+}
+
+// The characters a text column of TRANSACT holds.
+int transactWidth(const char* column) {
+    return Columns::width(QStringLiteral("TRANSACT"), QLatin1String(column));
 }
 
 const QString kQuitQuestion = QStringLiteral("Data has been modified.  Do you want to quit without saving your changes?");
@@ -190,13 +196,13 @@ void TMTypeTransactionForm::build() {
     fields->addLayout(dateLine, row++, 1, 1, 3);
 
     if (kind.hasGroup(FieldGroup::CheckNumber)) {
-        edtCheckNo_ = makeTextField(10, &TransactionFields::refNo);
+        edtCheckNo_ = makeTextField(transactWidth("REFNO"), &TransactionFields::refNo);
         edtCheckNo_->setObjectName(QStringLiteral("edtCheckNo"));
         fields->addWidget(BuddyLabel(QStringLiteral("Check #"), edtCheckNo_), row, 0);
         fields->addWidget(edtCheckNo_, row++, 1, Qt::AlignLeft);
     }
 
-    edtMemo_ = makeTextField(70, &TransactionFields::transMemo);
+    edtMemo_ = makeTextField(transactWidth("TRANSMEMO"), &TransactionFields::transMemo);
     edtMemo_->setObjectName(QStringLiteral("edtMemo"));
     FixWidthFor(edtMemo_, typicalText(56));
     edtMemo_->setEnabled(!kind.memoDisabled);
@@ -230,9 +236,10 @@ void TMTypeTransactionForm::build() {
 
     if (kind.hasGroup(FieldGroup::AdditionalInfo)) {
         QGridLayout* grid = addGroup(FieldGroup::AdditionalInfo);
-        edtReceiptNo_ = makeTextField(10, &TransactionFields::receiptNo);
+        edtReceiptNo_ = makeTextField(transactWidth("RECEIPTNO"), &TransactionFields::receiptNo);
         edtReceiptNo_->setObjectName(QStringLiteral("edtReceiptNo"));
-        edtBatchNo_ = makeTextField(10, &TransactionFields::depositBatch);
+        edtBatchNo_ =
+            makeTextField(transactWidth("DEPOSITBATCH"), &TransactionFields::depositBatch);
         edtBatchNo_->setObjectName(QStringLiteral("edtBatchNo"));
         grid->addWidget(BuddyLabel(QStringLiteral("Receipt #"), edtReceiptNo_), 0, 0);
         grid->addWidget(edtReceiptNo_, 0, 1);
@@ -241,7 +248,7 @@ void TMTypeTransactionForm::build() {
     }
     if (kind.hasGroup(FieldGroup::EventInfo)) {
         QGridLayout* grid = addGroup(FieldGroup::EventInfo);
-        edtEvent_ = makeTextField(10, &TransactionFields::eventCode);
+        edtEvent_ = makeTextField(transactWidth("EVENTCODE"), &TransactionFields::eventCode);
         edtEvent_->setObjectName(QStringLiteral("edtEvent"));
         edtEventDate_ = makeDateField([](TransactionRow& r, const QDate& d) {
             r.eventDate = d.isValid() ? std::optional<QDate>(d) : std::nullopt;
@@ -272,7 +279,8 @@ void TMTypeTransactionForm::build() {
     if (kind.hasGroup(FieldGroup::BallotMeasureInfo)) {
         QGridLayout* grid = addGroup(FieldGroup::BallotMeasureInfo);
         advocacy(grid, 0);
-        edtBallotMeasureId_ = makeTextField(20, &TransactionFields::entityId);
+        edtBallotMeasureId_ =
+            makeTextField(transactWidth("ENTITYID"), &TransactionFields::entityId);
         edtBallotMeasureId_->setObjectName(QStringLiteral("edtBallotMeasureId"));
         grid->addWidget(BuddyLabel(QStringLiteral("Ballot Measure ID"), edtBallotMeasureId_), 1, 0);
         grid->addWidget(edtBallotMeasureId_, 1, 1, 1, 5, Qt::AlignLeft);
@@ -287,7 +295,7 @@ void TMTypeTransactionForm::build() {
             r.endDate = d.isValid() ? std::optional<QDate>(d) : std::nullopt;
         });
         edtEndDate_->setObjectName(QStringLiteral("edtEndDate"));
-        edtMediaType_ = makeTextField(30, &TransactionFields::mediaType);
+        edtMediaType_ = makeTextField(transactWidth("MEDIATYPE"), &TransactionFields::mediaType);
         edtMediaType_->setObjectName(QStringLiteral("edtMediaType"));
         grid->addWidget(BuddyLabel(QStringLiteral("Start Date"), edtStartDate_), 0, 0);
         grid->addWidget(edtStartDate_, 0, 1);
