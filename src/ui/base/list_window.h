@@ -33,6 +33,12 @@ protected:
 
     // The grid that shows the rows, and the row to fall back on.
     void setRowView(QTableView* grid, WhenRowGone whenGone);
+    // The grid's current row, or -1 when none of the model's rows is current.
+    int currentRow() const;
+    // Makes `row` current and scrolls to it; false, changing nothing, when `row` is -1.
+    bool showRow(int row);
+    // Enter on the grid runs `open`; Delete (without Shift) runs `remove` when one is given.
+    void handleGridKeys(std::function<void()> open, std::function<void()> remove = {});
     // From now on the rows are read again, under the wait cursor, after every announced change for
     // which `touches` is true.
     void rereadOn(DataEvents& events, std::function<bool(const ChangeSet&)> touches);
@@ -52,7 +58,11 @@ protected:
     // Brings what depends on the rows up to date (counts, buttons), after the row is chosen.
     virtual void rowsChanged() {}
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTableView* grid_ = nullptr;
+    std::function<void()> open_;
+    std::function<void()> remove_;
     WhenRowGone whenGone_ = WhenRowGone::FirstRow;
 };

@@ -62,10 +62,10 @@ TElectronicFilingForm::TElectronicFilingForm(Tdm& dm, const TLedraReport& report
     connect(btnSend_, &QPushButton::clicked, this, &TElectronicFilingForm::btnSendClick);
     connect(btnDone_, &QPushButton::clicked, this, &QDialog::accept);
     connect(&filing_, &ElectronicFiling::status, this, &TElectronicFilingForm::addStatus);
-    connect(&filing_, &ElectronicFiling::progress, this, [this](int percent) {
-        progress_->setValue(qBound(0, percent, 100));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    // The transfer reports progress from inside its own event loop, which repaints the bar; running
+    // events again from within the transfer's signals can leave the upload waiting for data forever.
+    connect(&filing_, &ElectronicFiling::progress, this,
+            [this](int percent) { progress_->setValue(qBound(0, percent, 100)); });
     filing_.setRenderProgress(&renderProgress_);
     resize(560, 380);
 }

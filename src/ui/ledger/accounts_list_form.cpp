@@ -45,8 +45,8 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setHighlightSections(false);
-    grid_->installEventFilter(this);
     setRowView(grid_, WhenRowGone::FirstRow);
+    handleGridKeys([this] { btnOpenClick(); });
 
     btnOpen_ = new QPushButton(QStringLiteral("&Open"), this);
     btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
@@ -96,18 +96,11 @@ void TAccountsListForm::showSortMark() {
 }
 
 int TAccountsListForm::currentAccountId() const {
-    const QModelIndex i = grid_->currentIndex();
-    if (!i.isValid() || i.row() >= model_->rowCount()) return -1;
-    return model_->rowAt(i.row()).accountId;
+    const int row = currentRow();
+    return row < 0 ? -1 : model_->rowAt(row).accountId;
 }
 
-bool TAccountsListForm::selectAccountId(int accountId) {
-    const int row = model_->rowOfAccount(accountId);
-    if (row < 0) return false;
-    grid_->selectRow(row);
-    grid_->scrollTo(model_->index(row, 0));
-    return true;
-}
+bool TAccountsListForm::selectAccountId(int accountId) { return showRow(model_->rowOfAccount(accountId)); }
 
 void TAccountsListForm::readRows() { model_->setRows(ReadAccountsList(book_)); }
 
@@ -164,16 +157,6 @@ void TAccountsListForm::btnCloseClick() {
         close();
 }
 
-bool TAccountsListForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            btnOpenClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 // --- In the frame -------------------------------------------------------------------------------
 

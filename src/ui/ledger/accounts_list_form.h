@@ -52,7 +52,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     int currentKey() const override { return currentAccountId(); }
     bool selectKey(int key) override { return selectAccountId(key); }
     void readRows() override;

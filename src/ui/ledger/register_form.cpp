@@ -56,8 +56,8 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
     header->resizeSection(RegisterModel::ColName, width(30));
     header->setSectionResizeMode(RegisterModel::ColMemo, QHeaderView::Stretch);
     for (int c : {RegisterModel::ColIn, RegisterModel::ColOut, RegisterModel::ColBalance}) header->resizeSection(c, width(13));
-    grid_->installEventFilter(this);
     setRowView(grid_, WhenRowGone::LastRow);
+    handleGridKeys([this] { btnEditClick(); }, [this] { btnDeleteClick(); });
 
     lblFilter_ = new QLabel(this);
     lblFilter_->setObjectName(QStringLiteral("lblFilter"));
@@ -149,18 +149,11 @@ void TRegisterForm::updateButtons() {
 void TRegisterForm::showBalanceColumn(bool on) { grid_->setColumnHidden(RegisterModel::ColBalance, !on); }
 
 int TRegisterForm::currentTransId() const {
-    const QModelIndex i = grid_->currentIndex();
-    if (!i.isValid() || i.row() >= model_->rowCount()) return 0;
-    return model_->rowAt(i.row()).transId;
+    const int row = currentRow();
+    return row < 0 ? 0 : model_->rowAt(row).transId;
 }
 
-bool TRegisterForm::selectTransId(int transId) {
-    const int row = model_->rowOfTransId(transId);
-    if (row < 0) return false;
-    grid_->selectRow(row);
-    grid_->scrollTo(model_->index(row, 0));
-    return true;
-}
+bool TRegisterForm::selectTransId(int transId) { return showRow(model_->rowOfTransId(transId)); }
 
 void TRegisterForm::guarded(const std::function<void()>& work) {
     try {
@@ -234,17 +227,3 @@ void TRegisterForm::btnPrintClick() {
     selectTransId(keep);
 }
 
-bool TRegisterForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::ShiftModifier)) {
-            btnDeleteClick();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            btnEditClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}

@@ -59,7 +59,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     int currentKey() const override { return currentTransId(); }
     bool selectKey(int key) override { return selectTransId(key); }
     void readRows() override;

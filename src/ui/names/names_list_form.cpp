@@ -66,8 +66,8 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     header->setSortIndicatorShown(true);
     header->setSortIndicator(NamesListModel::ColName, Qt::AscendingOrder);
     header->setHighlightSections(false);
-    grid_->installEventFilter(this);
     setRowView(grid_, WhenRowGone::FirstRow);
+    handleGridKeys([this] { btnEditClick(); }, [this] { btnDeleteClick(); });
 
     auto* caption = new QLabel(QStringLiteral("Names"), this);
     lblCount_ = new QLabel(this);
@@ -151,18 +151,11 @@ QSize TNamesListForm::sizeHint() const {
 }
 
 int TNamesListForm::currentNameId() const {
-    const QModelIndex i = grid_->currentIndex();
-    if (!i.isValid() || i.row() >= model_->rowCount()) return -1;
-    return model_->rowAt(i.row()).nameId;
+    const int row = currentRow();
+    return row < 0 ? -1 : model_->rowAt(row).nameId;
 }
 
-bool TNamesListForm::selectNameId(int nameId) {
-    const int row = model_->rowOfNameId(nameId);
-    if (row < 0) return false;
-    grid_->selectRow(row);
-    grid_->scrollTo(model_->index(row, 0));
-    return true;
-}
+bool TNamesListForm::selectNameId(int nameId) { return showRow(model_->rowOfNameId(nameId)); }
 
 void TNamesListForm::readRows() {
     model_->reload();
@@ -226,20 +219,6 @@ void TNamesListForm::btnCloseClick() {
         close();
 }
 
-bool TNamesListForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::ShiftModifier)) {
-            btnDeleteClick();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            btnEditClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void RegisterNamesWindows(ChildWindowHost& frame) {
     frame.registerChildWindow(ChildWindowHost::kNamesListForm,

@@ -56,7 +56,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     int currentKey() const override { return currentNameId(); }
     bool selectKey(int key) override { return selectNameId(key); }
     void readRows() override;

@@ -53,8 +53,9 @@ TEST_F(ElectronicFilingFormTest, FilingShowsTheReceiptAndClosesOnlyWithDone) {
     EXPECT_TRUE(form.isVisible());
     ASSERT_TRUE(form.btnDone()->isVisible());
     ASSERT_GT(form.lstStatus()->count(), 0);
-    EXPECT_EQ(form.lstStatus()->item(form.lstStatus()->count() - 1)->text(),
-              QStringLiteral("Your filing was accepted with receipt: R-77"));
+    QStringList shown;
+    for (int i = 0; i < form.lstStatus()->count(); ++i) shown << form.lstStatus()->item(i)->text();
+    EXPECT_EQ(shown.last(), QStringLiteral("Your filing was accepted with receipt: R-77")) << shown.join(u'\n').toStdString();
     EXPECT_TRUE(form.lstStatus()->font().bold());
     EXPECT_EQ(form.progress()->value(), 100);
     EXPECT_EQ(flag(), QStringLiteral("N"));
