@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/committee/book.h"
-#include "core/ledger/account_models.h"
+#include "ui/ledger/account_models.h"
 #include "ui/base/list_window.h"
 
 class QLabel;

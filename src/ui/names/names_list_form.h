@@ -4,6 +4,7 @@
 
 #include "core/committee/book.h"
 #include "core/names/names_store.h"
+#include "ui/names/names_list_model.h"
 #include "ui/base/list_window.h"
 
 class DbError;

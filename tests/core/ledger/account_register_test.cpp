@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "core/ledger/entry_fixture.h"
-#include "core/ledger/account_models.h"
 #include "core/ledger/account_register.h"
 #include "store/db_error.h"
 
@@ -109,11 +108,8 @@ TEST_F(RegisterTest, OnePassRunningBalancesEqualTheStatementsPerRow) {
         const QMap<int, QPair<Currency, Currency>> expected = statementSums(c.account);
         ASSERT_EQ(reg.rows.size(), expected.size());
 
-        RegisterModel model;
-        model.setRegister(reg);
-        model.setFilter(QString::fromLatin1(c.filter));
         QList<int> shown;
-        for (const RegisterRow& r : model.shownRows()) {
+        for (const RegisterRow& r : FilteredRegisterRows(reg, QString::fromLatin1(c.filter))) {
             shown << r.transId;
             const auto& [in, out] = expected.value(r.transId);
             EXPECT_EQ(r.runningBalance, AccountBalance(c.type, in, out)) << "TRANSID " << r.transId;
@@ -198,21 +194,20 @@ TEST_F(RegisterTest, AccountsListBalancesByTypeAndFlag) {
     EXPECT_EQ(by[210].balance, money("500"));
     EXPECT_EQ(by[700].shownBalance(), std::nullopt);
 
-    AccountsListModel model;
-    model.setRows(rows);
-    EXPECT_EQ(model.data(model.index(model.rowOfAccount(1), AccountsListModel::ColNumber)).toString(), QStringLiteral("001"));
-    EXPECT_EQ(model.data(model.index(model.rowOfAccount(100), AccountsListModel::ColBalance)).toString(),
-              QStringLiteral("-$260.01"));
-    EXPECT_EQ(model.data(model.index(model.rowOfAccount(210), AccountsListModel::ColBalance)).toString(), QString());
+    // What the list shows of them: the number with three digits, the balance in dollars and
+    // cents (halves away from zero), nothing for accounts outside the balance sheet.
+    EXPECT_EQ(AccountNumberText(1), QStringLiteral("001"));
+    EXPECT_EQ(by[100].shownBalance()->formatted(), QStringLiteral("-$260.01"));
 
-    model.setOrder(AccountsOrder::ByName, false);
-    EXPECT_EQ(model.rowAt(0).accountName, QStringLiteral("Accounts Payable"));
-    model.setOrder(AccountsOrder::ByType, true);
+    QList<AccountListRow> sorted = rows;
+    SortAccountsList(sorted, AccountsOrder::ByName, false);
+    EXPECT_EQ(sorted.at(0).accountName, QStringLiteral("Accounts Payable"));
+    SortAccountsList(sorted, AccountsOrder::ByType, true);
     // Types descending, names descending within a type.
-    EXPECT_EQ(model.rowAt(0).accountType, QStringLiteral("Liability"));
-    EXPECT_EQ(model.rowAt(0).accountName, QStringLiteral("Non-Campaign Expense Loans Received"));
-    for (int i = 1; i < model.rowCount(); ++i)
-        EXPECT_GE(QString::compare(model.rowAt(i - 1).accountType, model.rowAt(i).accountType, Qt::CaseInsensitive), 0);
+    EXPECT_EQ(sorted.at(0).accountType, QStringLiteral("Liability"));
+    EXPECT_EQ(sorted.at(0).accountName, QStringLiteral("Non-Campaign Expense Loans Received"));
+    for (int i = 1; i < sorted.size(); ++i)
+        EXPECT_GE(QString::compare(sorted.at(i - 1).accountType, sorted.at(i).accountType, Qt::CaseInsensitive), 0);
 }
 
 TEST(RegisterFilter, StarMatchesAnyRunAndEverythingElseIsLiteral) {

@@ -1,4 +1,4 @@
-#include "core/ledger/account_models.h"
+#include "ui/ledger/account_models.h"
 
 #include <QBrush>
 #include <QColor>
