@@ -92,7 +92,7 @@ std::string codeOf(const std::string& line) {
 // queries and models. A window asks a routine of its subsystem instead.
 const std::regex& databaseAccess() {
     static const std::regex re(
-        R"(\b(QSqlQuery|QSqlQueryModel|QSqlTableModel|QSqlRelationalTableModel|Statement|ExecPrepared|NextRow|execSql|queryValue)\b)");
+        R"(\b(QSqlDatabase|QSqlQuery|QSqlQueryModel|QSqlTableModel|QSqlRelationalTableModel|Statement|NativeStatement|NativeTransaction|execSql|queryValue)\b)");
     return re;
 }
 
@@ -143,6 +143,12 @@ std::vector<std::string> CheckIncludes(const fs::path& sourceRoot) {
             if (std::regex_search(line, m, includeLine)) {
                 const bool quoted = m[1].str() == "\"";
                 const std::string written = m[2].str();
+                if (window && !databaseReported && !quoted &&
+                    (written.rfind("QSql", 0) == 0 || written.rfind("QtSql", 0) == 0)) {
+                    problems.push_back(name + " is a window file and includes <" + written +
+                                       ">: read rows through a routine of its subsystem");
+                    databaseReported = true;
+                }
                 // Resolved as the compiler does: a quoted name beside the file first, then from
                 // the root; an angled one from the root only. An angled name outside the tree is a
                 // library's header.
@@ -180,7 +186,8 @@ std::vector<std::string> CheckIncludes(const fs::path& sourceRoot) {
                                        targetFolder + " (" + layer->library + " does not build on " +
                                        to->library + ")");
                 graph[folder].try_emplace(targetFolder, Edge{name, generic(target)});
-                if (window && !databaseReported && targetFolder == "store" && target.filename() == "statement.h") {
+                if (window && !databaseReported && targetFolder == "store" &&
+                    (target.filename() == "statement.h" || target.filename() == "native_statement.h")) {
                     problems.push_back(name + " is a window file and includes the statement helper: read rows through a routine of its subsystem");
                     databaseReported = true;
                 }

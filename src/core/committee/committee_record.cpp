@@ -6,11 +6,13 @@
 
 #include "core/committee/address_line.h"
 #include "platform/clock.h"
+#include "store/change_set.h"
 #include "store/columns.h"
 #include "store/db_error.h"
 #include "store/natural_order.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -298,9 +300,11 @@ void CommitteeTable::post() {
     checkRequired();
     pending_.setValue(QStringLiteral("MODIFIED_DATE"), Clock::now());
     pending_.setValue(QStringLiteral("MODIFIED_USER"), QStringLiteral("USER"));
+    const QString stored = withoutTrailingBlanks(pending_.value(kFilerId).toString());
+    UnitOfWork work(dm_);
     if (state_ == State::Insert) writeInsert();
     else writeUpdate();
-    const QString stored = withoutTrailingBlanks(pending_.value(kFilerId).toString());
+    work.commit(ChangeSet::committee(stored));
     reload();
     position_ = indexOf(stored);
 }

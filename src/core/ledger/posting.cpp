@@ -198,6 +198,7 @@ Currency exactValue(Statement& q) {
 
 void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int toAccount) {
     Tdm& dm = book.dm();
+    UnitOfWork work(dm);
     Statement q(dm,
                 QStringLiteral("UPDATE TRANSACT SET PAID = :PAID, MODIFIED_DATE = :MODIFIED_DATE, "
                                "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND "
@@ -211,6 +212,7 @@ void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int 
     q.bind(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
     q.run();
+    work.commit(ChangeSet::transactions(book.filerId(), {fromAccount, toAccount}));
 }
 
 // The master of the committee's row when the row has the given pair.

@@ -510,20 +510,18 @@ void TMainForm::formCloseQuery() {
 
 void TMainForm::formClose() {
     TOptData& opt = dm_.opt();
-    // 1.
+    // Every so many closes the person is offered a backup.
     if (CountRunForBackupReminder(opt, dm_.closingForUpdate()) == BackupReminder::Ask && !quietClose_) {
         if (dm_.prompter().confirm(QStringLiteral(
                 "We recommend that you periodically backup your data.  Would you like to backup your data now?")))
             guarded([this] { runBackup(); });
         opt.BackupCount = 0;
     }
-    // 2.
     dm_.writePreferences();
-    // 3.
+    // The frame opens where and as it was left.
     WindowShowState state = WindowShowState::Normal;
     if (isMinimized()) state = WindowShowState::Minimized;
     else if (isMaximized()) state = WindowShowState::Maximized;
     WriteMainWindowPlacement(dm_.settings(), state, geometry());
-    // 4.
     closeAllChildWindows();
 }

@@ -5,6 +5,8 @@
 #include "core/committee/committee_record.h"
 #include "store/natural_order.h"
 #include "platform/clock.h"
+#include "store/change_set.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "support/test_env.h"
 
@@ -285,4 +287,33 @@ TEST(CommitteeRecord, ReferenceLists) {
     EXPECT_EQ(CommitteeLists::electionYears(2026).constLast(), 2030);
     EXPECT_EQ(CommitteeLists::electionYears(CommitteeLists::latestCycle(dm)).constLast(),
               env.value("SELECT MAX(CYCLE) FROM PERIODS").toInt() + 4);
+}
+
+TEST(CommitteeRecord, AStoredRecordIsAnnouncedOnceAndARefusedOneNotAtAll) {
+    TestEnv env;
+    env.addCommittee("123-4567", "ORIGINAL");
+    Tdm& dm = env.openTdm();
+    CommitteeTable t(dm);
+    t.reload();
+    ASSERT_TRUE(t.locate("123-4567"));
+    QList<ChangeSet> announced;
+    QObject::connect(&dm.events(), &DataEvents::changed, [&](const ChangeSet& c) { announced << c; });
+
+    // Refused by the record's own check, then by the database: nothing was written, nothing is told.
+    t.setValue("NAME", "");
+    EXPECT_THROW(t.post(), DbError);
+    t.cancel();
+    t.append();
+    fillRequired(t, "123-4567");
+    EXPECT_THROW(t.post(), DbError);
+    t.cancel();
+    EXPECT_TRUE(announced.isEmpty());
+
+    t.append();
+    fillRequired(t, "765-4321");
+    t.post();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced.first().touchesCommittee("765-4321"));
+    EXPECT_FALSE(announced.first().touchesCommittee("123-4567"));
+    EXPECT_FALSE(announced.first().touchesTransactionsOf("765-4321"));
 }
