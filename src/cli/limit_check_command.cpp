@@ -41,7 +41,7 @@ int run(const QStringList& args, QTextStream& out, Prompter& prompter) {
             return 1;
         }
         if (cycle > 0) dm.opt().CurrentCycle = cycle;
-        CheckLimitViolations(Book(dm, filerId), [&out](int kind, const QColor&, const QString& text) {
+        CheckLimitViolations(Book(dm, filerId), [&out](int kind, LimitTone, const QString& text) {
             if (kind == kLimitLogLine) out << text << "\n";
         });
     } catch (const DbError& e) {

@@ -264,9 +264,6 @@ bool OverlimitWarningApplies(const Book& book) {
 
 bool CheckLimitViolations(const Book& book, const LimitReport& report) {
     Tdm& dm = book.dm();
-    const QColor black(Qt::black);
-    const QColor red(Qt::red);
-    const QColor blue(Qt::blue);
     const LimitContext c = readContext(book);
     bool found = false;
 
@@ -287,28 +284,28 @@ bool CheckLimitViolations(const Book& book, const LimitReport& report) {
     };
 
     for (const Pass& pass : passes) {
-        report(kLimitLogLine, black, QString::fromLatin1(pass.heading));
+        report(kLimitLogLine, LimitTone::Plain, QString::fromLatin1(pass.heading));
         const QList<ListedName> names = listedNames(dm, c, pass.listCondition);
         const QString count = QStringLiteral(" of %1)").arg(names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
             const ListedName& n = names.at(i);
             const QString position = QStringLiteral("(") + QString::number(i + 1) + count;
-            report(kLimitStatusLine, black,
+            report(kLimitStatusLine, LimitTone::Plain,
                    pass.countFirst ? QStringLiteral("Scanning: ") + position + QLatin1Char(' ') + n.name
                                    : QStringLiteral("Scanning: ") + n.name + QLatin1Char(' ') + position);
             Currency excess;
             if (!checkWith(dm, c, pass.cls, n.nameId, Currency(), &excess)) {
-                report(kLimitLogLine, red, QString::fromLatin1(pass.violation) + n.name + QLatin1Char(' ') +
+                report(kLimitLogLine, LimitTone::Violation, QString::fromLatin1(pass.violation) + n.name + QLatin1Char(' ') +
                                                excess.formattedPlain());
                 found = true;
             }
         }
     }
 
-    report(kLimitStatusLine, black, QString());
-    if (!found) report(kLimitLogLine, blue, QStringLiteral("No limit violations found"));
-    report(kLimitLogLine, black, QString());
-    report(kLimitLogLine, black,
+    report(kLimitStatusLine, LimitTone::Plain, QString());
+    if (!found) report(kLimitLogLine, LimitTone::AllClear, QStringLiteral("No limit violations found"));
+    report(kLimitLogLine, LimitTone::Plain, QString());
+    report(kLimitLogLine, LimitTone::Plain,
            QStringLiteral("The limit checks are the baseline limits established by statute and may not account for "
                           "special circumstances of the contributions.  It is the committee's treasurer who must make "
                           "the final determination if a limit is exceeded."));

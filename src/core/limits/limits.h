@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -81,11 +80,12 @@ QString LimitStandingText(const LimitStanding& standing, Currency mostAccepted);
 bool OverlimitWarningApplies(const Book& book);
 
 // The report callback of the committee-wide check: kind kLimitLogLine appends `text` as a log
-// line in `colour` (an empty text appends an empty line), kind kLimitStatusLine shows it as the
-// status line (an empty text clears it).
+// line of the given tone (an empty text appends an empty line), kind kLimitStatusLine shows it as
+// the status line (an empty text clears it). The window gives each tone its colour.
 constexpr int kLimitLogLine = 1;
 constexpr int kLimitStatusLine = 2;
-using LimitReport = std::function<void(int kind, const QColor& colour, const QString& text)>;
+enum class LimitTone { Plain, Violation, AllClear };
+using LimitReport = std::function<void(int kind, LimitTone tone, const QString& text)>;
 
 // Checks every individual, PAC and super PAC with a transaction in the limit window; true when
 // any of them is over the cap.

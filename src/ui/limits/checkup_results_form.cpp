@@ -100,6 +100,18 @@ void TCheckupResultsForm::reject() {
     if (mayClose_) QDialog::reject();
 }
 
+namespace {
+// The colour of a line of the committee-wide check: violations red, "no violations" blue.
+QColor ToneColour(LimitTone tone) {
+    switch (tone) {
+    case LimitTone::Violation: return Qt::red;
+    case LimitTone::AllClear: return Qt::blue;
+    case LimitTone::Plain: break;
+    }
+    return Qt::black;
+}
+}  // namespace
+
 void TCheckupResultsForm::addLogLine(const QColor& colour, const QString& text) {
     QTextCursor cursor(memLog_->document());
     cursor.movePosition(QTextCursor::End);
@@ -128,9 +140,9 @@ void TCheckupResultsForm::tmrStartTimer() {
     try {
         const bool checks = !dm_.opt().DisableLimitViolationsCheck || !automatic_;
         if (checks && ReadLimitCommittee(book_).committeeTypeId == 1) {
-            const bool found = CheckLimitViolations(book_, [this](int kind, const QColor& colour, const QString& text) {
+            const bool found = CheckLimitViolations(book_, [this](int kind, LimitTone tone, const QString& text) {
                 if (kind == kLimitStatusLine) setStatus(text);
-                else addLogLine(colour, text);
+                else addLogLine(ToneColour(tone), text);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
             if (found) automatic_ = false;

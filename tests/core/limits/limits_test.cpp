@@ -200,12 +200,12 @@ TEST_F(LimitsTest, OnlyCandidateCommitteesAreWarned) {
     EXPECT_FALSE(OverlimitWarningApplies(Book(*dm, QString())));  // no committee
 }
 
-using Line = std::tuple<int, QColor, QString>;
+using Line = std::tuple<int, LimitTone, QString>;
 
 QList<Line> runCheck(const Book& book, bool* found) {
     QList<Line> lines;
-    *found = CheckLimitViolations(book, [&](int kind, const QColor& colour, const QString& text) {
-        lines.append({kind, colour, text});
+    *found = CheckLimitViolations(book, [&](int kind, LimitTone tone, const QString& text) {
+        lines.append({kind, tone, text});
     });
     return lines;
 }
@@ -232,13 +232,13 @@ TEST_F(LimitsTest, EmptyUser4IsCheckedAtEntryButNotListedByTheCommitteeCheck) {
     const QList<Line> lines = runCheck(*book, &found);
     EXPECT_FALSE(found);
     const QList<Line> expected = {
-        {1, QColor(Qt::black), QStringLiteral("Checking individual contribution limits")},
-        {1, QColor(Qt::black), QStringLiteral("Checking PAC contribution limits")},
-        {1, QColor(Qt::black), QStringLiteral("Checking Super PAC contribution limits")},
-        {2, QColor(Qt::black), QString()},
-        {1, QColor(Qt::blue), QStringLiteral("No limit violations found")},
-        {1, QColor(Qt::black), QString()},
-        {1, QColor(Qt::black), kDisclaimer},
+        {1, LimitTone::Plain, QStringLiteral("Checking individual contribution limits")},
+        {1, LimitTone::Plain, QStringLiteral("Checking PAC contribution limits")},
+        {1, LimitTone::Plain, QStringLiteral("Checking Super PAC contribution limits")},
+        {2, LimitTone::Plain, QString()},
+        {1, LimitTone::AllClear, QStringLiteral("No limit violations found")},
+        {1, LimitTone::Plain, QString()},
+        {1, LimitTone::Plain, kDisclaimer},
     };
     EXPECT_EQ(lines, expected);
 }
@@ -271,22 +271,22 @@ TEST_F(LimitsTest, CommitteeCheckReportsEachViolationOfTheOpenCommitteeOnly) {
     bool found = false;
     const QList<Line> lines = runCheck(*book, &found);
     EXPECT_TRUE(found);
-    const QColor black(Qt::black);
-    const QColor red(Qt::red);
+    const LimitTone plain = LimitTone::Plain;
+    const LimitTone violation = LimitTone::Violation;
     const QList<Line> expected = {
-        {1, black, QStringLiteral("Checking individual contribution limits")},
-        {2, black, QStringLiteral("Scanning: (1 of 2) Adams, Ann")},
-        {1, red, QStringLiteral("Individual Contribution Limit Violation: Adams, Ann $250.00")},
-        {2, black, QStringLiteral("Scanning: (2 of 2) Zimmer, Zoe")},
-        {1, black, QStringLiteral("Checking PAC contribution limits")},
-        {2, black, QStringLiteral("Scanning: Good Gov PAC (1 of 1)")},
-        {1, red, QStringLiteral("PAC Contribution Limit Violation: Good Gov PAC $750.50")},
-        {1, black, QStringLiteral("Checking Super PAC contribution limits")},
-        {2, black, QStringLiteral("Scanning: Big SPAC (1 of 1)")},
-        {1, red, QStringLiteral("Super PAC Contribution Limit Violation: Big SPAC $0.01")},
-        {2, black, QString()},
-        {1, black, QString()},
-        {1, black, kDisclaimer},
+        {1, plain, QStringLiteral("Checking individual contribution limits")},
+        {2, plain, QStringLiteral("Scanning: (1 of 2) Adams, Ann")},
+        {1, violation, QStringLiteral("Individual Contribution Limit Violation: Adams, Ann $250.00")},
+        {2, plain, QStringLiteral("Scanning: (2 of 2) Zimmer, Zoe")},
+        {1, plain, QStringLiteral("Checking PAC contribution limits")},
+        {2, plain, QStringLiteral("Scanning: Good Gov PAC (1 of 1)")},
+        {1, violation, QStringLiteral("PAC Contribution Limit Violation: Good Gov PAC $750.50")},
+        {1, plain, QStringLiteral("Checking Super PAC contribution limits")},
+        {2, plain, QStringLiteral("Scanning: Big SPAC (1 of 1)")},
+        {1, violation, QStringLiteral("Super PAC Contribution Limit Violation: Big SPAC $0.01")},
+        {2, plain, QString()},
+        {1, plain, QString()},
+        {1, plain, kDisclaimer},
     };
     EXPECT_EQ(lines, expected);
 }
@@ -315,7 +315,7 @@ TEST_F(LimitsTest, ContributorsTypedInAreListedByTheCommitteeCheck) {
     EXPECT_TRUE(found);
     QStringList violations;
     for (const Line& l : lines)
-        if (std::get<1>(l) == QColor(Qt::red)) violations << std::get<2>(l);
+        if (std::get<1>(l) == LimitTone::Violation) violations << std::get<2>(l);
     QStringList all;
     for (const Line& l : lines) all << std::get<2>(l);
     ASSERT_EQ(violations.size(), 2) << all.join('|').toStdString();
