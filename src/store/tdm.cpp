@@ -47,27 +47,23 @@ Tdm::~Tdm() {
 }
 
 bool Tdm::open() {
-    // 1.
+    // The day the contribution statute changed.
     statuteChangeDate_ = QDate(2016, 11, 9);
-    // 2-3. The connection is made closed below; the preferences exist with their defaults.
+    // The connection is made below; the preferences exist with their defaults.
     debugMode_ = false;
-    // 4.
     tempFolder_ = AppPaths::temporaryFolder();
     if (!QDir().mkpath(tempFolder_)) {
         prompter_.error(QStringLiteral("Unable to create directory ") + QDir::toNativeSeparators(tempFolder_));
         return false;
     }
-    // 5.
     appFolder_ = AppPaths::applicationFolder();
     QDir().mkpath(appFolder_);
     settingsPath_ = appFolder_ + kSettingsFileName;
-    // 6.
+    // What changes from now on counts for the limit check at close.
     changeCutoff_ = Clock::now();
-    // 7.
     log_.setFolder(appFolder_ + QStringLiteral("log/"));
     log_.write(QStringLiteral("AppPath=") + appFolder_);
     log_.write(QStringLiteral("IniFile=") + settingsPath_);
-    // 8.
     settings_ = std::make_unique<IniFile>(settingsPath_, &log_);
     log_.write(QStringLiteral("Saving application version ") + ShortVersion());
     // An empty version would offer every listed file as an update at every start.
@@ -82,7 +78,6 @@ bool Tdm::open() {
     const QString user = settings_->readString(kDb, QStringLiteral("username"), QStringLiteral("sysdba"));
     const QString password = settings_->readString(kDb, QStringLiteral("password"), QStringLiteral("plumtrees"));
 
-    // 9.
     // The engine's own configuration, where only this user can write: the program and ledra-cli
     // run the engine the same way.
     QString engineProblem;
@@ -116,9 +111,8 @@ bool Tdm::open() {
     }
     // The engine is loaded now and has put in its own INT and TERM handlers: ours replace them.
     SignalWatcher::engineLoaded();
-    // 10.
     revision_ = queryValue(QStringLiteral("SELECT DATABASEREVISION FROM GLOBALCONTROL")).toInt();
-    // 11-12.
+    // Bring the database up to this program's revision and the county offices up to date.
     try {
         applyRevisions(revision_);
         refreshOfficeCodes();
@@ -126,7 +120,6 @@ bool Tdm::open() {
         reportAppException(e.message());
         return true;
     }
-    // 13.
     closingForUpdate_ = false;
     return true;
 }

@@ -82,7 +82,7 @@ FilingOutcome ElectronicFiling::send(const TLedraReport& report, const FilingReq
     FilingOutcome outcome;
     files_ = {};
     const ReportCommittee& committee = report.committee();
-    // 1. The service answers by e-mail.
+    // The service answers by e-mail.
     if (!IsValidEmail(committee.email)) {
         emit status(QStringLiteral("You must specify a valid email address in the Committee Properties before "
                                    "proceeding with electronic filing."));
@@ -99,14 +99,12 @@ FilingOutcome ElectronicFiling::send(const TLedraReport& report, const FilingReq
     QDir().mkpath(folder);
     files_ = FilingFileNames(folder, filerId, Clock::now());
 
-    // 2. The renderer shows its own message when it fails.
+    // The renderer shows its own message when it fails.
     if (!RenderReportToFile(dm_, report, files_.pdf, dm_.prompter(), renderProgress_) || !QFileInfo::exists(files_.pdf))
         return outcome;
 
     try {
-        // 3.-5.
         if (!buildPackage(report, request)) return outcome;
-        // 6.
         FilingExchangeSettings settings;
         settings.baseUrl = baseUrl_ ? *baseUrl_ : dm_.opt().FilingURL;
         settings.filerId = filerId;
@@ -120,7 +118,7 @@ FilingOutcome ElectronicFiling::send(const TLedraReport& report, const FilingReq
         if (!exchange.run(files_.zip)) return outcome;
         outcome.accepted = true;
         outcome.receipt = exchange.receipt();
-        // 7. A treasurer told of a transmission error would file again: say what did happen.
+        // A treasurer told of a transmission error would file again: say what did happen.
         QString error;
         outcome.recordUpdated = clearFilingDueFlag(filerId, &error);
         if (!outcome.recordUpdated) {

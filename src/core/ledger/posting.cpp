@@ -191,11 +191,6 @@ TransactionFields settlingRow(const Book& book, int transId, int masterId, int n
     return row;
 }
 
-// The one value of a statement of exact amounts (ExactAmountSql); no row or null gives 0.
-Currency exactValue(Statement& q) {
-    return Currency::fromExact(q.single());
-}
-
 void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int toAccount) {
     Tdm& dm = book.dm();
     UnitOfWork work(dm);
@@ -465,7 +460,7 @@ Currency BillBalance(const Book& book, int transId) {
                  ExactAmountSql(QStringLiteral("C.AMOUNT"))));
     q.bind(QStringLiteral(":FILERID"), book.filerId());
     q.bind(QStringLiteral(":TRANSID"), transId);
-    return exactValue(q);
+    return Currency::fromExact(q.single());
 }
 
 void SetBillPaid(const Book& book, int transId, bool paid) {
@@ -514,7 +509,7 @@ Currency DebtBalance(const Book& book, int transId) {
     q.bind(QStringLiteral(":TRANSID1"), transId);
     q.bind(QStringLiteral(":FILERID2"), book.filerId());
     q.bind(QStringLiteral(":TRANSID2"), transId);
-    return exactValue(q);
+    return Currency::fromExact(q.single());
 }
 
 void SetDebtPaid(const Book& book, int transId, bool paid) {

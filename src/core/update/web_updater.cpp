@@ -193,7 +193,6 @@ void TWebUpdater::start() {
     started_ = true;
     Log& log = dm_.log();
     IniFile& settings = dm_.settings();
-    // 1.
     log.write(QStringLiteral("IniFile=") + dm_.settingsFilePath());
     url_ = settings.readString(kUpdater, QStringLiteral("UpdateURL"), QString());
     lastVersion_ = settings.readString(kUpdater, QStringLiteral("LastVersion"), kDefaultLastVersion);
@@ -204,7 +203,6 @@ void TWebUpdater::start() {
         finish(kFailed);
         return;
     }
-    // 2.
     if (!url_.toLower().startsWith(QLatin1String("http://"))) {
         log.write(QStringLiteral("Update URL is not set correctly in Ledra INI. \"") + url_ + QLatin1Char('"'));
         if (reportBadAddress_)
@@ -215,7 +213,6 @@ void TWebUpdater::start() {
         finish(kFailed);
         return;
     }
-    // 3.
     manager_ = new QNetworkAccessManager(this);
     const ProxyLookupResult proxy = proxyLookup_ ? proxyLookup_(QStringLiteral("HTTP"), 80) : ProxyLookupResult{};
     if (!proxy.host.isEmpty()) {
@@ -227,11 +224,9 @@ void TWebUpdater::start() {
     } else {
         manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
-    // 4.
     QDir().mkpath(dm_.temporaryFolder());
     QFile::remove(downloadFile());
     log.write(QStringLiteral("Checking for updates on web site... ") + url_);
-    // 5.
     QNetworkRequest request{QUrl(url_)};
     request.setRawHeader("Accept", "text/plain");
     request.setRawHeader("User-Agent", "Quorvane");
@@ -296,7 +291,6 @@ void TWebUpdater::onReplyFinished() {
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusValue.isValid() ? statusValue.toInt() : 0;
     const bool statusFailure = status != 0 && (status < 200 || status > 299);
-    // 6.
     if (statusFailure && abortReason_.isEmpty()) {
         const QString statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         log.write(QStringLiteral("Update download failed: RC(") + QString::number(status) + QStringLiteral(") ") +
@@ -341,7 +335,6 @@ int TWebUpdater::evaluateFile() {
         log.write(QStringLiteral("The update file has no FILES section; it is not an update description."));
         return kFailed;
     }
-    // 7.
     for (const auto& [name, value] : ini.readSectionValues(QStringLiteral("FILES"))) {
         const std::optional<UpdateItem> item = ParseUpdateEntry(value, folders_);
         if (!item) {
@@ -352,7 +345,6 @@ int TWebUpdater::evaluateFile() {
                   lastVersion_);
         if (CompareVersions(item->version, lastVersion_) > 0) items_.append(*item);
     }
-    // 8.
     if (!items_.isEmpty()) {
         log.write(QStringLiteral("Update available..."));
         return kUpdateAvailable;
