@@ -27,3 +27,10 @@ QString zipText(const QString& zip, ZipStyle style) {
 QString CityLine(const QString& city, const QString& state, const QString& zip, ZipStyle style) {
     return city + QStringLiteral(", ") + state + QStringLiteral("  ") + zipText(zip, style);
 }
+
+QString OneLineAddress(const QString& line1, const QString& line2, const QString& cityLine) {
+    QString line = line1;
+    // A second line of blanks would show as an empty segment.
+    if (!line2.trimmed().isEmpty()) line += QStringLiteral(", ") + line2;
+    return line + QStringLiteral(", ") + cityLine;
+}

@@ -18,3 +18,6 @@ enum class ZipStyle {
 // "CITY, ST  ZIP": the city, ", ", the state, two blanks and the ZIP in the given style. Blank
 // parts stay blank: an address without city, state and ZIP gives ",   ".
 QString CityLine(const QString& city, const QString& state, const QString& zip, ZipStyle style);
+
+// "LINE1, LINE2, CITY LINE" on one line; a blank second line is left out.
+QString OneLineAddress(const QString& line1, const QString& line2, const QString& cityLine);

@@ -264,11 +264,7 @@ int CommitteeTable::columnWidth(const QString& column) {
 }
 
 QString CommitteeTable::oneLineAddress(const QString& line1, const QString& line2, const QString& cityLine) {
-    QString line = line1;
-    // A second line of blanks would show as an empty segment.
-    if (!line2.trimmed().isEmpty()) line += QStringLiteral(", ") + line2;
-    line += QStringLiteral(", ") + cityLine;
-    return line.left(kOneLineWidth);
+    return OneLineAddress(line1, line2, cityLine).left(kOneLineWidth);
 }
 
 void CommitteeTable::checkRequired() const {

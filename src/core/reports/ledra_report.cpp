@@ -134,10 +134,9 @@ QList<QPair<QString, Currency>> SummaryRecord::amounts() const {
 }
 
 QString ReportOneLineAddress(const QString& line1, const QString& line2, const QString& cityLine) {
+    // A block without its first line prints nothing.
     if (line1.trimmed().isEmpty()) return QString();
-    QString out = line1;
-    if (!line2.trimmed().isEmpty()) out += QStringLiteral(", ") + line2;
-    return out + QStringLiteral(", ") + cityLine;
+    return OneLineAddress(line1, line2, cityLine);
 }
 
 std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filerId) {
