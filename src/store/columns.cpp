@@ -1,16 +1,16 @@
 #include "store/columns.h"
 
-const ColumnSpec* TableSpec::find(const QString& column) const {
-    for (const ColumnSpec& c : columns)
+const ColumnInfo* TableInfo::find(const QString& column) const {
+    for (const ColumnInfo& c : columns)
         if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
 namespace Columns {
 
-const QList<TableSpec>& tables() {
+const QList<TableInfo>& tables() {
     // Keep in step with schema.sql (ColumnTable tests compare the two).
-    static const QList<TableSpec> list = {
+    static const QList<TableInfo> list = {
         {"GLOBALCONTROL",
          {
              {"DATABASEREVISION", ColumnType::Integer, 0, false},
@@ -241,24 +241,24 @@ const QList<TableSpec>& tables() {
     return list;
 }
 
-const TableSpec* table(const QString& name) {
-    for (const TableSpec& t : tables())
+const TableInfo* table(const QString& name) {
+    for (const TableInfo& t : tables())
         if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
 }
 
-const ColumnSpec* find(const QString& tableName, const QString& column) {
-    const TableSpec* t = table(tableName);
+const ColumnInfo* find(const QString& tableName, const QString& column) {
+    const TableInfo* t = table(tableName);
     return t ? t->find(column) : nullptr;
 }
 
 bool isRequired(const QString& tableName, const QString& column) {
-    const ColumnSpec* c = find(tableName, column);
+    const ColumnInfo* c = find(tableName, column);
     return c && c->required;
 }
 
 int width(const QString& tableName, const QString& column) {
-    const ColumnSpec* c = find(tableName, column);
+    const ColumnInfo* c = find(tableName, column);
     return c && c->isText() ? c->width : 0;
 }
 

@@ -10,7 +10,7 @@
 
 enum class ColumnType { Integer, SmallInt, Double, Timestamp, Char, VarChar };
 
-struct ColumnSpec {
+struct ColumnInfo {
     const char* name;
     ColumnType type;
     int width;      // characters of a text column; 0 for any other
@@ -20,23 +20,23 @@ struct ColumnSpec {
     bool isText() const { return type == ColumnType::Char || type == ColumnType::VarChar; }
 };
 
-struct TableSpec {
+struct TableInfo {
     const char* name;
-    QList<ColumnSpec> columns;  // in the order of the table
+    QList<ColumnInfo> columns;  // in the order of the table
 
     QString tableName() const { return QString::fromLatin1(name); }
     // The column of that name (any case), or null.
-    const ColumnSpec* find(const QString& column) const;
+    const ColumnInfo* find(const QString& column) const;
 };
 
 namespace Columns {
 
 // Every table, in the order schema.sql creates them.
-const QList<TableSpec>& tables();
+const QList<TableInfo>& tables();
 // The table of that name (any case), or null.
-const TableSpec* table(const QString& name);
+const TableInfo* table(const QString& name);
 // The column, or null when the table or the column is unknown.
-const ColumnSpec* find(const QString& table, const QString& column);
+const ColumnInfo* find(const QString& table, const QString& column);
 // Whether the column is declared NOT NULL; false for an unknown column.
 bool isRequired(const QString& table, const QString& column);
 // The characters a text column holds; 0 for a column that is not text or is unknown.

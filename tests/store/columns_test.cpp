@@ -8,7 +8,7 @@
 namespace {
 
 // One line per column: "TABLE.COLUMN TYPE WIDTH [NOT NULL]", in the tables' own column order.
-QStringList describe(const QList<TableSpec>& tables) {
+QStringList describe(const QList<TableInfo>& tables) {
     const auto typeName = [](ColumnType t) {
         switch (t) {
             case ColumnType::Integer:
@@ -27,8 +27,8 @@ QStringList describe(const QList<TableSpec>& tables) {
         return QStringLiteral("?");
     };
     QStringList out;
-    for (const TableSpec& t : tables)
-        for (const ColumnSpec& c : t.columns)
+    for (const TableInfo& t : tables)
+        for (const ColumnInfo& c : t.columns)
             out << QStringLiteral("%1.%2 %3 %4%5")
                        .arg(t.tableName(), c.columnName(), typeName(c.type))
                        .arg(c.width)
@@ -70,7 +70,7 @@ QStringList catalogueOrder(Tdm& dm) {
         dm, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
                            "WHERE rf.RDB$RELATION_NAME = :TABLE ORDER BY rf.RDB$FIELD_POSITION"));
     QStringList out;
-    for (const TableSpec& t : Columns::tables()) {
+    for (const TableInfo& t : Columns::tables()) {
         q.bind(QStringLiteral(":TABLE"), t.tableName()).run();
         QStringList names;
         while (q.next()) names << q.text(0);
@@ -81,9 +81,9 @@ QStringList catalogueOrder(Tdm& dm) {
 
 QStringList tableOrder() {
     QStringList out;
-    for (const TableSpec& t : Columns::tables()) {
+    for (const TableInfo& t : Columns::tables()) {
         QStringList names;
-        for (const ColumnSpec& c : t.columns) names << c.columnName();
+        for (const ColumnInfo& c : t.columns) names << c.columnName();
         out << t.tableName() + QLatin1Char(':') + names.join(QLatin1Char(','));
     }
     return out;

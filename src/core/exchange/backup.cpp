@@ -149,15 +149,15 @@ QList<Column> TableColumns(QSqlDatabase& db, const QString& table) {
 }
 
 QList<Column> KnownTableColumns(const QString& table) {
-    const TableSpec* tableSpec = Columns::table(table);
-    if (!tableSpec) throw DbError(QStringLiteral("Table %1 not found").arg(table));
+    const TableInfo* described = Columns::table(table);
+    if (!described) throw DbError(QStringLiteral("Table %1 not found").arg(table));
     QList<Column> columns;
-    for (const ColumnSpec& spec : tableSpec->columns) {
+    for (const ColumnInfo& column : described->columns) {
         Column c;
-        c.name = spec.columnName();
-        c.required = spec.required;
-        c.length = spec.width;
-        switch (spec.type) {
+        c.name = column.columnName();
+        c.required = column.required;
+        c.length = column.width;
+        switch (column.type) {
             case ColumnType::SmallInt:
                 c.kind = ColumnKind::Integer;
                 c.bytes = 2;

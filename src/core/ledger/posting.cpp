@@ -191,6 +191,11 @@ TransactionFields settlingRow(const Book& book, int transId, int masterId, int n
     return row;
 }
 
+// What a write of the committee's rows moving money into or out of the accounts changed.
+ChangeSet rowsIn(const Book& book, const QList<int>& accountIds) {
+    return ChangeSet::transactions(book.filerId(), accountIds);
+}
+
 void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int toAccount) {
     Tdm& dm = book.dm();
     UnitOfWork work(dm);
@@ -207,7 +212,7 @@ void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int 
     q.bind(QStringLiteral(":FROMACCOUNT"), fromAccount);
     q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
     q.run();
-    work.commit(ChangeSet::transactions(book.filerId(), {fromAccount, toAccount}));
+    work.commit(rowsIn(book, {fromAccount, toAccount}));
 }
 
 // The master of the committee's row when the row has the given pair.
@@ -238,11 +243,6 @@ bool deleteRowOfPair(const Book& book, int transId, int fromAccount, int toAccou
     q.bind(QStringLiteral(":TOACCOUNT"), toAccount);
     q.run();
     return q.rowsAffected() > 0;
-}
-
-// What a write of the committee's rows moving money into or out of the accounts changed.
-ChangeSet rowsIn(const Book& book, const QList<int>& accountIds) {
-    return ChangeSet::transactions(book.filerId(), accountIds);
 }
 
 // The accounts of the bill or debt a payment settles.

@@ -1,6 +1,7 @@
 #include "ui/base/list_window.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -10,6 +11,22 @@
 void ListWindow::setRowView(QTableView* grid, WhenRowGone whenGone) {
     grid_ = grid;
     whenGone_ = whenGone;
+}
+
+QTableView* ListWindow::makeRowGrid(const QString& objectName, QAbstractItemModel* model, WhenRowGone whenGone) {
+    auto* grid = new QTableView(this);
+    grid->setObjectName(objectName);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setHighlightSections(false);
+    setRowView(grid, whenGone);
+    return grid;
 }
 
 int ListWindow::currentRow() const {

@@ -6,6 +6,7 @@
 class ChangeSet;
 class DataEvents;
 class DbError;
+class QAbstractItemModel;
 class QTableView;
 
 // The part the list windows (names list, accounts list, an account's register) share: they read
@@ -33,6 +34,8 @@ protected:
 
     // The grid that shows the rows, and the row to fall back on.
     void setRowView(QTableView* grid, WhenRowGone whenGone);
+    // A read-only grid of whole rows over `model`, one line of text a row, made the row view.
+    QTableView* makeRowGrid(const QString& objectName, QAbstractItemModel* model, WhenRowGone whenGone);
     // The grid's current row, or -1 when none of the model's rows is current.
     int currentRow() const;
     // Makes `row` current and scrolls to it; false, changing nothing, when `row` is -1.

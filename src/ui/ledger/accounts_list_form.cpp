@@ -26,16 +26,7 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
     setWindowTitle(QStringLiteral("Accounts"));
 
     model_ = new AccountsListModel(this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("grdAccounts"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->setWordWrap(false);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_ = makeRowGrid(QStringLiteral("grdAccounts"), model_, WhenRowGone::FirstRow);
     QHeaderView* header = grid_->horizontalHeader();
     const auto width = [this](int chars) { return grid_->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('n'))); };
     header->resizeSection(AccountsListModel::ColNumber, width(4));
@@ -44,8 +35,6 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
     header->resizeSection(AccountsListModel::ColBalance, width(12));
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
-    header->setHighlightSections(false);
-    setRowView(grid_, WhenRowGone::FirstRow);
     handleGridKeys([this] { btnOpenClick(); });
 
     btnOpen_ = new QPushButton(QStringLiteral("&Open"), this);

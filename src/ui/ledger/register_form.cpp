@@ -35,28 +35,18 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
     connect(edit->addAction(QStringLiteral("&Delete Transaction")), &QAction::triggered, this,
             &TRegisterForm::btnDeleteClick);
 
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("grdRegister"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->setWordWrap(false);
+    grid_ = makeRowGrid(QStringLiteral("grdRegister"), model_, WhenRowGone::LastRow);
     grid_->setTextElideMode(Qt::ElideRight);
-    grid_->verticalHeader()->hide();
     // Two lines per row, at a fixed height so that large registers scroll without measuring rows.
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(2 * grid_->fontMetrics().lineSpacing() + 6);
     QHeaderView* header = grid_->horizontalHeader();
-    header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const auto width = [this](int chars) { return grid_->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))); };
     header->resizeSection(RegisterModel::ColDate, width(11));
     header->resizeSection(RegisterModel::ColName, width(30));
     header->setSectionResizeMode(RegisterModel::ColMemo, QHeaderView::Stretch);
     for (int c : {RegisterModel::ColIn, RegisterModel::ColOut, RegisterModel::ColBalance}) header->resizeSection(c, width(13));
-    setRowView(grid_, WhenRowGone::LastRow);
     handleGridKeys([this] { btnEditClick(); }, [this] { btnDeleteClick(); });
 
     lblFilter_ = new QLabel(this);
@@ -194,7 +184,7 @@ void TRegisterForm::btnEditClick() {
         }
         RefreshPaidMarksAfterEdit(book_, row.transId);
     });
-    reread();
+    // A saved edit and a changed paid mark are announced; the list re-reads from the announcement.
     grid_->setFocus();
 }
 

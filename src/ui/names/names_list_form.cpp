@@ -46,16 +46,7 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     tabs_->setDrawBase(false);
     for (const NamesList::Tab& t : NamesList::tabs()) tabs_->addTab(t.caption);
 
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("grdNames"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->setWordWrap(false);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_ = makeRowGrid(QStringLiteral("grdNames"), model_, WhenRowGone::FirstRow);
     QHeaderView* header = grid_->horizontalHeader();
     header->setSectionResizeMode(NamesListModel::ColName, QHeaderView::Stretch);
     header->setSectionResizeMode(NamesListModel::ColType, QHeaderView::Interactive);
@@ -65,8 +56,6 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(NamesListModel::ColName, Qt::AscendingOrder);
-    header->setHighlightSections(false);
-    setRowView(grid_, WhenRowGone::FirstRow);
     handleGridKeys([this] { btnEditClick(); }, [this] { btnDeleteClick(); });
 
     auto* caption = new QLabel(QStringLiteral("Names"), this);
