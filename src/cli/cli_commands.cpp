@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/accounts_command.h"
+#include "cli/committees_command.h"
 #include "cli/create_database_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
@@ -94,7 +95,9 @@ QString Cli::usage() {
         "\n"
         "Commands:\n"
         "  info        show the application folder, settings file, database, its revision\n"
-        "              and the number of committees (creates the database when missing)\n"
+        "              and the number of committees (creates the database when missing)\n") +
+           CommitteesCommand::usage() +
+           QStringLiteral(
         "  backup FILE write every committee with its names and transactions to the\n"
         "              backup file FILE (an existing file is replaced once FILE is complete)\n"
         "  restore FILE --yes\n"
@@ -114,6 +117,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     }
     const QString command = args.first();
     if (command == QLatin1String("info")) return info(out, prompter);
+    if (command == QLatin1String("committees")) return CommitteesCommand::run(args, out, prompter);
     if (command == QLatin1String("create-database")) return CreateDatabaseCommand::run(args, out, prompter);
     if (command == QLatin1String("backup")) return backup(args, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
