@@ -42,15 +42,15 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "firebird3.0-server-core, libqt6sql6-ibase, qt6-qpa-plugins, fonts-dejavu-core")
+# CPack puts the summary first and indents every line of this by one blank.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "books and campaign finance reports of political committees
- Ledra is the desktop program with which the treasurer of a political
- committee keeps the committee's books, checks contributions against the
- statutory caps, produces the periodic campaign finance report (summary pages
- and schedules, previewed, printed or saved as PDF) and files it with the
- county's web service. One installation holds any number of committees.
- .
- The books are kept in a Firebird database that runs inside the program, or
- on a Firebird server shared by several workstations. ledra-cli reaches the
- same books from the command line.")
+    "Ledra is the desktop program with which the treasurer of a political
+committee keeps the committee's books, checks contributions against the
+statutory caps, produces the periodic campaign finance report (summary pages
+and schedules, previewed, printed or saved as PDF) and files it with the
+county's web service. One installation holds any number of committees.
+.
+The books are kept in a Firebird database that runs inside the program, or
+on a Firebird server shared by several workstations. ledra-cli reaches the
+same books from the command line.")
 include(CPack)

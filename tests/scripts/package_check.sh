@@ -78,7 +78,7 @@ complete_words() {  # prints COMPREPLY for the words given
 [ "$(complete_words ledra-cli import-names 100 --re)" = "--replace" ] ||
   fail "completion of an option: $(complete_words ledra-cli import-names 100 --re | tr '\n' ' ')"
 env -i PATH=/usr/bin:/bin HOME="$home" TEMP="$root/tmp" "$pkg/usr/bin/ledra-cli" generate "$root/demo.lbk" \
-  --transactions 20 --names 5 > /dev/null
+  --transactions 40 --names 12 > /dev/null
 env -i PATH=/usr/bin:/bin HOME="$home" TEMP="$root/tmp" "$pkg/usr/bin/ledra-cli" restore "$root/demo.lbk" --yes > /dev/null
 first=$(env -i PATH=/usr/bin:/bin HOME="$home" "$pkg/usr/bin/ledra-cli" committees | head -n1 | cut -f1)
 [ -n "$first" ] || fail "ledra-cli committees lists nothing after a restore"
