@@ -25,14 +25,14 @@ bool DetectEncoding(const QString& path, Encoding wanted, Encoding* found, QStri
             *error = file.errorString();
             return false;
         }
-        (void)decoder.decode(chunk);
+        const QString text = decoder.decode(chunk);
         if (decoder.hasError()) {
             *found = Encoding::Windows1252;
             return true;
         }
     }
     // A sequence cut off by the end of the file is not UTF-8 either.
-    (void)decoder.decode(QByteArray());
+    const QString rest = decoder.decode(QByteArray());
     *found = decoder.hasError() ? Encoding::Windows1252 : Encoding::Utf8;
     return true;
 }
