@@ -298,7 +298,7 @@ class Importer {
         bool unclosed = false;
         while (reader.next(&fields, &line, &unclosed)) {
             const int number = line;  // the heading is line 1, so the first row is line 2
-            if ((number & 255) == 0) {
+            if ((number & 63) == 0) {
                 const int p = reader.percent();
                 sink_.setPosition(writing ? 50 + p / 2 : p / 2);
                 if (sink_.cancelRequested()) {

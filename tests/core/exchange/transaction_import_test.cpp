@@ -276,15 +276,15 @@ TEST_F(TransactionImportTest, DryRunAndCancelWriteNothingAndAnnounceNothing) {
     QList<ChangeSet> announced;
     QObject::connect(&dm->events(), &DataEvents::changed, [&](const ChangeSet& c) { announced << c; });
     QList<QByteArray> lines = {kHeading};
-    for (int i = 0; i < 700; ++i)
+    for (int i = 0; i < 200; ++i)
         lines << QStringLiteral("01/05/2025,%1,Individual,Doe%2,Jane,,9 Oak,Tucson,AZ,85701,,,,").arg(i + 1).arg(i).toLatin1();
     const Result dry = import(crlf(lines), true);
     EXPECT_EQ(dry.outcome, Result::Outcome::Checked);
-    EXPECT_EQ(dry.report().mid(1, 3), QStringList({QStringLiteral("Transactions to import: 700"),
-                                                   QStringLiteral("Names matched: 0"), QStringLiteral("Names to add: 700")}));
-    EXPECT_EQ(dry.amountIn, Currency::fromDollars(700 * 701 / 2));
-    // The check asks twice in 700 lines; the third and fourth questions come while writing.
-    for (int stopAt : {1, 3, 4}) {
+    EXPECT_EQ(dry.report().mid(1, 3), QStringList({QStringLiteral("Transactions to import: 200"),
+                                                   QStringLiteral("Names matched: 0"), QStringLiteral("Names to add: 200")}));
+    EXPECT_EQ(dry.amountIn, Currency::fromDollars(200 * 201 / 2));
+    // The check asks three times in 200 lines; the fourth to sixth questions come while writing.
+    for (int stopAt : {1, 4, 6}) {
         StoppingSink sink;
         sink.stopAt = stopAt;
         const Result r = import(crlf(lines), false, &sink);
@@ -297,10 +297,10 @@ TEST_F(TransactionImportTest, DryRunAndCancelWriteNothingAndAnnounceNothing) {
 
     const Result r = import(crlf(lines));
     ASSERT_EQ(r.outcome, Result::Outcome::Imported);
-    EXPECT_EQ(rows(), 700);
+    EXPECT_EQ(rows(), 200);
     ASSERT_EQ(announced.size(), 1);
     EXPECT_TRUE(announced.first().touchesAccount(kFiler, 210));
-    EXPECT_TRUE(announced.first().touchesName(kFiler, 700));
+    EXPECT_TRUE(announced.first().touchesName(kFiler, 200));
 }
 
 TEST_F(TransactionImportTest, ReportsRowsThatTakeAContributorOverTheCapAndImportsThem) {
