@@ -710,6 +710,32 @@ Preview ReadPreview(const QString& path, const ImportMap::Map& map, int rowCount
     return p;
 }
 
+QStringList TypeValues(const QString& path, const ImportMap::Map& map, int limit) {
+    const QString heading = map.heading(QStringLiteral("type")).trimmed();
+    if (heading.isEmpty()) return {};
+    QString error;
+    Delimited::Encoding encoding = Delimited::Encoding::Utf8;
+    if (!Delimited::DetectEncoding(path, map.encoding, &encoding, &error)) return {};
+    Delimited::Reader reader(path, encoding, map.delimiter);
+    if (!reader.open(&error)) return {};
+    QStringList headings, fields;
+    int line = 0;
+    if (!reader.next(&headings, &line)) return {};
+    qsizetype column = -1;
+    for (qsizetype i = 0; i < headings.size(); ++i)
+        if (headings.at(i).trimmed().compare(heading, Qt::CaseInsensitive) == 0) column = i;
+    if (column < 0) return {};
+    QStringList values;
+    QSet<QString> seen;
+    while (values.size() < limit && reader.next(&fields, &line)) {
+        const QString v = column < fields.size() ? cleanValue(fields.at(column)) : QString();
+        if (v.isEmpty() || seen.contains(v.toUpper())) continue;
+        seen.insert(v.toUpper());
+        values << v;
+    }
+    return values;
+}
+
 QStringList ReadLine(const QString& path, const ImportMap::Map& map, int wanted) {
     QString error;
     Delimited::Encoding encoding = Delimited::Encoding::Utf8;

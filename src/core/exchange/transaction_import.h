@@ -72,6 +72,9 @@ struct Preview {
     QString error;  // the file could not be read
 };
 Preview ReadPreview(const QString& path, const ImportMap::Map& map, int rowCount = 20);
+// The values of the column the map names for "type", each once (compared without case or
+// surrounding blanks), in the order first met; at most `limit`.
+QStringList TypeValues(const QString& path, const ImportMap::Map& map, int limit = 500);
 // The values of the line `line` (the heading being 1) under their headings: "Heading: value".
 QStringList ReadLine(const QString& path, const ImportMap::Map& map, int line);
 
