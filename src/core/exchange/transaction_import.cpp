@@ -655,8 +655,10 @@ Result Import(const Book& book, const QString& path, const ImportMap::Map& map, 
             if (r.outcome != Result::Outcome::Cancelled) r.outcome = Result::Outcome::Failed;
             return r;
         }
+        progress.setPosition(dryRun ? 100 : 50);
         if (!r.refusals.isEmpty()) {
             r.outcome = Result::Outcome::Refused;
+            progress.setPosition(100);
             return r;
         }
         importer.findOverCap();

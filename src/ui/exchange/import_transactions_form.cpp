@@ -398,8 +398,9 @@ bool TImportTransactionsForm::runImport(bool dryRun) {
         case Outcome::Imported: lblStatus_->setText(QStringLiteral("Import Complete.")); break;
         case Outcome::Checked: lblStatus_->setText(QStringLiteral("Every line can be imported.")); break;
         case Outcome::Refused:
-            lblStatus_->setText(QStringLiteral("%1 lines refused: nothing written. Double-click one to see it.")
-                                    .arg(r.refusals.size()));
+            lblStatus_->setText((r.refusals.size() == 1 ? QStringLiteral("1 line refused")
+                                                        : QStringLiteral("%1 lines refused").arg(r.refusals.size())) +
+                                QStringLiteral(": nothing written. Double-click one to see it."));
             break;
         case Outcome::Cancelled: lblStatus_->setText(QStringLiteral("Import Cancelled.")); break;
         case Outcome::Failed: lblStatus_->setText(QStringLiteral("Import in Error.")); break;
