@@ -352,8 +352,14 @@ void TImportTransactionsForm::btnBrowseClick() {
     if (!path.isEmpty()) loadFile(path);
 }
 
+// Maps are looked for and saved beside the file being imported.
+QString TImportTransactionsForm::mapStartName() const {
+    const QString folder = path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
+    return QDir(folder).filePath(QStringLiteral("transactions.ini"));
+}
+
 void TImportTransactionsForm::btnLoadMapClick() {
-    const QString path = FileDialogs::getOpenFileName(this, QStringLiteral("Load Map"), QDir::homePath(), kMapFilter);
+    const QString path = FileDialogs::getOpenFileName(this, QStringLiteral("Load Map"), mapStartName(), kMapFilter);
     if (path.isEmpty()) return;
     ImportMap::Map map;
     QString error;
@@ -365,9 +371,12 @@ void TImportTransactionsForm::btnLoadMapClick() {
 }
 
 void TImportTransactionsForm::btnSaveMapClick() {
-    const QString path = FileDialogs::getSaveFileName(this, QStringLiteral("Save Map"),
-                                                      QStringLiteral("transactions.ini"), kMapFilter);
+    const QString path =
+        FileDialogs::getSaveFileName(this, QStringLiteral("Save Map"), mapStartName(), kMapFilter, QStringLiteral("ini"));
     if (path.isEmpty()) return;
+    if (QFileInfo::exists(path) &&
+        !dm_.prompter().confirm(QDir::toNativeSeparators(path) + QStringLiteral(" already exists. Replace it?")))
+        return;
     QString error;
     if (!ImportMap::Write(path, currentMap(), &error))
         dm_.prompter().error(QStringLiteral("The map could not be saved.\n") + error);

@@ -67,6 +67,7 @@ private:
     friend class ImportTransactionsSink;
     void setRunning(bool running);
     void refreshKinds();
+    QString mapStartName() const;
     bool runImport(bool dryRun);
 
     Book book_;

@@ -92,6 +92,15 @@ TEST_F(ImportTransactionsFormTest, ShowsTheFileMapsItChecksItAndImportsIt) {
     const QByteArray saved = ReadBytes(mapPath);
     EXPECT_TRUE(saved.contains("organization=Payee\n")) << saved.constData();
     EXPECT_TRUE(saved.contains("Gift=26\n"));
+    // Saving over it asks first; No keeps the file as it was.
+    choose(qobject_cast<QComboBox*>(form.kindsTable()->cellWidget(1, 1)), 24);
+    env.prompter().clear();
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    FileDialogs::setNextFileName(mapPath);
+    form.btnSaveMapClick();
+    EXPECT_EQ(env.prompter().texts().size(), 1);
+    EXPECT_EQ(ReadBytes(mapPath), saved);
+    choose(qobject_cast<QComboBox*>(form.kindsTable()->cellWidget(1, 1)), 26);
     TImportTransactionsForm second(*book, [] { return true; });
     FileDialogs::setNextFileName(path);
     second.btnBrowseClick();
