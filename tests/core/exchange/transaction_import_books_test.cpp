@@ -224,3 +224,58 @@ TEST(TransactionImportBooksTest, ADonorDatabaseExportImportedAddsUpInTheReport) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransactionImportCliTest, ListsTheKindsAndRefusesWrongCallsAndBadLines) {
+    if (qEnvironmentVariableIsEmpty("LEDRA_CLI")) GTEST_SKIP() << "LEDRA_CLI not set";
+    QTemporaryDir home;
+    const QString app = home.filePath(QStringLiteral("Quorvane/Ledra7"));
+    {
+        TestEnv env;
+        env.addCommittee(QStringLiteral("100-0001"), QStringLiteral("SMITH FOR MAYOR"));
+        QDir().mkpath(app);
+        ASSERT_TRUE(QFile::copy(env.databasePath(), app + QStringLiteral("/ledradb.gdb")));
+    }
+    const CliRun kinds = runCli({QStringLiteral("kinds")}, home.path());
+    ASSERT_EQ(kinds.status, 0);
+    const QStringList lines = kinds.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 49);
+    EXPECT_EQ(lines.at(0), QStringLiteral("0\tReceive Individual/Personal/Family Contribution\t210\t100\t1"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("2\tRecord Aggregate Small Contributions\t200\t100\tnone"));
+    EXPECT_EQ(lines.at(24), QStringLiteral("24\tReceive Transfer From Another Committee\t610\t100\t2,8,7"));
+    EXPECT_EQ(lines.at(26), QStringLiteral("26\tOther Receipts\t240\t100\tall"));
+
+    const QString csv = home.filePath(QStringLiteral("rows.csv"));
+    const QString map = home.filePath(QStringLiteral("rows.ini"));
+    const QString badMap = home.filePath(QStringLiteral("bad.ini"));
+    WriteBytes(csv, "Date,Amount,Payee\r\n01/02/2025,10,Acme\r\n01/03/2025,-5,Acme\r\n");
+    WriteBytes(map, "[columns]\ndate=Date\namount=Amount\norganization=Payee\n[defaults]\nkind=27\n");
+    WriteBytes(badMap, "[columns]\nbirthday=Born\n");
+    struct Call {
+        QStringList args;
+        int status;
+        const char* said;  // in the output or the error
+    };
+    const Call calls[] = {
+        {{"kinds", "extra"}, 2, "no arguments"},
+        {{"import-transactions", "100-0001", csv}, 2, "--map"},
+        {{"import-transactions", "100-0001", csv, "--map", map, "--force"}, 2, "Unknown option --force"},
+        {{"import-transactions", "100-0001", home.filePath("none.csv"), "--map", map}, 1, "File doesn't exist."},
+        {{"import-transactions", "999-9999", csv, "--map", map}, 1, "No committee with the filer ID 999-9999"},
+        {{"import-transactions", "100-0001", csv, "--map", badMap}, 1, "Line 2 of the map"},
+        {{"import-transactions", "100-0001", csv, "--map", map}, 1, "Line 3: the amount -5 is negative"},
+        {{"import-transactions", "100-0001", csv, "--map", map, "--dry-run"}, 1, "Transactions to import: 1"},
+    };
+    for (const Call& c : calls) {
+        const CliRun r = runCli(c.args, home.path());
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE((r.out + r.err).contains(QString::fromLatin1(c.said)))
+            << c.args.join(' ').toStdString() << "\n" << (r.out + r.err).toStdString();
+    }
+    // Nothing was written by any of them.
+    const CliRun report = runCli({QStringLiteral("register"), QStringLiteral("100-0001"), QStringLiteral("100")}, home.path());
+    EXPECT_TRUE(report.out.contains(QStringLiteral("Ending Balance: 0.00"))) << report.out.toStdString();
+}
+
+}  // namespace
