@@ -6,6 +6,9 @@ namespace Delimited {
 
 namespace {
 constexpr qint64 kChunk = 1 << 16;
+// No record of a real file comes near this; a quote never closed in a large file would otherwise
+// take the whole file into one value.
+constexpr qint64 kMaxRecord = 1000000;
 }
 
 bool DetectEncoding(const QString& path, Encoding wanted, Encoding* found, QString* error) {
@@ -99,7 +102,14 @@ bool Reader::next(QStringList* fields, int* line, bool* unclosed) {
     bool quoted = false;    // inside a quoted value
     bool wasQuoted = false; // the value began with a quote
     bool any = false;       // the value has begun
+    qint64 length = 0;
     for (;;) {
+        if (++length > kMaxRecord) {
+            error_ = QStringLiteral("line %1 runs on for more than a million characters (a quote that is never "
+                                    "closed?)")
+                         .arg(record_ + 1);
+            return false;
+        }
         if (pos_ >= buffer_.size()) {
             if (!fill()) {
                 if (quoted && unclosed) *unclosed = true;

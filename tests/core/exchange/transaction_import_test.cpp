@@ -351,11 +351,22 @@ TEST_F(TransactionImportTest, ReadsUtf8AndWindows1252Files) {
     }
 }
 
-TEST_F(TransactionImportTest, AMapThatDoesNotFitTheFileWritesNothing) {
-    const Result r = import(crlf({"When,How Much", "01/05/2025,10"}));
-    EXPECT_EQ(r.outcome, Result::Outcome::Failed);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("date=Date"))) << r.error.toStdString();
-    EXPECT_EQ(rows(), 0);
+TEST_F(TransactionImportTest, AMapThatDoesNotFitTheFileOrARunawayQuoteWritesNothing) {
+    struct Case {
+        QByteArray bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {crlf({"When,How Much", "01/05/2025,10"}), "date=Date"},
+        {crlf({kHeading, "01/05/2025,10,Small,,,,,,,,,\"never closed"}) + QByteArray(1100000, 'x'),
+         "line 2 runs on for more than a million characters"},
+    };
+    for (const Case& c : cases) {
+        const Result r = import(c.bytes);
+        EXPECT_EQ(r.outcome, Result::Outcome::Failed);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+        EXPECT_EQ(rows(), 0);
+    }
 }
 
 }  // namespace
