@@ -5,6 +5,8 @@
 #include "cli/create_database_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
+#include "cli/import_transactions_command.h"
+#include "cli/kinds_command.h"
 #include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
 #include "cli/names_exchange_command.h"
@@ -106,7 +108,8 @@ QString Cli::usage() {
         "              it nothing is restored\n") +
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
-           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
+           LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
+           QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -133,6 +136,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
     if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);
     if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
+    if (command == QLatin1String("kinds")) return KindsCommand::run(args, out, prompter);
+    if (command == QLatin1String("import-transactions")) return ImportTransactionsCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

@@ -34,6 +34,7 @@ const Row kRows[] = {
     {"file.actions.export.fiveDollar", "file.actions.export", "$5 Contributions", T0, kHidden},
     {"file.actions.import", "file.actions", "I&mport"},
     {"file.actions.import.names", "file.actions.import", "&Import Names", T1, false, "", "Import Data Into Database"},
+    {"file.actions.import.transactions", "file.actions.import", "&Transactions...", T1, false, "", "Import Transactions From a Delimited File"},
     {"file.actions.import.fiveDollar", "file.actions.import", "Import $5 &Contributions", T0, kHidden},
     {"file.actions.correctFilerId", "file.actions", "Correct &Filer ID"},
     {"file.actions.clearTransactions", "file.actions", "Clear All &Transactions"},

@@ -2,6 +2,7 @@
 
 #include "ui/exchange/filtered_export_form.h"
 #include "ui/exchange/import_names_form.h"
+#include "ui/exchange/import_transactions_form.h"
 #include "core/exchange/name_export.h"
 #include "ui/base/progress_window.h"
 #include "ui/base/file_dialogs.h"
@@ -47,5 +48,9 @@ void RegisterExchangeCommands(ChildWindowHost& host, std::function<bool()> runBa
     host.setCommandHandler(QStringLiteral("file.actions.import.names"), [f, h, runBackup] {
         const Book book = h->openBook();
         if (!book.filerId().isEmpty()) TImportNamesForm::run(book, runBackup, f);
+    });
+    host.setCommandHandler(QStringLiteral("file.actions.import.transactions"), [f, h, runBackup] {
+        const Book book = h->openBook();
+        if (!book.filerId().isEmpty()) TImportTransactionsForm::run(book, runBackup, f);
     });
 }
