@@ -1,6 +1,7 @@
 #include "cli/duplicates_command.h"
 
 #include "core/committee/book.h"
+#include "core/ledger/name_merge.h"
 #include "core/names/duplicate_names.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"

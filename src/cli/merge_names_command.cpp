@@ -1,7 +1,7 @@
 #include "cli/merge_names_command.h"
 
 #include "core/committee/book.h"
-#include "core/names/name_merge.h"
+#include "core/ledger/name_merge.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"

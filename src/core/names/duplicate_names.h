@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -68,19 +67,8 @@ struct DuplicateGroup {
 
 // The committee's groups of likely duplicate names of one type (every type when `nameType` is 0;
 // a group never mixes types), without the pairs marked not the same. Rows and totals are left
-// at 0: ReadDuplicateMoney fills them. Throws DbError.
+// at 0: ReadDuplicateMoney (core/ledger/name_merge.h) fills them. Throws DbError.
 QList<DuplicateGroup> FindDuplicateNames(const Book& book, int nameType = 0);
-// Fills each name's rows and cycle total, for the current cycle of the preferences.
-void ReadDuplicateMoney(const Book& book, QList<DuplicateGroup>& groups);
-
-// What names gave the committee in the limit window of the current cycle (received less
-// refunded), counted as the limit check counts an individual (accounts 210 and 500) and a
-// committee (220 and 500), whatever the names' types.
-struct NameGifts {
-    Currency individual;
-    Currency committee;
-};
-QHash<int, NameGifts> ReadNameGifts(const Book& book, const QSet<int>& nameIds);
 
 // The committee's pairs marked not the same.
 QSet<NamePair> ReadNotSamePairs(const Book& book);

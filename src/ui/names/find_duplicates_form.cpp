@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "core/names/name_merge.h"
+#include "core/ledger/name_merge.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/helpers.h"

@@ -5,7 +5,7 @@
 #include "core/ledger/posting.h"
 #include "core/limits/limits.h"
 #include "core/names/duplicate_names.h"
-#include "core/names/name_merge.h"
+#include "core/ledger/name_merge.h"
 #include "names_fixture.h"
 #include "store/change_set.h"
 #include "store/data_events.h"

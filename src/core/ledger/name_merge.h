@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
 #include "core/committee/book.h"
+#include "core/names/duplicate_names.h"
 #include "store/currency.h"
 
 // Merging names of a committee that are one person or body: the kept name takes over every
@@ -12,6 +15,19 @@
 // empty occupation, employer, phone, e-mail, committee ID and contributor class from them, and
 // the others are deleted, all in one unit of work. Bills keep their payments: only the name
 // columns change, never a transaction's number or the number of the row it settles.
+
+// What names gave the committee in the limit window of the current cycle (received less
+// refunded), counted as the limit check counts an individual (accounts 210 and 500) and a
+// committee (220 and 500), whatever the names' types.
+struct NameGifts {
+    Currency individual;
+    Currency committee;
+};
+QHash<int, NameGifts> ReadNameGifts(const Book& book, const QSet<int>& nameIds);
+
+// Fills each name's rows and cycle total, for the current cycle of the preferences. Throws
+// DbError.
+void ReadDuplicateMoney(const Book& book, QList<DuplicateGroup>& groups);
 
 // What a merge would do, for the question before it.
 struct MergePreview {

@@ -1,11 +1,10 @@
-#include "core/names/name_merge.h"
+#include "core/ledger/name_merge.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include "core/limits/limits.h"
-#include "core/names/duplicate_names.h"
 #include "platform/clock.h"
 #include "store/change_set.h"
 #include "store/db_error.h"
@@ -163,6 +162,66 @@ StoredName filled(const StoredName& kept, const QList<StoredName>& others) {
 bool capChecked(const Book& book) { return ReadLimitCommittee(book).committeeTypeId == 1; }
 
 }  // namespace
+
+QHash<int, NameGifts> ReadNameGifts(const Book& book, const QSet<int>& nameIds) {
+    Tdm& dm = book.dm();
+    QHash<int, NameGifts> out;
+    const int cycle = dm.opt().CurrentCycle;
+    const QDate start = LimitWindowStart(book, cycle);
+    const QDate end = LimitWindowEnd(dm, cycle);
+    if (!end.isValid() || nameIds.isEmpty()) return out;
+    QString sql = QStringLiteral("SELECT NAMEID, CREDITACCOUNTID, DEBITACCOUNTID, %1 FROM TRANSACT\n"
+                                 "WHERE FILERID = :FILERID AND TRANSDATE < :ENDDATE\n"
+                                 "AND ((CREDITACCOUNTID = 100 AND DEBITACCOUNTID IN (210, 220, 500))\n"
+                                 "  OR (CREDITACCOUNTID IN (210, 220, 500) AND DEBITACCOUNTID = 100))")
+                      .arg(ExactAmountSql(QStringLiteral("AMOUNT")));
+    if (start.isValid()) sql += QStringLiteral(" AND TRANSDATE >= :BEGINDATE");
+    Statement q(dm, sql);
+    q.bind(QStringLiteral(":FILERID"), book.filerId()).bind(QStringLiteral(":ENDDATE"), end);
+    if (start.isValid()) q.bind(QStringLiteral(":BEGINDATE"), start);
+    q.run();
+    while (q.next()) {
+        const int nameId = q.integer(0);
+        if (!nameIds.contains(nameId)) continue;
+        const int credit = q.integer(1);
+        const int income = credit == 100 ? q.integer(2) : credit;
+        const Currency amount = credit == 100 ? q.exactAmount(3) : -q.exactAmount(3);
+        NameGifts& g = out[nameId];
+        if (income == 210 || income == 500) g.individual += amount;
+        if (income == 220 || income == 500) g.committee += amount;
+    }
+    return out;
+}
+
+void ReadDuplicateMoney(const Book& book, QList<DuplicateGroup>& groups) {
+    Tdm& dm = book.dm();
+    QSet<int> wanted;
+    for (const DuplicateGroup& g : groups)
+        for (const DuplicateName& d : g.names) wanted.insert(d.nameId);
+    if (wanted.isEmpty()) return;
+
+    QHash<int, int> rows;
+    {
+        Statement q(dm, QStringLiteral("SELECT NAMEID, CECSOLICITORNAMEID, CANDIDATEID FROM TRANSACT "
+                                       "WHERE FILERID = :FILERID"));
+        q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
+        while (q.next()) {
+            const int a = q.integer(0), b = q.integer(1), c = q.integer(2);
+            if (wanted.contains(a)) ++rows[a];
+            if (b != a && wanted.contains(b)) ++rows[b];
+            if (c != a && c != b && wanted.contains(c)) ++rows[c];
+        }
+    }
+    const QHash<int, NameGifts> gifts = ReadNameGifts(book, wanted);
+    for (DuplicateGroup& g : groups) {
+        for (DuplicateName& d : g.names) {
+            d.rows = rows.value(d.nameId);
+            const NameGifts given = gifts.value(d.nameId);
+            if (d.nameTypeId == 1) d.cycleTotal = d.user4 == QLatin1String("FAM") ? Currency() : given.individual;
+            if (d.nameTypeId == 2) d.cycleTotal = given.committee;
+        }
+    }
+}
 
 std::optional<Currency> MergePreview::overCap() const {
     if (capApplies && mergedTotal > cap) return mergedTotal - cap;
