@@ -359,6 +359,6 @@ QString MergedOverCapMessage(Currency excess) {
 QString MergeQuestion(const QString& keptName, int otherCount, int rowsToMove) {
     const QString names = otherCount == 1 ? QStringLiteral("1 other name") : QStringLiteral("%1 other names").arg(otherCount);
     const QString rows = rowsToMove == 1 ? QStringLiteral("1 transaction moves") : QStringLiteral("%1 transactions move").arg(rowsToMove);
-    return QStringLiteral("Merge %1 into %2?\n%3 to %2 and the other names are deleted.")
+    return QStringLiteral("Merge %1 into \"%2\"?\n%3 to \"%2\" and the other names are deleted.")
         .arg(names, keptName, rows);
 }

@@ -250,8 +250,13 @@ void TFindDuplicatesForm::btnNotSameClick() {
             otherNames << d.name;
         }
     }
-    if (!dm_.prompter().confirm(QStringLiteral("%1 is not the same as %2?\nThe finder will not offer them as one again.")
-                                    .arg(pickedName, otherNames.join(QStringLiteral(", ")))))
+    for (QString& n : otherNames) n = QLatin1Char('"') + n + QLatin1Char('"');
+    const QString othersText = otherNames.size() > 1
+                                ? otherNames.mid(0, otherNames.size() - 1).join(QStringLiteral(", ")) +
+                                      QStringLiteral(" and ") + otherNames.last()
+                                : otherNames.join(QString());
+    if (!dm_.prompter().confirm(QStringLiteral("Keep \"%1\" apart from %2?\nThe finder will not offer them as one again.")
+                                    .arg(pickedName, othersText)))
         return;
     try {
         for (int other : others) MarkNamesNotSame(book_, picked, other);

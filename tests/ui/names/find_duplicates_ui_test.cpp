@@ -73,7 +73,8 @@ TEST_F(FindDuplicatesWindowTest, MergeAsksThenMergesAndSaysTheMergedContributorI
     env.prompter().queueAnswer(Prompter::Answer::No);
     form.btnMergeClick();
     EXPECT_TRUE(env.prompter().saw(QStringLiteral(
-        "Merge 1 other name into SMITH, JOHN A?\n2 transactions move to SMITH, JOHN A and the other names are deleted.")));
+        "Merge 1 other name into \"SMITH, JOHN A\"?\n2 transactions move to \"SMITH, JOHN A\" and the other names are "
+        "deleted.")));
     EXPECT_EQ(nameCount(), 4);
 
     env.prompter().clear();
@@ -93,6 +94,8 @@ TEST_F(FindDuplicatesWindowTest, NotTheSameHidesThePairAndKeepsItHidden) {
     ASSERT_TRUE(form.selectName(4));
     env.prompter().queueAnswer(Prompter::Answer::Yes);
     form.btnNotSameClick();
+    EXPECT_TRUE(env.prompter().saw(QStringLiteral(
+        "Keep \"The Acme Printing Co.\" apart from \"ACME PRINTING INC\"?\nThe finder will not offer them as one again.")));
     EXPECT_EQ(form.groups().size(), 1);
     EXPECT_EQ(form.groups().first().nameTypeId, 1);
     EXPECT_EQ(ReadNotSamePairs(*book), (QSet<NamePair>{{3, 4}}));
