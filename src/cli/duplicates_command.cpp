@@ -40,8 +40,9 @@ int run(const QStringList& args, QTextStream& out, Prompter& prompter) {
             if (!first) out << "\n";
             first = false;
             for (const DuplicateName& d : g.names) {
-                out << d.nameId << '\t' << d.name << '\t' << d.address1 << '\t' << d.zip << '\t' << d.rows << '\t'
-                    << (d.contributor ? d.cycleTotal.toPlainString() : QString()) << "\n";
+                out << d.nameId << '\t' << d.name << '\t' << d.address1 << '\t' << d.zip << '\t'
+                    << d.rows << '\t' << (d.contributor ? d.cycleTotal.toPlainString() : QString())
+                    << "\n";
             }
         }
     } catch (const DbError& e) {

@@ -19,16 +19,19 @@ QString usage() {
 
 int run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     const auto wrong = [&](const QString& problem) {
-        prompter.error(problem + QStringLiteral("\nUsage: ledra-cli merge-names FILERID KEEP OTHER..."));
+        prompter.error(problem +
+                       QStringLiteral("\nUsage: ledra-cli merge-names FILERID KEEP OTHER..."));
         return 2;
     };
-    if (args.size() < 4) return wrong(QStringLiteral("Give the filer ID, the name to keep and the names to merge."));
+    if (args.size() < 4)
+        return wrong(QStringLiteral("Give the filer ID, the name to keep and the names to merge."));
     const QString filerId = args.at(1).trimmed();
     QList<int> ids;
     for (int i = 2; i < args.size(); ++i) {
         bool ok = false;
         const int id = args.at(i).toInt(&ok);
-        if (!ok || id <= 0) return wrong(QStringLiteral("\"%1\" is not a name number.").arg(args.at(i)));
+        if (!ok || id <= 0)
+            return wrong(QStringLiteral("\"%1\" is not a name number.").arg(args.at(i)));
         ids.append(id);
     }
     Tdm dm(prompter);
@@ -50,7 +53,8 @@ int run(const QStringList& args, QTextStream& out, Prompter& prompter) {
                    .arg(r.mergedIds.size());
         if (r.overCap) out << MergedOverCapMessage(*r.overCap) << "\n";
     } catch (const DbError& e) {
-        prompter.error(QStringLiteral("The names could not be merged; nothing was changed: ") + e.message());
+        prompter.error(QStringLiteral("The names could not be merged; nothing was changed: ") +
+                       e.message());
         return 1;
     }
     return 0;

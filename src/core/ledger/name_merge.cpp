@@ -52,7 +52,8 @@ QList<StoredName> readNames(const Book& book, const QList<int>& ids) {
         n.nameId = q.integer(0);
         n.nameTypeId = q.integer(1);
         n.name = q.text(2);
-        for (int c = 0; c < filledColumns().size(); ++c) n.fill.insert(filledColumns().at(c), q.text(3 + c));
+        for (int c = 0; c < filledColumns().size(); ++c)
+            n.fill.insert(filledColumns().at(c), q.text(3 + c));
         out.append(n);
     }
     return out;
@@ -84,11 +85,13 @@ Checked check(const Book& book, int keepId, const QList<int>& otherIds) {
     }
     const QList<StoredName> names = readNames(book, QList<int>{keepId} + others);
     for (int id : QList<int>{keepId} + others) {
-        const bool found = std::any_of(names.begin(), names.end(), [id](const StoredName& n) { return n.nameId == id; });
+        const bool found = std::any_of(names.begin(), names.end(),
+                                       [id](const StoredName& n) { return n.nameId == id; });
         if (!found) {
-            c.problem = QStringLiteral("The committee %1 has no name number %2; nothing was merged.")
-                            .arg(book.filerId())
-                            .arg(id);
+            c.problem =
+                QStringLiteral("The committee %1 has no name number %2; nothing was merged.")
+                    .arg(book.filerId())
+                    .arg(id);
             return c;
         }
     }
@@ -96,9 +99,12 @@ Checked check(const Book& book, int keepId, const QList<int>& otherIds) {
     c.others = names.mid(1);
     for (const StoredName& o : std::as_const(c.others)) {
         if (o.nameTypeId != c.kept.nameTypeId) {
-            c.problem = QStringLiteral("%1 is a name of type %2 and %3 of type %4; names of different types are "
-                                       "not merged.")
-                            .arg(c.kept.name, NameTypeName(c.kept.nameTypeId), o.name, NameTypeName(o.nameTypeId));
+            c.problem =
+                QStringLiteral(
+                    "%1 is a name of type %2 and %3 of type %4; names of different types are "
+                    "not merged.")
+                    .arg(c.kept.name, NameTypeName(c.kept.nameTypeId), o.name,
+                         NameTypeName(o.nameTypeId));
             return c;
         }
     }
@@ -111,15 +117,20 @@ struct Rows {
     QSet<int> accounts;
 };
 Rows rowsNaming(const Book& book, const QList<int>& ids) {
-    Statement q(book.dm(), QStringLiteral("SELECT NAMEID, CECSOLICITORNAMEID, CANDIDATEID, DEBITACCOUNTID, "
-                                          "CREDITACCOUNTID FROM TRANSACT WHERE FILERID = :FILERID AND "
-                                          "(NAMEID = :ID1 OR CECSOLICITORNAMEID = :ID2 OR CANDIDATEID = :ID3)"));
+    Statement q(
+        book.dm(),
+        QStringLiteral("SELECT NAMEID, CECSOLICITORNAMEID, CANDIDATEID, DEBITACCOUNTID, "
+                       "CREDITACCOUNTID FROM TRANSACT WHERE FILERID = :FILERID AND "
+                       "(NAMEID = :ID1 OR CECSOLICITORNAMEID = :ID2 OR CANDIDATEID = :ID3)"));
     q.bind(QStringLiteral(":FILERID"), book.filerId());
     // A row naming two of the names is counted once: the row is met for the first name it names.
     Rows r;
     QSet<int> before;
     for (int id : ids) {
-        q.bind(QStringLiteral(":ID1"), id).bind(QStringLiteral(":ID2"), id).bind(QStringLiteral(":ID3"), id).run();
+        q.bind(QStringLiteral(":ID1"), id)
+            .bind(QStringLiteral(":ID2"), id)
+            .bind(QStringLiteral(":ID3"), id)
+            .run();
         while (q.next()) {
             bool seen = false;
             for (int c = 0; c < 3; ++c)
@@ -137,7 +148,8 @@ Rows rowsNaming(const Book& book, const QList<int>& ids) {
 // The contribution type the kept name is checked under, or 0 when it is checked under none.
 int contributionTypeOf(const StoredName& kept) {
     const QString user4 = kept.fill.value(QStringLiteral("USER4"));
-    if (kept.nameTypeId == 1) return user4 == QLatin1String("FAM") ? 0 : kIndividualContributionType;
+    if (kept.nameTypeId == 1)
+        return user4 == QLatin1String("FAM") ? 0 : kIndividualContributionType;
     if (kept.nameTypeId == 2)
         return user4 == QLatin1String("SPAC") ? kSuperPACContributionType : kPACContributionType;
     return 0;
@@ -159,7 +171,9 @@ StoredName filled(const StoredName& kept, const QList<StoredName>& others) {
     return out;
 }
 
-bool capChecked(const Book& book) { return ReadLimitCommittee(book).committeeTypeId == 1; }
+bool capChecked(const Book& book) {
+    return ReadLimitCommittee(book).committeeTypeId == 1;
+}
 
 }  // namespace
 
@@ -170,10 +184,11 @@ QHash<int, NameGifts> ReadNameGifts(const Book& book, const QSet<int>& nameIds) 
     const QDate start = LimitWindowStart(book, cycle);
     const QDate end = LimitWindowEnd(dm, cycle);
     if (!end.isValid() || nameIds.isEmpty()) return out;
-    QString sql = QStringLiteral("SELECT NAMEID, CREDITACCOUNTID, DEBITACCOUNTID, %1 FROM TRANSACT\n"
-                                 "WHERE FILERID = :FILERID AND TRANSDATE < :ENDDATE\n"
-                                 "AND ((CREDITACCOUNTID = 100 AND DEBITACCOUNTID IN (210, 220, 500))\n"
-                                 "  OR (CREDITACCOUNTID IN (210, 220, 500) AND DEBITACCOUNTID = 100))")
+    QString sql = QStringLiteral(
+                      "SELECT NAMEID, CREDITACCOUNTID, DEBITACCOUNTID, %1 FROM TRANSACT\n"
+                      "WHERE FILERID = :FILERID AND TRANSDATE < :ENDDATE\n"
+                      "AND ((CREDITACCOUNTID = 100 AND DEBITACCOUNTID IN (210, 220, 500))\n"
+                      "  OR (CREDITACCOUNTID IN (210, 220, 500) AND DEBITACCOUNTID = 100))")
                       .arg(ExactAmountSql(QStringLiteral("AMOUNT")));
     if (start.isValid()) sql += QStringLiteral(" AND TRANSDATE >= :BEGINDATE");
     Statement q(dm, sql);
@@ -202,8 +217,9 @@ void ReadDuplicateMoney(const Book& book, QList<DuplicateGroup>& groups) {
 
     QHash<int, int> rows;
     {
-        Statement q(dm, QStringLiteral("SELECT NAMEID, CECSOLICITORNAMEID, CANDIDATEID FROM TRANSACT "
-                                       "WHERE FILERID = :FILERID"));
+        Statement q(dm,
+                    QStringLiteral("SELECT NAMEID, CECSOLICITORNAMEID, CANDIDATEID FROM TRANSACT "
+                                   "WHERE FILERID = :FILERID"));
         q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
         while (q.next()) {
             const int a = q.integer(0), b = q.integer(1), c = q.integer(2);
@@ -217,7 +233,8 @@ void ReadDuplicateMoney(const Book& book, QList<DuplicateGroup>& groups) {
         for (DuplicateName& d : g.names) {
             d.rows = rows.value(d.nameId);
             const NameGifts given = gifts.value(d.nameId);
-            if (d.nameTypeId == 1) d.cycleTotal = d.user4 == QLatin1String("FAM") ? Currency() : given.individual;
+            if (d.nameTypeId == 1)
+                d.cycleTotal = d.user4 == QLatin1String("FAM") ? Currency() : given.individual;
             if (d.nameTypeId == 2) d.cycleTotal = given.committee;
         }
     }
@@ -251,7 +268,8 @@ MergePreview PreviewMerge(const Book& book, int keepId, const QList<int>& otherI
     for (int id : others) all.insert(id);
     const QHash<int, NameGifts> gifts = ReadNameGifts(book, all);
     for (const NameGifts& g : gifts)
-        p.mergedTotal += contributionType == kIndividualContributionType ? g.individual : g.committee;
+        p.mergedTotal +=
+            contributionType == kIndividualContributionType ? g.individual : g.committee;
     return p;
 }
 
@@ -273,9 +291,11 @@ MergeResult MergeNames(const Book& book, int keepId, const QList<int>& otherIds)
         const Rows rows = rowsNaming(book, others);
 
         for (const QString& column : nameColumns()) {
-            Statement move(dm, QStringLiteral("UPDATE TRANSACT SET %1 = :KEEP, MODIFIED_DATE = :MODIFIED_DATE, "
-                                              "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND %1 = :OTHER")
-                                   .arg(column));
+            Statement move(
+                dm, QStringLiteral(
+                        "UPDATE TRANSACT SET %1 = :KEEP, MODIFIED_DATE = :MODIFIED_DATE, "
+                        "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND %1 = :OTHER")
+                        .arg(column));
             move.bind(QStringLiteral(":KEEP"), keepId)
                 .bind(QStringLiteral(":MODIFIED_DATE"), now)
                 .bind(QStringLiteral(":MODIFIED_USER"), QStringLiteral("USER"))
@@ -289,9 +309,11 @@ MergeResult MergeNames(const Book& book, int keepId, const QList<int>& otherIds)
             if (kept.fill.value(column) != c.kept.fill.value(column))
                 assignments << QStringLiteral("%1 = :%1").arg(column);
         if (!assignments.isEmpty()) {
-            Statement fill(dm, QStringLiteral("UPDATE NAMELIST SET %1, MODIFIED_DATE = :MODIFIED_DATE, MODIFIED_USER = "
-                                              ":MODIFIED_USER WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
-                                   .arg(assignments.join(QStringLiteral(", "))));
+            Statement fill(
+                dm, QStringLiteral(
+                        "UPDATE NAMELIST SET %1, MODIFIED_DATE = :MODIFIED_DATE, MODIFIED_USER = "
+                        ":MODIFIED_USER WHERE FILERID = :FILERID AND NAMEID = :NAMEID")
+                        .arg(assignments.join(QStringLiteral(", "))));
             for (const QString& column : filledColumns())
                 if (kept.fill.value(column) != c.kept.fill.value(column))
                     fill.bind(QLatin1Char(':') + column, kept.fill.value(column));
@@ -315,30 +337,39 @@ MergeResult MergeNames(const Book& book, int keepId, const QList<int>& otherIds)
             if (!pairs.contains(moved)) keptPairs.insert(moved);
         }
         if (!keptPairs.isEmpty()) {
-            Statement insert(dm, QStringLiteral("INSERT INTO DISTINCTNAMES (FILERID, NAMEID1, NAMEID2, MODIFIED_DATE, "
-                                                "MODIFIED_USER) VALUES (:FILERID, :NAMEID1, :NAMEID2, "
-                                                ":MODIFIED_DATE, :MODIFIED_USER)"));
+            Statement insert(
+                dm, QStringLiteral(
+                        "INSERT INTO DISTINCTNAMES (FILERID, NAMEID1, NAMEID2, MODIFIED_DATE, "
+                        "MODIFIED_USER) VALUES (:FILERID, :NAMEID1, :NAMEID2, "
+                        ":MODIFIED_DATE, :MODIFIED_USER)"));
             insert.bind(QStringLiteral(":FILERID"), filerId)
                 .bind(QStringLiteral(":MODIFIED_DATE"), now)
                 .bind(QStringLiteral(":MODIFIED_USER"), QStringLiteral("USER"));
             for (const NamePair& pair : std::as_const(keptPairs))
-                insert.bind(QStringLiteral(":NAMEID1"), pair.first).bind(QStringLiteral(":NAMEID2"), pair.second).run();
+                insert.bind(QStringLiteral(":NAMEID1"), pair.first)
+                    .bind(QStringLiteral(":NAMEID2"), pair.second)
+                    .run();
         }
 
         // The merged names' own pairs go with them.
-        Statement remove(dm, QStringLiteral("DELETE FROM NAMELIST WHERE FILERID = :FILERID AND NAMEID = :NAMEID"));
+        Statement remove(
+            dm,
+            QStringLiteral("DELETE FROM NAMELIST WHERE FILERID = :FILERID AND NAMEID = :NAMEID"));
         remove.bind(QStringLiteral(":FILERID"), filerId);
         for (int id : others) {
             remove.bind(QStringLiteral(":NAMEID"), id).run();
             if (remove.rowsAffected() != 1)
-                throw DbError(QStringLiteral("The name number %1 could not be deleted; nothing was merged.").arg(id));
+                throw DbError(
+                    QStringLiteral("The name number %1 could not be deleted; nothing was merged.")
+                        .arg(id));
         }
 
         r.rowsMoved = rows.count;
         r.mergedIds = others;
         ChangeSet made = ChangeSet::names(filerId, QList<int>{keepId} + others);
         if (!rows.accounts.isEmpty())
-            made += ChangeSet::transactions(filerId, QList<int>(rows.accounts.begin(), rows.accounts.end()));
+            made += ChangeSet::transactions(filerId,
+                                            QList<int>(rows.accounts.begin(), rows.accounts.end()));
         work.commit(made);
 
         if (contributionTypeOf(kept) == 0 || !capChecked(book)) return r;
@@ -347,18 +378,21 @@ MergeResult MergeNames(const Book& book, int keepId, const QList<int>& otherIds)
     // Read as the limit check reads it, now that the rows are the kept name's.
     Currency excess;
     const bool within = keptType == 1 ? CheckIndividualLimit(book, keepId, Currency(), &excess)
-                                                      : CheckCommitteeLimit(book, keepId, Currency(), &excess);
+                                      : CheckCommitteeLimit(book, keepId, Currency(), &excess);
     if (!within) r.overCap = excess;
     return r;
 }
 
 QString MergedOverCapMessage(Currency excess) {
-    return QStringLiteral("The merged contributor is %1 over the cap.").arg(excess.formattedPlain());
+    return QStringLiteral("The merged contributor is %1 over the cap.")
+        .arg(excess.formattedPlain());
 }
 
 QString MergeQuestion(const QString& keptName, int otherCount, int rowsToMove) {
-    const QString names = otherCount == 1 ? QStringLiteral("1 other name") : QStringLiteral("%1 other names").arg(otherCount);
-    const QString rows = rowsToMove == 1 ? QStringLiteral("1 transaction moves") : QStringLiteral("%1 transactions move").arg(rowsToMove);
+    const QString names = otherCount == 1 ? QStringLiteral("1 other name")
+                                          : QStringLiteral("%1 other names").arg(otherCount);
+    const QString rows = rowsToMove == 1 ? QStringLiteral("1 transaction moves")
+                                         : QStringLiteral("%1 transactions move").arg(rowsToMove);
     return QStringLiteral("Merge %1 into \"%2\"?\n%3 to \"%2\" and the other names are deleted.")
         .arg(names, keptName, rows);
 }

@@ -31,10 +31,10 @@ void ReadDuplicateMoney(const Book& book, QList<DuplicateGroup>& groups);
 
 // What a merge would do, for the question before it.
 struct MergePreview {
-    QString problem;       // why the merge is refused; empty when it may go ahead
-    int rowsToMove = 0;    // transactions that name one of the others
+    QString problem;          // why the merge is refused; empty when it may go ahead
+    int rowsToMove = 0;       // transactions that name one of the others
     bool capApplies = false;  // the kept name is a contributor checked against a cap
-    Currency mergedTotal;  // what the merged contributor gave in the limit window
+    Currency mergedTotal;     // what the merged contributor gave in the limit window
     Currency cap;
     // The amount over the cap, when the merged total is over it.
     std::optional<Currency> overCap() const;
@@ -43,7 +43,7 @@ struct MergePreview {
 MergePreview PreviewMerge(const Book& book, int keepId, const QList<int>& otherIds);
 
 struct MergeResult {
-    QString problem;       // why nothing was merged; empty when merged
+    QString problem;  // why nothing was merged; empty when merged
     int rowsMoved = 0;
     QList<int> mergedIds;  // the names deleted
     // The amount the merged contributor is over the cap, read after the merge.

@@ -84,20 +84,24 @@ const QHash<QString, QList<int>>& variantLines() {
 }
 
 bool isSuffix(const QString& word) {
-    static const QSet<QString> suffixes{QStringLiteral("JR"), QStringLiteral("SR"), QStringLiteral("II"),
-                                        QStringLiteral("III"), QStringLiteral("IV")};
+    static const QSet<QString> suffixes{QStringLiteral("JR"), QStringLiteral("SR"),
+                                        QStringLiteral("II"), QStringLiteral("III"),
+                                        QStringLiteral("IV")};
     return suffixes.contains(word);
 }
 
 // Words an organisation's name carries or leaves out without being another organisation.
 bool isOrganisationWord(const QString& word) {
-    static const QSet<QString> words{QStringLiteral("INC"),     QStringLiteral("INCORPORATED"), QStringLiteral("LLC"),
-                                     QStringLiteral("CORP"),    QStringLiteral("CORPORATION"),  QStringLiteral("CO"),
-                                     QStringLiteral("COMPANY"), QStringLiteral("THE"),          QStringLiteral("LTD")};
+    static const QSet<QString> words{
+        QStringLiteral("INC"),     QStringLiteral("INCORPORATED"), QStringLiteral("LLC"),
+        QStringLiteral("CORP"),    QStringLiteral("CORPORATION"),  QStringLiteral("CO"),
+        QStringLiteral("COMPANY"), QStringLiteral("THE"),          QStringLiteral("LTD")};
     return words.contains(word);
 }
 
-bool isPersonType(int nameType) { return nameType == 1 || nameType == 5 || nameType == 6; }
+bool isPersonType(int nameType) {
+    return nameType == 1 || nameType == 5 || nameType == 6;
+}
 
 // A name taken apart the way it is compared.
 struct Parsed {
@@ -110,15 +114,19 @@ struct Parsed {
     QString orgKey;  // others: the words without INC, LLC ..., blanks removed
 };
 
-QString withoutBlanks(QString s) { return s.remove(QLatin1Char(' ')); }
+QString withoutBlanks(QString s) {
+    return s.remove(QLatin1Char(' '));
+}
 
 Parsed parse(const DuplicateCandidate& c) {
     Parsed p;
     p.folded = withoutBlanks(NameMatching::fold(c.name));
     if (isPersonType(c.nameTypeId) && c.name.contains(QLatin1Char(','))) {
         const QStringList parts = c.name.split(QLatin1Char(','));
-        QStringList last = NameMatching::fold(parts.at(0)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QStringList rest = NameMatching::fold(parts.at(1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList last =
+            NameMatching::fold(parts.at(0)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList rest =
+            NameMatching::fold(parts.at(1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QStringList suffix;
         for (int i = 2; i < parts.size(); ++i)
             suffix << NameMatching::fold(parts.at(i)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -154,7 +162,9 @@ bool namesMatch(const Parsed& a, const Parsed& b) {
     return a.suffix.isEmpty() || b.suffix.isEmpty() || a.suffix == b.suffix;
 }
 
-QString addressKey(const QString& address1) { return withoutBlanks(NameMatching::fold(address1)); }
+QString addressKey(const QString& address1) {
+    return withoutBlanks(NameMatching::fold(address1));
+}
 
 // Union-find over the positions of the names.
 struct Groups {
@@ -217,13 +227,15 @@ bool likelySame(const DuplicateCandidate& a, const DuplicateCandidate& b) {
     if (a.nameTypeId != b.nameTypeId) return false;
     const QString za = zip5(a.zip);
     const QString aa = addressKey(a.address1);
-    const bool samePlace = (!za.isEmpty() && za == zip5(b.zip)) || (!aa.isEmpty() && aa == addressKey(b.address1));
+    const bool samePlace =
+        (!za.isEmpty() && za == zip5(b.zip)) || (!aa.isEmpty() && aa == addressKey(b.address1));
     return samePlace && namesMatch(parse(a), parse(b));
 }
 
 }  // namespace NameMatching
 
-QList<QList<int>> GroupDuplicates(const QList<DuplicateCandidate>& names, const QSet<NamePair>& notSame) {
+QList<QList<int>> GroupDuplicates(const QList<DuplicateCandidate>& names,
+                                  const QSet<NamePair>& notSame) {
     const int n = int(names.size());
     std::vector<Parsed> parsed;
     parsed.reserve(n);
@@ -257,7 +269,8 @@ QList<QList<int>> GroupDuplicates(const QList<DuplicateCandidate>& names, const 
                 const int i = bucket.at(x);
                 const int j = bucket.at(y);
                 if (i == j || groups.find(i) == groups.find(j)) continue;
-                if (notSame.contains(MakeNamePair(names.at(i).nameId, names.at(j).nameId))) continue;
+                if (notSame.contains(MakeNamePair(names.at(i).nameId, names.at(j).nameId)))
+                    continue;
                 if (namesMatch(parsed[i], parsed[j])) groups.join(i, j);
             }
         }
@@ -282,7 +295,9 @@ QList<QList<int>> GroupDuplicates(const QList<DuplicateCandidate>& names, const 
 }
 
 QSet<NamePair> ReadNotSamePairs(const Book& book) {
-    Statement q(book.dm(), QStringLiteral("SELECT NAMEID1, NAMEID2 FROM DISTINCTNAMES WHERE FILERID = :FILERID"));
+    Statement q(
+        book.dm(),
+        QStringLiteral("SELECT NAMEID1, NAMEID2 FROM DISTINCTNAMES WHERE FILERID = :FILERID"));
     q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
     QSet<NamePair> pairs;
     while (q.next()) pairs.insert(MakeNamePair(q.integer(0), q.integer(1)));
@@ -292,7 +307,8 @@ QSet<NamePair> ReadNotSamePairs(const Book& book) {
 QList<DuplicateGroup> FindDuplicateNames(const Book& book, int nameType) {
     Tdm& dm = book.dm();
     QString sql = QStringLiteral(
-        "SELECT NAMEID, NAMETYPEID, NAME, ADDRESS1, ZIP, USER4 FROM NAMELIST WHERE FILERID = :FILERID");
+        "SELECT NAMEID, NAMETYPEID, NAME, ADDRESS1, ZIP, USER4 FROM NAMELIST WHERE FILERID = "
+        ":FILERID");
     if (nameType > 0) sql += QStringLiteral(" AND NAMETYPEID = :NAMETYPEID");
     Statement q(dm, sql);
     q.bind(QStringLiteral(":FILERID"), book.filerId());
@@ -327,16 +343,18 @@ bool MarkNamesNotSame(const Book& book, int nameId1, int nameId2) {
     Tdm& dm = book.dm();
     const NamePair pair = MakeNamePair(nameId1, nameId2);
     UnitOfWork work(dm);
-    Statement count(dm, QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = :FILERID AND NAMEID IN "
-                                       "(:A, :B)"));
+    Statement count(
+        dm, QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = :FILERID AND NAMEID IN "
+                           "(:A, :B)"));
     count.bind(QStringLiteral(":FILERID"), book.filerId())
         .bind(QStringLiteral(":A"), pair.first)
         .bind(QStringLiteral(":B"), pair.second);
     if (count.single().toInt() != 2) return false;
     if (ReadNotSamePairs(book).contains(pair)) return true;
-    Statement q(dm, QStringLiteral("INSERT INTO DISTINCTNAMES (FILERID, NAMEID1, NAMEID2, MODIFIED_DATE, "
-                                   "MODIFIED_USER) VALUES (:FILERID, :NAMEID1, :NAMEID2, :MODIFIED_DATE, "
-                                   ":MODIFIED_USER)"));
+    Statement q(
+        dm, QStringLiteral("INSERT INTO DISTINCTNAMES (FILERID, NAMEID1, NAMEID2, MODIFIED_DATE, "
+                           "MODIFIED_USER) VALUES (:FILERID, :NAMEID1, :NAMEID2, :MODIFIED_DATE, "
+                           ":MODIFIED_USER)"));
     q.bind(QStringLiteral(":FILERID"), book.filerId())
         .bind(QStringLiteral(":NAMEID1"), pair.first)
         .bind(QStringLiteral(":NAMEID2"), pair.second)

@@ -30,7 +30,9 @@ struct DuplicateCandidate {
 
 // A pair of NAMEIDs, the smaller first.
 using NamePair = QPair<int, int>;
-inline NamePair MakeNamePair(int a, int b) { return a < b ? NamePair(a, b) : NamePair(b, a); }
+inline NamePair MakeNamePair(int a, int b) {
+    return a < b ? NamePair(a, b) : NamePair(b, a);
+}
 
 namespace NameMatching {
 
@@ -51,14 +53,15 @@ bool likelySame(const DuplicateCandidate& a, const DuplicateCandidate& b);
 // order of their first name. Pairs in `notSame` are never joined (other pairs may still join their
 // names into one group). Names are bucketed by their folded keys, so the work grows with the
 // number of names, not with the number of pairs.
-QList<QList<int>> GroupDuplicates(const QList<DuplicateCandidate>& names, const QSet<NamePair>& notSame = {});
+QList<QList<int>> GroupDuplicates(const QList<DuplicateCandidate>& names,
+                                  const QSet<NamePair>& notSame = {});
 
 // A name of a group as the finder's window and ledra-cli show it.
 struct DuplicateName : DuplicateCandidate {
     QString user4;
-    int rows = 0;                 // transactions naming it (as name, solicitor or candidate)
-    bool contributor = false;     // an individual or PAC, whose gifts count against a cap
-    Currency cycleTotal;          // what it gave in the limit window, as the limit check counts it
+    int rows = 0;              // transactions naming it (as name, solicitor or candidate)
+    bool contributor = false;  // an individual or PAC, whose gifts count against a cap
+    Currency cycleTotal;       // what it gave in the limit window, as the limit check counts it
 };
 struct DuplicateGroup {
     int nameTypeId = 0;

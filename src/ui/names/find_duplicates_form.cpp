@@ -20,7 +20,8 @@ constexpr int kNameIdRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
 
 QString movesText(int rows) {
-    return rows == 1 ? QStringLiteral("1 transaction moves to it") : QStringLiteral("%1 transactions move to it").arg(rows);
+    return rows == 1 ? QStringLiteral("1 transaction moves to it")
+                     : QStringLiteral("%1 transactions move to it").arg(rows);
 }
 
 }  // namespace
@@ -29,17 +30,20 @@ TFindDuplicatesForm::TFindDuplicatesForm(const Book& book, QWidget* parent)
     : QDialog(parent), book_(book), dm_(book.dm()) {
     setWindowTitle(QStringLiteral("Find Duplicate Names"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral(
-        "Names that are likely one person or body entered more than once. Pick the name to keep and "
-        "press Merge to move the transactions of the rest of its group to it; press Not the same to "
-        "keep the picked name apart from the rest of its group."));
+    auto* intro =
+        new QLabel(QStringLiteral("Names that are likely one person or body entered more than "
+                                  "once. Pick the name to keep and "
+                                  "press Merge to move the transactions of the rest of its group "
+                                  "to it; press Not the same to "
+                                  "keep the picked name apart from the rest of its group."));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
     trvGroups_ = new QTreeWidget;
     trvGroups_->setObjectName(QStringLiteral("trvGroups"));
-    trvGroups_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"),
-                                 QStringLiteral("Rows"), QStringLiteral("Cycle Total")});
+    trvGroups_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"),
+                                 QStringLiteral("Zip"), QStringLiteral("Rows"),
+                                 QStringLiteral("Cycle Total")});
     trvGroups_->setRootIsDecorated(false);
     trvGroups_->setUniformRowHeights(true);
     trvGroups_->setColumnWidth(0, 260);
@@ -106,8 +110,12 @@ void TFindDuplicatesForm::FormCreate() {
             total += d.cycleTotal;
             contributors = contributors || d.contributor;
         }
-        QString heading = QStringLiteral("%1: %2 names, %3 rows").arg(NameTypeName(group.nameTypeId)).arg(group.names.size()).arg(rows);
-        if (contributors) heading += QStringLiteral(", together %1 in the cycle").arg(total.formatted());
+        QString heading = QStringLiteral("%1: %2 names, %3 rows")
+                              .arg(NameTypeName(group.nameTypeId))
+                              .arg(group.names.size())
+                              .arg(rows);
+        if (contributors)
+            heading += QStringLiteral(", together %1 in the cycle").arg(total.formatted());
         auto* head = new QTreeWidgetItem(trvGroups_, {heading});
         head->setFirstColumnSpanned(true);
         head->setData(0, kGroupRole, g);
@@ -117,8 +125,9 @@ void TFindDuplicatesForm::FormCreate() {
         head->setFont(0, bold);
         head->setFlags(Qt::ItemIsEnabled);
         for (const DuplicateName& d : group.names) {
-            auto* item = new QTreeWidgetItem(head, {d.name, d.address1, d.zip, QString::number(d.rows),
-                                                    d.contributor ? d.cycleTotal.formatted() : QString()});
+            auto* item =
+                new QTreeWidgetItem(head, {d.name, d.address1, d.zip, QString::number(d.rows),
+                                           d.contributor ? d.cycleTotal.formatted() : QString()});
             item->setData(0, kGroupRole, g);
             item->setData(0, kNameIdRole, d.nameId);
             item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
@@ -173,7 +182,8 @@ void TFindDuplicatesForm::currentChanged() {
     for (const DuplicateName& d : groups_.at(g).names) {
         if (d.nameId == keep)
             keptName = d.name;
-        else others << d.nameId;
+        else
+            others << d.nameId;
     }
     try {
         const MergePreview p = PreviewMerge(book_, keep, others);
@@ -210,7 +220,8 @@ void TFindDuplicatesForm::btnMergeClick() {
     for (const DuplicateName& d : groups_.at(g).names) {
         if (d.nameId == keep)
             keptName = d.name;
-        else others << d.nameId;
+        else
+            others << d.nameId;
     }
     try {
         const MergePreview p = PreviewMerge(book_, keep, others);
@@ -218,7 +229,9 @@ void TFindDuplicatesForm::btnMergeClick() {
             dm_.prompter().warning(p.problem);
             return;
         }
-        if (!dm_.prompter().confirmDefaultNo(MergeQuestion(keptName, int(others.size()), p.rowsToMove))) return;
+        if (!dm_.prompter().confirmDefaultNo(
+                MergeQuestion(keptName, int(others.size()), p.rowsToMove)))
+            return;
         const MergeResult r = MergeNames(book_, keep, others);
         if (!r.merged()) {
             dm_.prompter().warning(r.problem);
@@ -227,7 +240,8 @@ void TFindDuplicatesForm::btnMergeClick() {
         }
         FormCreate();
     } catch (const DbError& e) {
-        showError(QStringLiteral("The names could not be merged; nothing was changed."), e.message());
+        showError(QStringLiteral("The names could not be merged; nothing was changed."),
+                  e.message());
         try {
             FormCreate();
         } catch (const DbError&) {
@@ -251,12 +265,15 @@ void TFindDuplicatesForm::btnNotSameClick() {
         }
     }
     for (QString& n : otherNames) n = QLatin1Char('"') + n + QLatin1Char('"');
-    const QString othersText = otherNames.size() > 1
-                                ? otherNames.mid(0, otherNames.size() - 1).join(QStringLiteral(", ")) +
-                                      QStringLiteral(" and ") + otherNames.last()
-                                : otherNames.join(QString());
-    if (!dm_.prompter().confirm(QStringLiteral("Keep \"%1\" apart from %2?\nThe finder will not offer them as one again.")
-                                    .arg(pickedName, othersText)))
+    const QString othersText =
+        otherNames.size() > 1
+            ? otherNames.mid(0, otherNames.size() - 1).join(QStringLiteral(", ")) +
+                  QStringLiteral(" and ") + otherNames.last()
+            : otherNames.join(QString());
+    if (!dm_.prompter().confirm(
+            QStringLiteral(
+                "Keep \"%1\" apart from %2?\nThe finder will not offer them as one again.")
+                .arg(pickedName, othersText)))
         return;
     try {
         for (int other : others) MarkNamesNotSame(book_, picked, other);

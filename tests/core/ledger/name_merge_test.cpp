@@ -1,8 +1,9 @@
+#include "core/ledger/name_merge.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/ledger/name_merge.h"
 #include "core/ledger/posting.h"
 #include "core/names/duplicate_names_fixture.h"
 #include "store/change_set.h"
@@ -19,8 +20,8 @@ TEST_F(DuplicateNamesTest, FindsTheCommitteesGroupsWithRowsAndCycleTotals) {
     name(6, 2, QStringLiteral("Friends of Elm PAC, Inc."));
     row(1, 1, 210, 100, QStringLiteral("600"));
     row(2, 2, 210, 100, QStringLiteral("500"));
-    row(3, 2, 100, 210, QStringLiteral("50"));                              // a refund
-    row(4, 2, 210, 100, QStringLiteral("70"), 0, QDate(2023, 6, 1));       // before the window
+    row(3, 2, 100, 210, QStringLiteral("50"));                        // a refund
+    row(4, 2, 210, 100, QStringLiteral("70"), 0, QDate(2023, 6, 1));  // before the window
     row(5, 5, 220, 100, QStringLiteral("250"));
     row(6, 0, 210, 100, QStringLiteral("10"));
     env.exec(QStringLiteral("UPDATE TRANSACT SET CECSOLICITORNAMEID = 1 WHERE TRANSID = 6"));
@@ -50,21 +51,24 @@ TEST_F(DuplicateNamesTest, MergeMovesEveryReferenceAndKeepsBillsAndTotalsRight) 
     name(3, 4, QStringLiteral("ACME PRINTING INC"));
     name(4, 4, QStringLiteral("ACME PRINTING"));
     name(5, 5, QStringLiteral("ELM, ANN"));
-    env.exec(QStringLiteral("UPDATE NAMELIST SET OCCUPATION = 'TEACHER', EMPLOYER = 'ELM SCHOOL', EMAIL = "
-                            "'js@example.com', USER4 = 'IND' WHERE NAMEID = 2"));
+    env.exec(QStringLiteral(
+        "UPDATE NAMELIST SET OCCUPATION = 'TEACHER', EMPLOYER = 'ELM SCHOOL', EMAIL = "
+        "'js@example.com', USER4 = 'IND' WHERE NAMEID = 2"));
     env.exec(QStringLiteral("UPDATE NAMELIST SET EMPLOYER = 'SELF' WHERE NAMEID = 1"));
     row(1, 1, 210, 100, QStringLiteral("600"));
     row(2, 2, 210, 100, QStringLiteral("500"));
     row(3, 0, 210, 100, QStringLiteral("25"));
-    env.exec(QStringLiteral("UPDATE TRANSACT SET CECSOLICITORNAMEID = 2, CANDIDATEID = 2 WHERE TRANSID = 3"));
-    row(4, 4, 400, 700, QStringLiteral("300"));      // a bill of the second ACME
-    row(5, 4, 100, 400, QStringLiteral("100"), 4);   // and a payment of it
+    env.exec(QStringLiteral(
+        "UPDATE TRANSACT SET CECSOLICITORNAMEID = 2, CANDIDATEID = 2 WHERE TRANSID = 3"));
+    row(4, 4, 400, 700, QStringLiteral("300"));     // a bill of the second ACME
+    row(5, 4, 100, 400, QStringLiteral("100"), 4);  // and a payment of it
     env.exec(QStringLiteral("UPDATE TRANSACT SET PAID = 'F' WHERE TRANSID = 4"));
     MarkNamesNotSame(*book, 2, 5);
 
     // Each half is under the cap of $1000; together they are over it.
     EXPECT_TRUE(limitViolations().isEmpty());
-    const Currency received = SumTransactions(*book, 210, 100, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    const Currency received =
+        SumTransactions(*book, 210, 100, QDate(2025, 1, 1), QDate(2025, 12, 31));
     const Currency billBalance = BillBalance(*book, 4);
 
     const MergePreview preview = PreviewMerge(*book, 1, {2});
@@ -81,7 +85,8 @@ TEST_F(DuplicateNamesTest, MergeMovesEveryReferenceAndKeepsBillsAndTotalsRight) 
     ASSERT_TRUE(people.merged()) << people.problem.toStdString();
     EXPECT_EQ(people.rowsMoved, 2);
     ASSERT_TRUE(people.overCap);
-    EXPECT_EQ(MergedOverCapMessage(*people.overCap), QStringLiteral("The merged contributor is $100.00 over the cap."));
+    EXPECT_EQ(MergedOverCapMessage(*people.overCap),
+              QStringLiteral("The merged contributor is $100.00 over the cap."));
     ASSERT_EQ(heard.size(), 1);
     EXPECT_TRUE(heard.first().touchesName(kFiler, 2));
     EXPECT_TRUE(heard.first().touchesAccount(kFiler, 210));
@@ -92,8 +97,9 @@ TEST_F(DuplicateNamesTest, MergeMovesEveryReferenceAndKeepsBillsAndTotalsRight) 
     EXPECT_FALSE(vendors.overCap);
 
     // Every reference names the kept names; numbers, links, amounts and the paid mark stay.
-    EXPECT_EQ(transactionsSnapshot(), QStringLiteral("1,1,1,0,0,600,;2,2,1,0,0,500,;3,3,0,1,1,25,;4,4,3,0,0,300,F;"
-                                                     "5,4,3,0,0,100,"));
+    EXPECT_EQ(transactionsSnapshot(),
+              QStringLiteral("1,1,1,0,0,600,;2,2,1,0,0,500,;3,3,0,1,1,25,;4,4,3,0,0,300,F;"
+                             "5,4,3,0,0,100,"));
     // The kept name's empty details come from the merged one; its own stay.
     EXPECT_EQ(namesSnapshot(), QStringLiteral("1,SMITH, JOHN A,TEACHER,SELF,js@example.com,IND;"
                                               "3,ACME PRINTING INC,,,,;5,ELM, ANN,,,,"));
@@ -105,7 +111,9 @@ TEST_F(DuplicateNamesTest, MergeMovesEveryReferenceAndKeepsBillsAndTotalsRight) 
     EXPECT_EQ(BillBalance(*book, 4).formattedPlain(), QStringLiteral("$200.00"));
     EXPECT_EQ(ContributorStanding(*book, ContributorClass::Individual, 1).given.formattedPlain(),
               QStringLiteral("$1100.00"));
-    EXPECT_EQ(limitViolations(), QStringList{QStringLiteral("Individual Contribution Limit Violation: SMITH, JOHN A $100.00")});
+    EXPECT_EQ(limitViolations(),
+              QStringList{QStringLiteral(
+                  "Individual Contribution Limit Violation: SMITH, JOHN A $100.00")});
     EXPECT_TRUE(FindDuplicateNames(*book).isEmpty());
 }
 
@@ -155,8 +163,9 @@ TEST_F(DuplicateNamesTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
     // The database refuses to delete name 3, the last step of the merge: by then the rows have
     // moved and the kept name is filled in.
     env.exec(QStringLiteral("CREATE EXCEPTION E_KEEP_NAME 'name 3 stays'"));
-    env.exec(QStringLiteral("CREATE TRIGGER T_KEEP_NAME FOR NAMELIST BEFORE DELETE AS BEGIN "
-                            "IF (OLD.NAMEID = 3) THEN EXCEPTION E_KEEP_NAME; END"));
+    env.exec(
+        QStringLiteral("CREATE TRIGGER T_KEEP_NAME FOR NAMELIST BEFORE DELETE AS BEGIN "
+                       "IF (OLD.NAMEID = 3) THEN EXCEPTION E_KEEP_NAME; END"));
     QList<ChangeSet> heard;
     QObject::connect(&dm->events(), &DataEvents::changed, [&](const ChangeSet& c) { heard << c; });
 
@@ -196,13 +205,20 @@ TEST_F(DuplicateNamesTest, CommandLineListsGroupsAndMerges) {
                                          "1\tSMITH, JOHN A\t1 ELM ST\t85701\t1\t600.00\n"
                                          "2\tSmith, John\t1 ELM ST\t85701\t1\t500.00\n"));
 
-    const CliRun otherType = runCli({QStringLiteral("merge-names"), kFiler, QStringLiteral("1"), QStringLiteral("3")}, home.path());
+    const CliRun otherType =
+        runCli({QStringLiteral("merge-names"), kFiler, QStringLiteral("1"), QStringLiteral("3")},
+               home.path());
     EXPECT_EQ(otherType.status, 1);
-    EXPECT_TRUE(otherType.err.contains(QStringLiteral("different types"))) << otherType.err.toStdString();
-    const CliRun unknown = runCli({QStringLiteral("merge-names"), kFiler, QStringLiteral("1"), QStringLiteral("8")}, home.path());
+    EXPECT_TRUE(otherType.err.contains(QStringLiteral("different types")))
+        << otherType.err.toStdString();
+    const CliRun unknown =
+        runCli({QStringLiteral("merge-names"), kFiler, QStringLiteral("1"), QStringLiteral("8")},
+               home.path());
     EXPECT_EQ(unknown.status, 1);
 
-    const CliRun merged = runCli({QStringLiteral("merge-names"), kFiler, QStringLiteral("1"), QStringLiteral("2")}, home.path());
+    const CliRun merged =
+        runCli({QStringLiteral("merge-names"), kFiler, QStringLiteral("1"), QStringLiteral("2")},
+               home.path());
     ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
     EXPECT_EQ(merged.out, QStringLiteral("1 rows moved to name 1; 1 names deleted.\n"
                                          "The merged contributor is $100.00 over the cap.\n"));

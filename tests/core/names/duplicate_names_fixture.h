@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         NamesTest::SetUp();
         dm->opt().CurrentCycle = 2026;  // limit window 01/01/2025 to 12/31/2025
-        env.exec(QStringLiteral("UPDATE LIMITS SET LOCALLIMIT = 1000 WHERE CYCLE = 2026 AND CONTRIBUTIONTYPE = 1"));
+        env.exec(QStringLiteral(
+            "UPDATE LIMITS SET LOCALLIMIT = 1000 WHERE CYCLE = 2026 AND CONTRIBUTIONTYPE = 1"));
     }
     void name(int id, int type, const QString& name, const QString& zip = QStringLiteral("85701"),
               const QString& filer = kFiler) {
@@ -35,8 +36,10 @@ protected:
     }
     QString transactionsSnapshot() {
         QStringList out;
-        Statement q(*dm, QStringLiteral("SELECT TRANSID, MASTERTRANSID, NAMEID, CECSOLICITORNAMEID, CANDIDATEID, "
-                                        "AMOUNT, PAID FROM TRANSACT WHERE FILERID = :F ORDER BY TRANSID"));
+        Statement q(*dm,
+                    QStringLiteral(
+                        "SELECT TRANSID, MASTERTRANSID, NAMEID, CECSOLICITORNAMEID, CANDIDATEID, "
+                        "AMOUNT, PAID FROM TRANSACT WHERE FILERID = :F ORDER BY TRANSID"));
         q.bind(QStringLiteral(":F"), kFiler).run();
         while (q.next()) {
             QStringList cells;
@@ -47,8 +50,10 @@ protected:
     }
     QString namesSnapshot() {
         QStringList out;
-        Statement q(*dm, QStringLiteral("SELECT NAMEID, NAME, OCCUPATION, EMPLOYER, EMAIL, USER4 FROM NAMELIST "
-                                        "WHERE FILERID = :F ORDER BY NAMEID"));
+        Statement q(
+            *dm,
+            QStringLiteral("SELECT NAMEID, NAME, OCCUPATION, EMPLOYER, EMAIL, USER4 FROM NAMELIST "
+                           "WHERE FILERID = :F ORDER BY NAMEID"));
         q.bind(QStringLiteral(":F"), kFiler).run();
         while (q.next()) {
             QStringList cells;
@@ -65,4 +70,3 @@ protected:
         return lines;
     }
 };
-
