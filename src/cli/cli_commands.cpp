@@ -3,12 +3,14 @@
 #include "cli/accounts_command.h"
 #include "cli/committees_command.h"
 #include "cli/create_database_command.h"
+#include "cli/duplicates_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
 #include "cli/import_transactions_command.h"
 #include "cli/kinds_command.h"
 #include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
+#include "cli/merge_names_command.h"
 #include "cli/names_exchange_command.h"
 #include "cli/periods_command.h"
 #include "cli/report_command.h"
@@ -109,6 +111,7 @@ QString Cli::usage() {
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
            LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
+           DuplicatesCommand::usage() + MergeNamesCommand::usage() +
            QStringLiteral("  --help      show this text\n");
 }
 
@@ -132,6 +135,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
         return NamesExchangeCommand::exportContributors(args, out, prompter);
     if (command == QLatin1String("generate")) return GenerateCommand::run(args, out, prompter);
     if (command == QLatin1String("limit-check")) return LimitCheckCommand::run(args, out, prompter);
+    if (command == QLatin1String("duplicates")) return DuplicatesCommand::run(args, out, prompter);
+    if (command == QLatin1String("merge-names")) return MergeNamesCommand::run(args, out, prompter);
     if (command == QLatin1String("accounts")) return accounts(args, out, prompter);
     if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
     if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);

@@ -237,6 +237,16 @@ const QList<TableInfo>& tables() {
              {"MEDIATYPE", ColumnType::VarChar, 30, false},
              {"ENTITYID", ColumnType::VarChar, 20, false},
          }},
+        // Pairs of a committee's names the treasurer said are not the same person or body
+        // (NAMEID1 < NAMEID2); a pair goes with either of its names.
+        {"DISTINCTNAMES",
+         {
+             {"FILERID", ColumnType::VarChar, 20, true},
+             {"NAMEID1", ColumnType::Integer, 0, true},
+             {"NAMEID2", ColumnType::Integer, 0, true},
+             {"MODIFIED_DATE", ColumnType::Timestamp, 0, true},
+             {"MODIFIED_USER", ColumnType::VarChar, 20, true},
+         }},
     };
     return list;
 }

@@ -326,6 +326,25 @@ QList<Revisions::Step> buildSteps() {
          QStringLiteral("update transact set filerid = trim(trailing from filerid) "
                         "where char_length(filerid) <> char_length(trim(trailing from filerid))")},
         false);
+    // The pairs of names the duplicate finder is told are not the same. Deleting a name (a merge,
+    // a clear, a restore) takes its pairs with it; a filer-ID change carries them along. Made only
+    // when missing, so that a database whose revision was set back takes the step again.
+    s.append({62,
+              {{QStringLiteral(
+                  "EXECUTE BLOCK AS BEGIN\n"
+                  "  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DISTINCTNAMES')) THEN\n"
+                  "    EXECUTE STATEMENT 'CREATE TABLE DISTINCTNAMES (\n"
+                  "      FILERID VARCHAR(20) NOT NULL,\n"
+                  "      NAMEID1 INTEGER NOT NULL,\n"
+                  "      NAMEID2 INTEGER NOT NULL,\n"
+                  "      MODIFIED_DATE TIMESTAMP NOT NULL,\n"
+                  "      MODIFIED_USER VARCHAR(20) NOT NULL,\n"
+                  "      CONSTRAINT PK_DISTINCTNAMES PRIMARY KEY (FILERID, NAMEID1, NAMEID2),\n"
+                  "      CONSTRAINT FK_DISTINCTNAMES_1 FOREIGN KEY (FILERID, NAMEID1) REFERENCES NAMELIST (FILERID, NAMEID)\n"
+                  "        ON DELETE CASCADE ON UPDATE CASCADE,\n"
+                  "      CONSTRAINT FK_DISTINCTNAMES_2 FOREIGN KEY (FILERID, NAMEID2) REFERENCES NAMELIST (FILERID, NAMEID)\n"
+                  "        ON DELETE CASCADE ON UPDATE CASCADE)';\n"
+                  "END")}}});
     return s;
 }
 

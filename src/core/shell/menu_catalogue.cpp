@@ -53,6 +53,7 @@ const Row kRows[] = {
     {"lists", "", "&Lists", T1},
     {"lists.accounts", "lists", "&Accounts", T1},
     {"lists.names", "lists", "&Names", T1},
+    {"lists.findDuplicateNames", "lists", "Find &Duplicate Names", T1, false, "", "Find names entered more than once and merge them"},
     {"lists.campaignLimits", "lists", "&Campaign Limits"},
     {"lists.reportingPeriods", "lists", "&Reporting Periods"},
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/names/find_duplicates_form.h"
 #include "ui/names/add_name_from_list_ui.h"
 #include "ui/names/name_entry_form.h"
 #include "platform/prompter.h"
@@ -214,4 +215,6 @@ void RegisterNamesWindows(ChildWindowHost& frame) {
                               [&frame](int) { TNamesListForm::open(frame, frame.openBook()); });
     frame.setCommandHandler(QStringLiteral("lists.names"),
                             [&frame] { TNamesListForm::open(frame, frame.openBook()); });
+    frame.setCommandHandler(QStringLiteral("lists.findDuplicateNames"),
+                            [&frame] { TFindDuplicatesForm::run(frame.openBook(), frame.frameWidget()); });
 }
