@@ -2,6 +2,7 @@
 
 #include "cli/accounts_command.h"
 #include "cli/create_database_command.h"
+#include "cli/dashboard_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
 #include "cli/limit_check_command.h"
@@ -103,7 +104,7 @@ QString Cli::usage() {
         "              it nothing is restored\n") +
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
-           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
+           LimitCheckCommand::usage() + DashboardCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -129,6 +130,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
     if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);
     if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
+    if (command == QLatin1String("dashboard")) return DashboardCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

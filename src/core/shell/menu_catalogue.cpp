@@ -52,6 +52,7 @@ const Row kRows[] = {
     {"lists", "", "&Lists", T1},
     {"lists.accounts", "lists", "&Accounts", T1},
     {"lists.names", "lists", "&Names", T1},
+    {"lists.dashboard", "lists", "&Dashboard", T1, false, "", "The committee at a glance"},
     {"lists.campaignLimits", "lists", "&Campaign Limits"},
     {"lists.reportingPeriods", "lists", "&Reporting Periods"},
 
