@@ -17,81 +17,37 @@ const QDate kEarliest(1900, 1, 1);
 
 QString exact(const char* column) { return ExactAmountSql(QString::fromLatin1(column)); }
 
-// Cash moved on each day of the cycle (in less out of account 100), one row per day.
-QHash<QDate, Currency> readCashByDay(Tdm& dm, const QString& filerId, const QDate& begin, const QDate& end) {
-    Statement q(dm, QStringLiteral("SELECT T.TRANSDATE, "
-                                   "SUM(CASE WHEN T.CREDITACCOUNTID = 100 THEN %1 ELSE 0 END), "
-                                   "SUM(CASE WHEN T.DEBITACCOUNTID = 100 THEN %1 ELSE 0 END) "
+// The committee's rows of the cycle summed by day and account pair: one pass over the cycle that
+// gives both the cash line and every period's pair sums.
+struct DayPairSum {
+    QDate day;
+    int from = 0;
+    int to = 0;
+    Currency amount;
+};
+
+QList<DayPairSum> readDayPairSums(Tdm& dm, const QString& filerId, const QDate& begin, const QDate& end) {
+    Statement q(dm, QStringLiteral("SELECT T.TRANSDATE, T.DEBITACCOUNTID, T.CREDITACCOUNTID, SUM(%1) "
                                    "FROM TRANSACT T WHERE T.FILERID = :FILERID "
                                    "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :DAYAFTEREND "
-                                   "AND (T.CREDITACCOUNTID = 100 OR T.DEBITACCOUNTID = 100) "
-                                   "GROUP BY T.TRANSDATE")
+                                   "GROUP BY T.TRANSDATE, T.DEBITACCOUNTID, T.CREDITACCOUNTID")
                         .arg(exact("T.AMOUNT")));
     q.bind(QStringLiteral(":FILERID"), filerId);
     q.bind(QStringLiteral(":BEGINDATE"), midnight(begin));
     q.bind(QStringLiteral(":DAYAFTEREND"), midnight(end.addDays(1)));
     q.run();
-    QHash<QDate, Currency> moved;
-    while (q.next()) moved[q.value(0).toDateTime().date()] += q.exactAmount(1) - q.exactAmount(2);
-    return moved;
+    QList<DayPairSum> rows;
+    while (q.next()) rows.append({q.value(0).toDateTime().date(), q.integer(1), q.integer(2), q.exactAmount(3)});
+    return rows;
 }
 
-// The committee's sums by account pair over each period's dates: one statement, run per period.
-void readPeriodTotals(Tdm& dm, const QString& filerId, QList<PeriodFigures>& periods) {
-    Statement q(dm, QStringLiteral("SELECT T.DEBITACCOUNTID, T.CREDITACCOUNTID, SUM(%1) "
-                                   "FROM TRANSACT T WHERE T.FILERID = :FILERID "
-                                   "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :DAYAFTEREND "
-                                   "GROUP BY T.DEBITACCOUNTID, T.CREDITACCOUNTID")
-                        .arg(exact("T.AMOUNT")));
-    q.bind(QStringLiteral(":FILERID"), filerId);
-    for (PeriodFigures& pf : periods) {
-        q.bind(QStringLiteral(":BEGINDATE"), midnight(pf.period.beginDate));
-        q.bind(QStringLiteral(":DAYAFTEREND"), midnight(pf.period.endDate.addDays(1)));
-        q.run();
-        QHash<QPair<int, int>, Currency> pairs;
-        while (q.next()) pairs[{q.integer(0), q.integer(1)}] += q.exactAmount(2);
-        // The report's own rules turn the pair sums into its totals.
-        const ReceiptsAndDisbursements t = SummaryTotals([&pairs](int from, int to) {
-            Currency sum;
-            for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-                if ((from == 0 || it.key().first == from) && (to == 0 || it.key().second == to)) sum += it.value();
-            return sum;
-        });
-        pf.receipts = t.receipts;
-        pf.disbursements = t.disbursements;
-    }
-}
-
-// Cash before the cycle and at the end of today, by the cash register's balance rule (in less out).
-struct CashTotals {
-    Currency beforeCycle;
-    Currency throughToday;
-};
-
-CashTotals readCashTotals(Tdm& dm, const QString& filerId, const QDate& cycleBegin, const QDate& today) {
-    const QString amount = exact("T.AMOUNT");
-    Statement q(dm, QStringLiteral("SELECT "
-                                   "SUM(CASE WHEN T.TRANSDATE < :B1 AND T.CREDITACCOUNTID = 100 THEN %1 ELSE 0 END), "
-                                   "SUM(CASE WHEN T.TRANSDATE < :B2 AND T.DEBITACCOUNTID = 100 THEN %1 ELSE 0 END), "
-                                   "SUM(CASE WHEN T.TRANSDATE < :T1 AND T.CREDITACCOUNTID = 100 THEN %1 ELSE 0 END), "
-                                   "SUM(CASE WHEN T.TRANSDATE < :T2 AND T.DEBITACCOUNTID = 100 THEN %1 ELSE 0 END) "
-                                   "FROM TRANSACT T WHERE T.FILERID = :FILERID "
-                                   "AND (T.CREDITACCOUNTID = 100 OR T.DEBITACCOUNTID = 100)")
-                        .arg(amount));
-    const QDateTime begin = midnight(cycleBegin.isValid() ? cycleBegin : kEarliest);
-    const QDateTime dayAfter = midnight(today.addDays(1));
-    q.bind(QStringLiteral(":B1"), begin);
-    q.bind(QStringLiteral(":B2"), begin);
-    q.bind(QStringLiteral(":T1"), dayAfter);
-    q.bind(QStringLiteral(":T2"), dayAfter);
-    q.bind(QStringLiteral(":FILERID"), filerId);
+// Cash moved (in less out of account 100) by the rows dated from `from` up to, not including, `until`.
+Currency cashMoved(Statement& q, const QDate& from, const QDate& until) {
+    if (until <= from) return Currency();
+    q.bind(QStringLiteral(":BEGINDATE"), midnight(from));
+    q.bind(QStringLiteral(":ENDDATE"), midnight(until));
     q.run();
-    CashTotals t;
-    if (q.next()) {
-        t.beforeCycle = q.exactAmount(0) - q.exactAmount(1);
-        t.throughToday = q.exactAmount(2) - q.exactAmount(3);
-    }
-    return t;
+    return q.next() ? q.exactAmount(0) - q.exactAmount(1) : Currency();
 }
 
 // The class of a name as the limit check sees it; none for names it does not check (a family
@@ -259,19 +215,54 @@ DashboardFigures ReadDashboardFigures(const Book& book, int cycle, const QDate& 
     for (int i = 0; i < f.periods.size(); ++i)
         if (f.currentPeriod < 0 && f.periods[i].period.holds(today)) f.currentPeriod = i;
 
-    const CashTotals cash = readCashTotals(dm, f.filerId, f.cycleBegin, today);
-    f.cashNow = cash.throughToday;
+    // Cash before the cycle, and after it up to today, from the rows outside it.
+    Statement outside(dm, QStringLiteral("SELECT SUM(CASE WHEN T.CREDITACCOUNTID = 100 THEN %1 ELSE 0 END), "
+                                         "SUM(CASE WHEN T.DEBITACCOUNTID = 100 THEN %1 ELSE 0 END) "
+                                         "FROM TRANSACT T WHERE T.FILERID = :FILERID "
+                                         "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE "
+                                         "AND (T.CREDITACCOUNTID = 100 OR T.DEBITACCOUNTID = 100)")
+                              .arg(exact("T.AMOUNT")));
+    outside.bind(QStringLiteral(":FILERID"), f.filerId);
+    const QDate dayAfterToday = today.addDays(1);
+    if (!f.cycleBegin.isValid() || !f.cycleEnd.isValid()) {
+        // No periods: no line and no bars, only cash now.
+        f.cashNow = cashMoved(outside, kEarliest, dayAfterToday);
+    } else {
+        const QList<DayPairSum> sums = readDayPairSums(dm, f.filerId, f.cycleBegin, f.cycleEnd);
+        const Currency beforeCycle = cashMoved(outside, kEarliest, std::min(f.cycleBegin, dayAfterToday));
 
-    if (f.cycleBegin.isValid() && f.cycleEnd.isValid()) {
         // Cash by day: the movements of each day added to the balance before the cycle.
-        const QHash<QDate, Currency> moved = readCashByDay(dm, f.filerId, f.cycleBegin, f.cycleEnd);
+        QHash<QDate, Currency> moved;
+        for (const DayPairSum& s : sums) {
+            if (s.to == 100) moved[s.day] += s.amount;
+            if (s.from == 100) moved[s.day] -= s.amount;
+        }
         const QDate last = std::min(today, f.cycleEnd);
-        Currency balance = cash.beforeCycle;
+        Currency balance = beforeCycle;
         for (QDate d = f.cycleBegin; d <= last; d = d.addDays(1)) {
             balance += moved.value(d);
             f.cash.append({d, balance});
         }
-        readPeriodTotals(dm, f.filerId, f.periods);
+        // Cash now: the line's last day, with the rows after the cycle once it is over.
+        f.cashNow = balance;
+        if (today > f.cycleEnd) f.cashNow += cashMoved(outside, f.cycleEnd.addDays(1), dayAfterToday);
+
+        // Each period's pair sums, through the report's own rules for its totals. Periods may
+        // overlap, so each looks at every day's sums.
+        for (PeriodFigures& pf : f.periods) {
+            QHash<QPair<int, int>, Currency> pairs;
+            for (const DayPairSum& s : sums)
+                if (pf.period.holds(s.day)) pairs[{s.from, s.to}] += s.amount;
+            const ReceiptsAndDisbursements t = SummaryTotals([&pairs](int from, int to) {
+                Currency sum;
+                for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+                    if ((from == 0 || it.key().first == from) && (to == 0 || it.key().second == to))
+                        sum += it.value();
+                return sum;
+            });
+            pf.receipts = t.receipts;
+            pf.disbursements = t.disbursements;
+        }
     }
 
     // Contributors against the caps of their class, when the caps are checked for the committee.
@@ -304,14 +295,14 @@ DashboardFigures ReadDashboardFigures(const Book& book, int cycle, const QDate& 
 
     // Bills up to today, and what was paid or credited up to today summed by the row it settles:
     // two statements, matched here.
-    const QDateTime dayAfterToday = midnight(today.addDays(1));
+    const QDateTime billsEnd = midnight(dayAfterToday);
     Statement settled(dm, QStringLiteral("SELECT T.MASTERTRANSID, SUM(%1) FROM TRANSACT T "
                                          "WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
                                          "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE "
                                          "GROUP BY T.MASTERTRANSID")
                               .arg(exact("T.AMOUNT")));
     settled.bind(QStringLiteral(":FILERID"), f.filerId);
-    settled.bind(QStringLiteral(":ENDDATE"), dayAfterToday);
+    settled.bind(QStringLiteral(":ENDDATE"), billsEnd);
     settled.run();
     QHash<int, Currency> paid;
     while (settled.next()) paid.insert(settled.integer(0), settled.exactAmount(1));
@@ -322,7 +313,7 @@ DashboardFigures ReadDashboardFigures(const Book& book, int cycle, const QDate& 
                                        "ORDER BY T.TRANSDATE, T.TRANSID")
                             .arg(exact("T.AMOUNT")));
     bills.bind(QStringLiteral(":FILERID"), f.filerId);
-    bills.bind(QStringLiteral(":ENDDATE"), dayAfterToday);
+    bills.bind(QStringLiteral(":ENDDATE"), billsEnd);
     bills.run();
     while (bills.next()) {
         const Currency balance = bills.exactAmount(3) - paid.value(bills.integer(0));
