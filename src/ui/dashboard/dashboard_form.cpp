@@ -17,6 +17,8 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QHorizontalStackedBarSeries>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <cmath>
@@ -40,13 +42,13 @@ QString moneyTick(double dollars) {
     return text;
 }
 
-// A money axis from `low` to `high` (0 always inside) with about five round steps, labelled in
+// A money axis from `low` to `high` (0 always inside) with about `steps` round steps, labelled in
 // dollars with thousands separators.
-QCategoryAxis* moneyAxis(double low, double high, const QString& title) {
+QCategoryAxis* moneyAxis(double low, double high, const QString& title, int steps = 5) {
     low = std::min(low, 0.0);
     high = std::max(high, 0.0);
     if (high - low < 1) high = low + 100;
-    const double raw = (high - low) / 5;
+    const double raw = (high - low) / steps;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
     for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
@@ -72,7 +74,7 @@ QString shortName(const QString& name, int width) {
     return name.size() <= width ? name : name.left(width - 1) + QChar(0x2026);
 }
 
-QString periodLabel(const PeriodRow& p) { return p.endDate.toString(QStringLiteral("MM/dd/yy")); }
+QString periodLabel(const PeriodRow& p) { return p.endDate.toString(QStringLiteral("M/d'<br>'''yy")); }
 
 }  // namespace
 
@@ -220,10 +222,13 @@ void TDashboardForm::draw(const DashboardFigures& f) {
         chart->addSeries(line);
         chart->addSeries(negative);
         chart->addSeries(ends);
+        // A marker in the legend only for what the line shows.
+        if (negative->count() == 0) chart->legend()->markers(negative).first()->setVisible(false);
+        if (ends->count() == 0) chart->legend()->markers(ends).first()->setVisible(false);
         auto* x = new QDateTimeAxis;
-        x->setFormat(QStringLiteral("MM/dd/yy"));
+        x->setFormat(QStringLiteral("MM/yy"));
         x->setTitleText(QStringLiteral("Date"));
-        x->setTickCount(6);
+        x->setTickCount(5);
         if (f.cash.isEmpty()) x->setRange(QDateTime(f.today, QTime(0, 0)), QDateTime(f.today.addDays(1), QTime(0, 0)));
         else x->setRange(QDateTime(f.cash.first().day, QTime(0, 0)), QDateTime(f.cash.last().day, QTime(0, 0)));
         chart->addAxis(x, Qt::AlignBottom);
@@ -251,7 +256,7 @@ void TDashboardForm::draw(const DashboardFigures& f) {
             chart->removeAxis(a);
             delete a;
         }
-        chart->setTitle(QStringLiteral("Receipts and Disbursements by Period"));
+        chart->setTitle(QStringLiteral("Receipts and Disbursements"));
         auto* receipts = new QBarSet(QStringLiteral("Receipts"));
         auto* disbursements = new QBarSet(QStringLiteral("Disbursements"));
         receipts->setColor(money);
@@ -275,7 +280,6 @@ void TDashboardForm::draw(const DashboardFigures& f) {
         auto* x = new QBarCategoryAxis;
         x->append(categories);
         x->setTitleText(QStringLiteral("Period ending"));
-        x->setLabelsAngle(-45);
         chart->addAxis(x, Qt::AlignBottom);
         QCategoryAxis* y = moneyAxis(low, high, QStringLiteral("Amount"));
         chart->addAxis(y, Qt::AlignLeft);
@@ -325,7 +329,12 @@ void TDashboardForm::draw(const DashboardFigures& f) {
         auto* y = new QBarCategoryAxis;
         y->append(categories);
         chart->addAxis(y, Qt::AlignLeft);
-        QCategoryAxis* x = moneyAxis(0, high, QStringLiteral("Given in the limit window"));
+        bool anyOver = false;
+        for (const ContributorFigures& c : f.topContributors) anyOver = anyOver || c.overCap();
+        QCategoryAxis* x = moneyAxis(0, high,
+                                     anyOver ? QStringLiteral("Given in the limit window (red: over the cap)")
+                                             : QStringLiteral("Given in the limit window"),
+                                     3);
         chart->addAxis(x, Qt::AlignBottom);
         series->attachAxis(x);
         series->attachAxis(y);
@@ -348,13 +357,13 @@ void TDashboardForm::draw(const DashboardFigures& f) {
     capList_->clear();
     for (const ContributorFigures& c : f.nearOrOverCap) {
         auto* item = new QListWidgetItem(
-            QStringLiteral("%1: %2 given, %3 %4")
-                .arg(c.name, c.total.formatted(),
-                     c.overCap() ? (c.total - *c.cap).formatted() : c.capLeft()->formatted(),
+            QStringLiteral("%1: %2 %3")
+                .arg(c.name, c.overCap() ? (c.total - *c.cap).formatted() : c.capLeft()->formatted(),
                      c.overCap() ? QStringLiteral("over the cap") : QStringLiteral("left")),
             capList_);
         item->setData(Qt::UserRole, c.nameId);
-        item->setToolTip(QStringLiteral("Cap %1").arg(c.cap->formatted()));
+        item->setToolTip(QStringLiteral("Given: %1\nCap: %2\nClick to open the name")
+                             .arg(c.total.formatted(), c.cap->formatted()));
         if (c.overCap()) item->setForeground(kRed);
     }
     if (f.nearOrOverCap.isEmpty()) {
@@ -374,6 +383,8 @@ void TDashboardForm::applyPalette() {
     for (QChartView* v : charts_->all()) {
         QChart* c = v->chart();
         c->setTheme(QChart::ChartThemeLight);  // a neutral start; the palette's colours follow
+        c->setMargins(QMargins(4, 4, 18, 4));
+        c->setBackgroundRoundness(0);
         c->setBackgroundBrush(pal.brush(QPalette::Base));
         c->setBackgroundPen(QPen(pal.color(QPalette::Mid)));
         c->setTitleBrush(pal.brush(QPalette::Text));
@@ -384,6 +395,12 @@ void TDashboardForm::applyPalette() {
         for (QAbstractAxis* a : c->axes()) {
             a->setLabelsBrush(pal.brush(QPalette::Text));
             a->setLabelsFont(font());
+            // The periods' dates stand in narrow columns: a smaller font for them.
+            if (a->type() == QAbstractAxis::AxisTypeBarCategory && a->orientation() == Qt::Horizontal) {
+                QFont small = font();
+                small.setPointSizeF(font().pointSizeF() * 0.85);
+                a->setLabelsFont(small);
+            }
             a->setTitleBrush(pal.brush(QPalette::Text));
             a->setTitleFont(font());
             a->setGridLineColor(pal.color(QPalette::Midlight));

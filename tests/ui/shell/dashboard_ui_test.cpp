@@ -90,7 +90,7 @@ TEST_F(DashboardWindowTest, ShowsTheFiguresAndAnswersClicks) {
     EXPECT_EQ(dashboard.billsText(), QStringLiteral("$0.00 owed"));
     EXPECT_EQ(dashboard.chartTitles(),
               (QStringList{QStringLiteral("Cash on Hand, Cycle %1").arg(dm().opt().CurrentCycle),
-                           QStringLiteral("Receipts and Disbursements by Period"),
+                           QStringLiteral("Receipts and Disbursements"),
                            QStringLiteral("Top Ten Contributors")}));
     EXPECT_TRUE(dashboard.periodTooltip(0, 0).contains(QStringLiteral("Receipts: $1,234.50")));
     EXPECT_TRUE(dashboard.periodTooltip(1, 1).contains(QStringLiteral("Disbursements: $0.00")));
