@@ -99,7 +99,7 @@ struct DashboardFigures {
     BillsFigures bills;
 };
 
-// How many contributors the dashboard shows, and how close to the cap counts as near (1/10).
+// How many contributors the dashboard shows as the largest.
 constexpr int kDashboardTopContributors = 10;
 
 // The figures of the committee for `cycle` as of `today`. Throws DbError.
