@@ -11,6 +11,7 @@
 #include "ui/reports/report_commands_ui.h"
 #include "ui/shell/calendar_commands_ui.h"
 #include "ui/shell/committee_commands_ui.h"
+#include "ui/shell/dashboard_commands_ui.h"
 #include "ui/shell/main_form.h"
 #include "store/tdm.h"
 #include "ui/update/update_commands_ui.h"
@@ -31,6 +32,7 @@ void WireFrame(TMainForm& form, Tdm& dm) {
     RegisterNamesWindows(form);
     RegisterAccountWindows(form, AccountPrintingThroughReports(form.printers()));
     RegisterTransactionEntry(form);
+    RegisterDashboardWindow(form, form.printers());
     RegisterSettlementWindows(form, openBook, [&form](const QString& id, std::function<void()> command) {
         form.setCommandHandler(id, std::move(command));
     });

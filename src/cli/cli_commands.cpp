@@ -4,6 +4,7 @@
 #include "cli/committees_command.h"
 #include "cli/create_database_command.h"
 #include "cli/duplicates_command.h"
+#include "cli/dashboard_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
 #include "cli/import_transactions_command.h"
@@ -111,7 +112,7 @@ QString Cli::usage() {
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
            LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
-           DuplicatesCommand::usage() + MergeNamesCommand::usage() +
+           DuplicatesCommand::usage() + MergeNamesCommand::usage() + DashboardCommand::usage() +
            QStringLiteral("  --help      show this text\n");
 }
 
@@ -143,6 +144,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
     if (command == QLatin1String("kinds")) return KindsCommand::run(args, out, prompter);
     if (command == QLatin1String("import-transactions")) return ImportTransactionsCommand::run(args, out, prompter);
+    if (command == QLatin1String("dashboard")) return DashboardCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

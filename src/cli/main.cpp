@@ -1,10 +1,12 @@
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
 
 #include "cli/cli_commands.h"
+#include "cli/dashboard_command.h"
 #include "platform/console_prompter.h"
 #include "platform/signal_watcher.h"
 
@@ -12,9 +14,15 @@ int main(int argc, char** argv) {
     // The report (printed or filed) lays out pages, and measuring text needs fonts: a GUI application, without a
     // screen unless the caller chose a platform.
     const bool needsFonts = argc > 1 && (QByteArray(argv[1]) == "report" || QByteArray(argv[1]) == "file");
-    if (needsFonts && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
-                                                       : std::make_unique<QCoreApplication>(argc, argv);
+    // The dashboard's picture is its window drawn offscreen: widgets.
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i) rawArgs << QString::fromLocal8Bit(argv[i]);
+    const bool needsWidgets = DashboardCommand::drawsPicture(rawArgs);
+    if ((needsFonts || needsWidgets) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = needsWidgets ? std::make_unique<QApplication>(argc, argv)
+                                            : needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
+                                                         : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Campaign Finance"));
     QStringList args = QCoreApplication::arguments().mid(1);
     ConsolePrompter prompter(args.contains(QStringLiteral("--yes")));

@@ -73,6 +73,7 @@ void TOptData::read(const IniFile& ini, const PeriodLookups& lookups) {
     DisableLimitViolationsCheck =
         ini.readBool(kGeneral, QStringLiteral("DisableLimitViolationsCheck"), DisableLimitViolationsCheck);
     Sounds = ini.readBool(kGeneral, QStringLiteral("Sounds"), Sounds);
+    ShowDashboard = ini.readBool(kGeneral, QStringLiteral("ShowDashboard"), ShowDashboard);
     FilingURL = normalizeFilingUrl(ini.readString(kGeneral, QStringLiteral("FilingURL"), QString()),
                                    ini.valueExists(kGeneral, QStringLiteral("FilingURL")));
     ExportFile = ini.readString(kGeneral, QStringLiteral("ExportFile"), ExportFile);
@@ -110,6 +111,7 @@ void TOptData::write(IniFile& ini) const {
     ini.writeBool(kGeneral, QStringLiteral("DisableOverlimitWarning"), DisableOverlimitWarning);
     ini.writeBool(kGeneral, QStringLiteral("DisableLimitViolationsCheck"), DisableLimitViolationsCheck);
     ini.writeBool(kGeneral, QStringLiteral("Sounds"), Sounds);
+    ini.writeBool(kGeneral, QStringLiteral("ShowDashboard"), ShowDashboard);
     ini.writeString(kGeneral, QStringLiteral("FilingURL"), FilingURL);
     ini.writeString(kGeneral, QStringLiteral("ExportFile"), ExportFile);
     ini.writeString(kGeneral, QStringLiteral("BackupFile"), BackupFile);

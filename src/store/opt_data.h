@@ -41,6 +41,8 @@ public:
     bool DisableOverlimitWarning = false;
     bool DisableLimitViolationsCheck = false;
     bool Sounds = true;
+    // The dashboard opens with the committee.
+    bool ShowDashboard = true;
     QString FilingURL = DefaultAddresses::kFiling;
     QString ExportFile;
     QString BackupFile;

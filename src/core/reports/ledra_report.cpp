@@ -244,33 +244,14 @@ Currency TLedraReport::outstandingBills(const QDate& begin) {
     return billed - paid;
 }
 
-SummaryRecord TLedraReport::computeSummary() {
-    SummaryRecord r;
-    r.reportName = context_.reportName;
-    r.beginDate = context_.periodBegin;
-    r.endDate = context_.periodEnd;
-    r.filingPeriod = context_.filingPeriod;
-    r.reportingPeriod = context_.reportingPeriod;
-    for (int i = 0; i < 7; ++i) r.equity[i].label = QString::fromLatin1(kEquityLabels[i]);
-    for (int i = 0; i < 11; ++i) r.receipts[i].label = QString::fromLatin1(kReceiptLabels[i]);
-    for (int i = 0; i < 14; ++i) r.disbursements[i].label = QString::fromLatin1(kDisbursementLabels[i]);
-
-    const QDate cs = context_.cycleStart;
-    const QDate begin = context_.periodBegin;
-    const QDate end = context_.periodEnd;
-    // A line's two columns: the same pairs over the period and over the cycle up to its end.
+void FillReceiptAndDisbursementLines(std::array<SummaryLine, 11>& R, std::array<SummaryLine, 14>& D,
+                                     const PairSum& sumA, const PairSum& sumB) {
     const auto pairs = [&](SummaryLine& line, const QList<Pair>& list) {
         line.a = Currency();
-        for (const Pair& p : list) line.a += sum(p.from, p.to, begin, end);
+        for (const Pair& p : list) line.a += sumA(p.from, p.to);
         line.b = Currency();
-        for (const Pair& p : list) line.b += sum(p.from, p.to, cs, end);
+        for (const Pair& p : list) line.b += sumB(p.from, p.to);
     };
-
-    // Debts taken over from a previous committee less what was paid on them: the debt may date
-    // from an earlier cycle, so both sums start with the committee's first row.
-    const Currency p = sum(630, 1, kEarliest, end) - sum(100, 630, kEarliest, end);
-
-    auto& R = r.receipts;
     pairs(R[0], kContributionPairs);
     pairs(R[1], {{200, 100}});
     R[2].a = R[0].a + R[1].a;
@@ -286,7 +267,6 @@ SummaryRecord TLedraReport::computeSummary() {
     R[10].a = R[4].a + R[5].a + R[6].a + R[7].a + R[8].a + R[9].a;
     R[10].b = R[4].b + R[5].b + R[6].b + R[7].b + R[8].b + R[9].b;
 
-    auto& D = r.disbursements;
     pairs(D[0], {{100, 400}, {100, 700}});
     pairs(D[1], {{100, 410}, {100, 461}});
     pairs(D[2], {{100, 460}});
@@ -296,6 +276,7 @@ SummaryRecord TLedraReport::computeSummary() {
     pairs(D[6], {{100, 811}, {100, 812}, {100, 810}});
     pairs(D[7], {{100, 450}});
     pairs(D[8], {{100, 440}, {100, 630}});
+    D[9] = SummaryLine{D[9].label, Currency(), Currency()};
     for (int i : {0, 1, 2, 4, 5, 6, 7, 8}) {
         D[9].a += D[i].a;
         D[9].b += D[i].b;
@@ -305,6 +286,40 @@ SummaryRecord TLedraReport::computeSummary() {
     D[11].a = D[9].a - D[10].a;
     D[11].b = D[9].b - D[10].b;
     pairs(D[12], {{0, 510}});
+}
+
+ReceiptsAndDisbursements SummaryTotals(const PairSum& sum) {
+    std::array<SummaryLine, 11> R;
+    std::array<SummaryLine, 14> D;
+    FillReceiptAndDisbursementLines(R, D, sum, [](int, int) { return Currency(); });
+    return {R[10].a, D[11].a + D[12].a};
+}
+
+SummaryRecord TLedraReport::computeSummary() {
+    SummaryRecord r;
+    r.reportName = context_.reportName;
+    r.beginDate = context_.periodBegin;
+    r.endDate = context_.periodEnd;
+    r.filingPeriod = context_.filingPeriod;
+    r.reportingPeriod = context_.reportingPeriod;
+    for (int i = 0; i < 7; ++i) r.equity[i].label = QString::fromLatin1(kEquityLabels[i]);
+    for (int i = 0; i < 11; ++i) r.receipts[i].label = QString::fromLatin1(kReceiptLabels[i]);
+    for (int i = 0; i < 14; ++i) r.disbursements[i].label = QString::fromLatin1(kDisbursementLabels[i]);
+
+    const QDate cs = context_.cycleStart;
+    const QDate begin = context_.periodBegin;
+    const QDate end = context_.periodEnd;
+    // A line's two columns: the same pairs over the period and over the cycle up to its end.
+    FillReceiptAndDisbursementLines(
+        r.receipts, r.disbursements, [&](int from, int to) { return sum(from, to, begin, end); },
+        [&](int from, int to) { return sum(from, to, cs, end); });
+
+    // Debts taken over from a previous committee less what was paid on them: the debt may date
+    // from an earlier cycle, so both sums start with the committee's first row.
+    const Currency p = sum(630, 1, kEarliest, end) - sum(100, 630, kEarliest, end);
+
+    auto& R = r.receipts;
+    auto& D = r.disbursements;
     D[13].a = outstandingBills(begin);
     D[13].b = outstandingBills(kEarliest);
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "core/committee/address_line.h"
@@ -89,6 +90,24 @@ struct SummaryRecord {
     // R11B, SummaryP2_D1A ... D14B.
     QList<QPair<QString, Currency>> amounts() const;
 };
+
+// The sum of a committee's AMOUNT over one date window for the rows From `from` To `to` (0: any
+// account on that side).
+using PairSum = std::function<Currency(int from, int to)>;
+
+// The summary's receipt lines 1 to 11 and disbursement lines 1 to 13 (14, the outstanding bills,
+// is not a sum of pairs) from the pair sums over the period (A) and over the To Date window (B).
+void FillReceiptAndDisbursementLines(std::array<SummaryLine, 11>& receipts, std::array<SummaryLine, 14>& disbursements,
+                                     const PairSum& sumA, const PairSum& sumB);
+
+// What the equity summary prints as "5c. Total Receipts" and "6b. Total Disbursements" for a
+// window whose pair sums are `sum`: the same rules as the report's, for figures that must agree
+// with it.
+struct ReceiptsAndDisbursements {
+    Currency receipts;
+    Currency disbursements;
+};
+ReceiptsAndDisbursements SummaryTotals(const PairSum& sum);
 
 // The committee with this filer ID as the pages print it. Throws DbError when the committee
 // cannot be read; empty optional when there is none.

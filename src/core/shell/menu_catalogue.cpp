@@ -54,6 +54,7 @@ const Row kRows[] = {
     {"lists.accounts", "lists", "&Accounts", T1},
     {"lists.names", "lists", "&Names", T1},
     {"lists.findDuplicateNames", "lists", "Find &Duplicate Names", T1, false, "", "Find names entered more than once and merge them"},
+    {"lists.dashboard", "lists", "&Dashboard", T1, false, "", "The committee at a glance"},
     {"lists.campaignLimits", "lists", "&Campaign Limits"},
     {"lists.reportingPeriods", "lists", "&Reporting Periods"},
 

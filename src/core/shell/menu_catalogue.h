@@ -69,6 +69,7 @@ inline const QString kBackup = QStringLiteral("file.database.backup");
 inline const QString kRestore = QStringLiteral("file.database.restore");
 inline const QString kExit = QStringLiteral("file.exit");
 inline const QString kLists = QStringLiteral("lists");
+inline const QString kDashboard = QStringLiteral("lists.dashboard");
 inline const QString kTransactions = QStringLiteral("transactions");
 inline const QString kReports = QStringLiteral("reports");
 inline const QString kWindow = QStringLiteral("window");

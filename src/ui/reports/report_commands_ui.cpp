@@ -77,6 +77,16 @@ void saveToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, co
     RenderPagesToFile(layout, CurrentLayoutOptions(dm), path, dm.prompter(), &status);
 }
 
+// The pages in the preview window, which can send them to the printer.
+void showPreview(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages) {
+    TReportPreviewForm* shown = nullptr;
+    TReportPreviewForm preview(pages, [&] { PrintReportPages(shown, dm, printers, pages); }, parent);
+    shown = &preview;
+    if (parent) preview.setGeometry(parent->window()->geometry());
+    else preview.resize(900, 1000);
+    preview.exec();
+}
+
 class CommandHost : public ReportForFilingHost {
 public:
     CommandHost(QWidget* parent, const Book& book, const PrinterList& printers, const ReportSeams& seams)
@@ -171,12 +181,39 @@ void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, co
         PrintReportPages(parent, dm, printers, pages);
         return;
     }
-    TReportPreviewForm* shown = nullptr;
-    TReportPreviewForm preview(pages, [&] { PrintReportPages(shown, dm, printers, pages); }, parent);
-    shown = &preview;
-    if (parent) preview.setGeometry(parent->window()->geometry());
-    else preview.resize(900, 1000);
-    preview.exec();
+    showPreview(parent, dm, printers, pages);
+}
+
+void PreviewPeriodReport(QWidget* parent, const Book& book, const PrinterList& printers, int cycle, int periodId) {
+    Tdm& dm = book.dm();
+    try {
+        const std::optional<ReportCommittee> committee = ReadReportCommittee(dm, book.filerId());
+        if (!committee) return;
+        ReportContextResult ctx = ReportContextForPeriod(dm, *committee, cycle, periodId);
+        if (ctx.status == ReportContextResult::NeedsYearAndTerm) {
+            const std::optional<YearAndTerm> yt = TYearAndTermForm::ask(CandidateElectionYears(dm), parent);
+            if (!yt) return;
+            ctx = ReportContextForPeriod(dm, *committee, cycle, periodId, yt);
+        }
+        if (!ctx.ok()) {
+            dm.prompter().error(ctx.message);
+            return;
+        }
+        TLedraReport report(dm, *committee, ctx.context);
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            report.prepare();
+        }
+        const PageModel pages = GenerateReportPages(
+            parent, dm, [&report](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutReport(report, o, p); });
+        if (pages.cancelled) return;
+        showPreview(parent, dm, printers, pages);
+    } catch (const DbError& e) {
+        dm.prompter().error(QStringLiteral("The report could not be made: ") + e.message());
+    }
 }
 
 void PrintAccountsReport(QWidget* parent, const Book& book, const PrinterList& printers,

@@ -55,6 +55,10 @@ void PrintRegisterReport(QWidget* parent, const Book& book, const PrinterList& p
 // independent-expenditure filer.
 void PrintStatementOfOrganization(QWidget* parent, const Book& book, const PrinterList& printers);
 
+// The report of a reporting period of the Book's committee, straight into the preview (the
+// dashboard's bars open it); a report that cannot be made says why.
+void PreviewPeriodReport(QWidget* parent, const Book& book, const PrinterList& printers, int cycle, int periodId);
+
 // "&Report for Filing" for the Book's committee.
 void RunReportForFilingCommand(QWidget* parent, const Book& book, const PrinterList& printers,
                                const ReportSeams& seams);

@@ -399,6 +399,7 @@ void TMainForm::reopenChildWindows() {
             }
         }
     }
+    if (committeeShown_ && committeeOpen()) committeeShown_();
 }
 
 void TMainForm::closeAllChildWindows() {
@@ -429,7 +430,9 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (firstShowDone_) return;
     firstShowDone_ = true;
-    if (dm_.opt().RestoreWindows && committeeOpen()) reopenChildWindows();
+    if (!committeeOpen()) return;
+    if (dm_.opt().RestoreWindows) reopenChildWindows();
+    else if (committeeShown_) committeeShown_();
 }
 
 void TMainForm::deferredStartup() {

@@ -95,6 +95,8 @@ public:
     void setStartupUpdateCheck(std::function<void()> step) { startupUpdateCheck_ = std::move(step); }
     // Last deferred step: what a first start without any committee offers.
     void setFirstStartOffer(std::function<void()> step) { firstStartOffer_ = std::move(step); }
+    // What opens with a committee once its saved windows are back (the dashboard).
+    void setCommitteeShownStep(std::function<void()> step) { committeeShown_ = std::move(step); }
     // The limit check in closing mode; called only when the open committee's data changed during
     // the run and the program is not closing for an update.
     void setCloseLimitCheck(std::function<void()> check) { closeLimitCheck_ = std::move(check); }
@@ -182,6 +184,7 @@ private:
     std::function<void()> filerIdRepair_;
     std::function<void()> startupUpdateCheck_;
     std::function<void()> firstStartOffer_;
+    std::function<void()> committeeShown_;
     std::function<void()> closeLimitCheck_;
     std::function<bool()> backupRunner_;
 
