@@ -20,6 +20,8 @@ install(FILES ${CMAKE_BINARY_DIR}/compressed/ledra.1.gz ${CMAKE_BINARY_DIR}/comp
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/completion/ledra-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES data/com.quorvane.ledra.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The worked example of the README's transaction import: a donor database's file and its map.
+install(FILES data/examples/donors.csv data/examples/donors.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/ledra/examples)
 install(FILES data/doc/copyright ${CMAKE_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ledra)
 

@@ -19,7 +19,8 @@ for f in usr/bin/ledra usr/bin/ledra-cli \
          usr/share/man/man1/ledra.1.gz usr/share/man/man1/ledra-cli.1.gz \
          usr/share/bash-completion/completions/ledra-cli \
          usr/share/metainfo/com.quorvane.ledra.metainfo.xml \
-         usr/share/doc/ledra/copyright usr/share/doc/ledra/changelog.gz; do
+         usr/share/doc/ledra/copyright usr/share/doc/ledra/changelog.gz \
+         usr/share/ledra/examples/donors.csv usr/share/ledra/examples/donors.ini; do
   [ -f "$pkg/$f" ] || fail "the package lacks /$f"
 done
 # Nothing outside /usr.
@@ -84,4 +85,11 @@ first=$(env -i PATH=/usr/bin:/bin HOME="$home" "$pkg/usr/bin/ledra-cli" committe
 [ -n "$first" ] || fail "ledra-cli committees lists nothing after a restore"
 complete_words ledra-cli report "${first:0:2}" | grep -qx "$first" ||
   fail "completion of a filer ID: $(complete_words ledra-cli report "${first:0:2}" | tr '\n' ' ')"
+# The packaged example of the transaction import reads as the README says: line 4 refused.
+set +e
+example=$(env -i PATH=/usr/bin:/bin HOME="$home" TEMP="$root/tmp" "$pkg/usr/bin/ledra-cli" import-transactions "$first" \
+  "$pkg/usr/share/ledra/examples/donors.csv" --map "$pkg/usr/share/ledra/examples/donors.ini" --dry-run)
+status=$?
+set -e
+[ $status -eq 1 ] && grep -q "^Line 4: " <<< "$example" || fail "the packaged example imports otherwise ($status): $example"
 echo "package_check: $deb is complete"
