@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "core/exchange/name_import.h"
 #include "core/names/filtered_export.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
@@ -132,8 +134,21 @@ int importNames(const QStringList& args, QTextStream& out, Prompter& prompter) {
     Tdm dm(prompter);
     const std::optional<Book> book = openCommittee(dm, call.positional.at(0));
     if (!book) return 1;
-    ProgressSink sink;
+    // INT or TERM stops the import before its next record; the names written so far are kept.
+    class Interruptible : public ProgressSink {
+    public:
+        bool cancelRequested() override {
+            SignalWatcher::poll();
+            return SignalWatcher::caught() != 0;
+        }
+    } sink;
     const NameImport::Result r = NameImport::Import(*book, file, sink, replace);
+    if (r.outcome == NameImport::Result::Outcome::Cancelled && r.cancelledAt.isEmpty() && SignalWatcher::caught() != 0) {
+        out.flush();
+        prompter.error(QStringLiteral("Interrupted: %1 names written, the rest not imported.")
+                           .arg(QLocale(QLocale::English).toString(r.added + r.updated)));
+        return 128 + SignalWatcher::caught();
+    }
     // The summary is the log's last lines.
     const qsizetype summaryStart = r.log.lastIndexOf(QString());
     if (r.outcome != NameImport::Result::Outcome::Failed && r.cancelledAt.isEmpty() && summaryStart >= 0)

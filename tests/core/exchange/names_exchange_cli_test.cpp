@@ -4,6 +4,12 @@
 #include "exchange_fixture.h"
 #include "support/cli_runner.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+#include <signal.h>
+
 namespace {
 
 TEST(NamesExchangeCliTest, ImportAndExportsRunFromTheCommandLine) {
@@ -75,6 +81,88 @@ TEST(NamesExchangeCliTest, ImportAndExportsRunFromTheCommandLine) {
         EXPECT_EQ(r.status, b.status) << b.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(r.err.isEmpty());
     }
+}
+
+// A database with one committee and one name, in the application folder of `home`.
+class NamesImportCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("LEDRA_CLI")) GTEST_SKIP() << "LEDRA_CLI not set";
+        app = home.filePath(QStringLiteral("Quorvane/Ledra7"));
+        TestEnv env;
+        env.addCommittee(QStringLiteral("100-0001"), QStringLiteral("SMITH FOR MAYOR"));
+        env.addName(QStringLiteral("100-0001"), 1, 1, QStringLiteral("DOE, JANE"));
+        QDir().mkpath(app);
+        ASSERT_TRUE(QFile::copy(env.databasePath(), app + QStringLiteral("/ledradb.gdb")));
+    }
+    // A file of `count` new individuals named PREFIX n.
+    QString namesFile(const QString& fileName, const QByteArray& prefix, int count) {
+        QByteArray text = "TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\r\n";
+        for (int i = 1; i <= count; ++i) text += "I\t" + prefix + " " + QByteArray::number(i) + "\t1 ST\tMESA\tAZ\t85201\r\n";
+        const QString path = home.filePath(fileName);
+        WriteBytes(path, text);
+        return path;
+    }
+    QProcess* start(const QString& file) {
+        auto* p = new QProcess;
+        processes.emplace_back(p);
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        e.insert(QStringLiteral("TEMP"), home.path() + QStringLiteral("/tmp"));
+        p->setProcessEnvironment(e);
+        p->start(qEnvironmentVariable("LEDRA_CLI"),
+                 {QStringLiteral("import-names"), QStringLiteral("100-0001"), file, QStringLiteral("--replace"),
+                  QStringLiteral("none")});
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+    // NameID and name of the committee's names, read from a copy of the database.
+    int countNames(const QString& condition = QStringLiteral("1 = 1")) {
+        TestEnv reader(TestEnv::Database::None);
+        QFile::copy(app + QStringLiteral("/ledradb.gdb"), reader.databasePath());
+        return reader.value(QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = '100-0001' AND ") + condition)
+            .toInt();
+    }
+
+    QTemporaryDir home;
+    QString app;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+// INT during a long import stops it before its next name: the names written stay, the rest are
+// not imported, and it says how many.
+TEST_F(NamesImportCliTest, InterruptStopsTheImportAndSaysWhatWasWritten) {
+    constexpr int kCount = 40000;
+    QProcess* p = start(namesFile(QStringLiteral("many.txt"), "MANY", kCount));
+    // Some names are written meanwhile; the import of all of them takes far longer.
+    QThread::msleep(2500);
+    ::kill(pid_t(p->processId()), SIGINT);
+    ASSERT_TRUE(p->waitForFinished(120000));
+    const QString err = QString::fromUtf8(p->readAllStandardError());
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 130) << err.toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Interrupted: ([0-9,]+) names written, the rest not imported.")).match(err);
+    ASSERT_TRUE(m.hasMatch()) << err.toStdString();
+    const int written = m.captured(1).remove(QLatin1Char(',')).toInt();
+    EXPECT_LT(written, kCount);
+    EXPECT_EQ(countNames(QStringLiteral("NAME STARTING WITH 'MANY '")), written);
+    EXPECT_EQ(countNames(), written + 1);
+}
+
+// Two imports into one committee at the same time: each name gets a number of its own, none lost.
+TEST_F(NamesImportCliTest, TwoImportsAtOnceWriteEveryName) {
+    constexpr int kCount = 600;
+    QProcess* a = start(namesFile(QStringLiteral("a.txt"), "ALPHA", kCount));
+    QProcess* b = start(namesFile(QStringLiteral("b.txt"), "BRAVO", kCount));
+    for (QProcess* p : {a, b}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p->readAllStandardOutput()).contains(QStringLiteral("Names Added:600")));
+    }
+    EXPECT_EQ(countNames(QStringLiteral("NAME STARTING WITH 'ALPHA '")), kCount);
+    EXPECT_EQ(countNames(QStringLiteral("NAME STARTING WITH 'BRAVO '")), kCount);
+    EXPECT_EQ(countNames(), 2 * kCount + 1);
 }
 
 }  // namespace
