@@ -103,16 +103,18 @@ protected:
         WriteBytes(path, text);
         return path;
     }
-    QProcess* start(const QString& file) {
+    QProcess* startImport(const QString& file) {
+        return start({QStringLiteral("import-names"), QStringLiteral("100-0001"), file, QStringLiteral("--replace"),
+                      QStringLiteral("none")});
+    }
+    QProcess* start(const QStringList& args) {
         auto* p = new QProcess;
         processes.emplace_back(p);
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
         e.insert(QStringLiteral("TEMP"), home.path() + QStringLiteral("/tmp"));
         p->setProcessEnvironment(e);
-        p->start(qEnvironmentVariable("LEDRA_CLI"),
-                 {QStringLiteral("import-names"), QStringLiteral("100-0001"), file, QStringLiteral("--replace"),
-                  QStringLiteral("none")});
+        p->start(qEnvironmentVariable("LEDRA_CLI"), args);
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }
@@ -133,7 +135,7 @@ protected:
 // not imported, and it says how many.
 TEST_F(NamesImportCliTest, InterruptStopsTheImportAndSaysWhatWasWritten) {
     constexpr int kCount = 40000;
-    QProcess* p = start(namesFile(QStringLiteral("many.txt"), "MANY", kCount));
+    QProcess* p = startImport(namesFile(QStringLiteral("many.txt"), "MANY", kCount));
     // Some names are written meanwhile; the import of all of them takes far longer.
     QThread::msleep(2500);
     ::kill(pid_t(p->processId()), SIGINT);
@@ -153,8 +155,8 @@ TEST_F(NamesImportCliTest, InterruptStopsTheImportAndSaysWhatWasWritten) {
 // Two imports into one committee at the same time: each name gets a number of its own, none lost.
 TEST_F(NamesImportCliTest, TwoImportsAtOnceWriteEveryName) {
     constexpr int kCount = 600;
-    QProcess* a = start(namesFile(QStringLiteral("a.txt"), "ALPHA", kCount));
-    QProcess* b = start(namesFile(QStringLiteral("b.txt"), "BRAVO", kCount));
+    QProcess* a = startImport(namesFile(QStringLiteral("a.txt"), "ALPHA", kCount));
+    QProcess* b = startImport(namesFile(QStringLiteral("b.txt"), "BRAVO", kCount));
     for (QProcess* p : {a, b}) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
@@ -163,6 +165,46 @@ TEST_F(NamesImportCliTest, TwoImportsAtOnceWriteEveryName) {
     EXPECT_EQ(countNames(QStringLiteral("NAME STARTING WITH 'ALPHA '")), kCount);
     EXPECT_EQ(countNames(QStringLiteral("NAME STARTING WITH 'BRAVO '")), kCount);
     EXPECT_EQ(countNames(), 2 * kCount + 1);
+}
+
+// Two restores at once: the second waits for the first (or says another restore is running); the
+// database ends holding one backup whole, never a mixture or a failure in the middle.
+TEST_F(NamesImportCliTest, TwoRestoresAtOnceDoNotClearEachOther) {
+    constexpr int kNames = 4000;
+    const auto backup = [&](const QString& fileName, const QByteArray& filer) {
+        QByteArray text = "!HDR\tPROD\tVER\tNAME\tDATE\r\nHDR\tLEDRA BOOKS 7\t1\tDATA BACKUP\t2024060110:20:30\r\n"
+                          "!ORGS\tFILERID\tCOMMITTEETYPEID\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\tCHNAME\tTRNAME\t"
+                          "MODIFIED_DATE\tMODIFIED_USER\r\n"
+                          "ORGS\t" + filer + "\t1\tCOMMITTEE " + filer + "\t1 MAIN ST\tTUCSON\tAZ\t85701\tCHAIR\t"
+                          "TREASURER\t03/01/2024\tUSER\r\n"
+                          "!NAMELIST\tFILERID\tNAMEID\tNAMETS\tNAMETYPEID\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\t"
+                          "MODIFIED_DATE\tMODIFIED_USER\r\n";
+        for (int i = 1; i <= kNames; ++i)
+            text += "NAMELIST\t" + filer + "\t" + QByteArray::number(i) + "\t01/02/2024\t4\tVENDOR " +
+                    QByteArray::number(i) + "\t1 ST\tTUCSON\tAZ\t85701\t01/02/2024\tUSER\r\n";
+        text += "!TRANSACT\tFILERID\tTRANSID\tTRANSTS\tMASTERTRANSID\tTRANSDATE\tAMOUNT\tNAMEID\tCREDITACCOUNTID\t"
+                "DEBITACCOUNTID\tMODIFIED_DATE\tMODIFIED_USER\r\n";
+        const QString path = home.filePath(fileName);
+        WriteBytes(path, text);
+        return path;
+    };
+    const QString a = backup(QStringLiteral("a.lbk"), "111-1111");
+    const QString b = backup(QStringLiteral("b.lbk"), "222-2222");
+    std::vector<QProcess*> runs;
+    for (const QString& file : {a, b}) runs.push_back(start({QStringLiteral("restore"), file, QStringLiteral("--yes")}));
+    int restored = 0;
+    for (QProcess* p : runs) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        if (p->exitCode() == 0) ++restored;
+        else EXPECT_TRUE(err.contains(QStringLiteral("Another restore is running on this database."))) << err.toStdString();
+    }
+    EXPECT_GE(restored, 1);
+    TestEnv reader(TestEnv::Database::None);
+    QFile::copy(app + QStringLiteral("/ledradb.gdb"), reader.databasePath());
+    EXPECT_EQ(reader.value(QStringLiteral("SELECT COUNT(*) FROM ORGS")).toInt(), 1);
+    EXPECT_EQ(reader.value(QStringLiteral("SELECT COUNT(*) FROM NAMELIST")).toInt(), kNames);
+    EXPECT_EQ(reader.value(QStringLiteral("SELECT COUNT(DISTINCT FILERID) FROM NAMELIST")).toInt(), 1);
 }
 
 }  // namespace
