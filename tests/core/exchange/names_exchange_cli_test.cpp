@@ -2,7 +2,10 @@
 
 #include "core/exchange/text_file.h"
 #include "exchange_fixture.h"
+#include "store/ini_file.h"
+#include "store/tdm.h"
 #include "support/cli_runner.h"
+#include "support/firebird_server.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -93,7 +96,20 @@ protected:
         env.addCommittee(QStringLiteral("100-0001"), QStringLiteral("SMITH FOR MAYOR"));
         env.addName(QStringLiteral("100-0001"), 1, 1, QStringLiteral("DOE, JANE"));
         QDir().mkpath(app);
-        ASSERT_TRUE(QFile::copy(env.databasePath(), app + QStringLiteral("/ledradb.gdb")));
+        database = app + QStringLiteral("/ledradb.gdb");
+        if (TestEnv::onServer()) {
+            // The runs labelled server: ledra-cli reaches the database through the tests' server.
+            FirebirdServer* server = FirebirdServer::instance();
+            const QString shared = home.filePath(QStringLiteral("shared"));
+            QDir().mkpath(shared);
+            database = shared + QStringLiteral("/ledradb.gdb");
+            IniFile ini(app + QStringLiteral("/") + Tdm::kSettingsFileName);
+            ini.writeString(QStringLiteral("db"), QStringLiteral("path"), server->folderName(shared));
+            ini.writeString(QStringLiteral("db"), QStringLiteral("username"), server->user());
+            ini.writeString(QStringLiteral("db"), QStringLiteral("password"), server->password());
+        }
+        env.closeTdm();
+        ASSERT_TRUE(QFile::copy(env.databasePath(), database));
     }
     // A file of `count` new individuals named PREFIX n.
     QString namesFile(const QString& fileName, const QByteArray& prefix, int count) {
@@ -121,13 +137,14 @@ protected:
     // NameID and name of the committee's names, read from a copy of the database.
     int countNames(const QString& condition = QStringLiteral("1 = 1")) {
         TestEnv reader(TestEnv::Database::None);
-        QFile::copy(app + QStringLiteral("/ledradb.gdb"), reader.databasePath());
+        QFile::copy(database, reader.databasePath());
         return reader.value(QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = '100-0001' AND ") + condition)
             .toInt();
     }
 
     QTemporaryDir home;
     QString app;
+    QString database;  // the file ledra-cli works on (directly or through the server)
     std::vector<std::unique_ptr<QProcess>> processes;
 };
 
@@ -201,7 +218,7 @@ TEST_F(NamesImportCliTest, TwoRestoresAtOnceDoNotClearEachOther) {
     }
     EXPECT_GE(restored, 1);
     TestEnv reader(TestEnv::Database::None);
-    QFile::copy(app + QStringLiteral("/ledradb.gdb"), reader.databasePath());
+    QFile::copy(database, reader.databasePath());
     EXPECT_EQ(reader.value(QStringLiteral("SELECT COUNT(*) FROM ORGS")).toInt(), 1);
     EXPECT_EQ(reader.value(QStringLiteral("SELECT COUNT(*) FROM NAMELIST")).toInt(), kNames);
     EXPECT_EQ(reader.value(QStringLiteral("SELECT COUNT(DISTINCT FILERID) FROM NAMELIST")).toInt(), 1);
