@@ -7,22 +7,26 @@
 
 #include "core/filing/electronic_filing.h"
 #include "platform/clock.h"
+#include "platform/progress_sink.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "core/reports/ledra_report.h"
 #include "core/reports/report_dates.h"
 #include "store/db_error.h"
+#include "store/opt_data.h"
 #include "store/tdm.h"
 
 namespace {
 
 const QString kUsage = QStringLiteral(
     "Usage: ledra-cli file FILERID (--period CYCLE PERIODID [--year Y --term T] | --custom CYCLESTART BEGIN END "
-    "--name TEXT --description TEXT) --user NAME --password-file FILE [--url URL] [--debug]");
+    "--name TEXT --description TEXT) --user NAME --password-file FILE [--url URL] [--insecure] [--debug]");
 
 struct FileArgs {
     ReportSelectionArgs selection;
     QString user, passwordFile, url;
     bool debug = false;
+    bool insecure = false;
 };
 
 // Empty text when the arguments are good, else what is wrong with them.
@@ -35,6 +39,8 @@ QString parse(const QStringList& args, FileArgs* a) {
             if (!wrong.isEmpty()) return wrong;
         } else if (opt == QLatin1String("--debug")) {
             a->debug = true;
+        } else if (opt == QLatin1String("--insecure")) {
+            a->insecure = true;
         } else if (opt == QLatin1String("--user") || opt == QLatin1String("--password-file") ||
                    opt == QLatin1String("--url")) {
             if (i + 1 >= args.size()) return opt + QStringLiteral(" needs a value.");
@@ -76,18 +82,30 @@ std::optional<QString> readPassword(const QString& path, QString* error) {
     return QString::fromUtf8(line);
 }
 
+// Stops the making of the report's pages when INT or TERM came.
+class InterruptCheck : public ProgressSink {
+public:
+    bool cancelRequested() override {
+        SignalWatcher::poll();
+        return SignalWatcher::caught() != 0;
+    }
+};
+
 }  // namespace
 
 QString Cli::fileUsage() {
     return QStringLiteral(
         "  file FILERID (--period CYCLE PERIODID [--year Y --term T]\n"
         "               | --custom CYCLESTART BEGIN END --name TEXT --description TEXT)\n"
-        "               --user NAME --password-file FILE [--url URL] [--debug]\n"
+        "               --user NAME --password-file FILE [--url URL] [--insecure] [--debug]\n"
         "              files the report electronically with the filing web service (the\n"
         "              FilingURL preference unless --url is given) and prints the status\n"
         "              lines, then \"Receipt: R\"; status 0 only when the filing was\n"
         "              accepted. The password is the first line of FILE (- reads it from\n"
-        "              standard input); --debug also shows the service's answers\n");
+        "              standard input); --debug also shows the service's answers. A plain\n"
+        "              http:// address of another machine is refused unless --insecure is\n"
+        "              given. INT or TERM before the upload starts stops it with nothing\n"
+        "              filed (status 130 or 143); once sent, the filing runs to its answer\n");
 }
 
 int Cli::file(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -129,15 +147,33 @@ int Cli::file(const QStringList& args, QTextStream& out, Prompter& prompter) {
         request.cycle = independent ? 0 : context.cycle;
         request.periodId = independent ? 0 : context.periodId;
 
+        // The password (Basic) and the package (old zip encryption) can be read or broken on the way.
+        const QString url = a.url.isEmpty() ? dm.opt().FilingURL : a.url;
+        if (FilingUrlIsUnencrypted(url) && !a.insecure) {
+            prompter.error(QStringLiteral("This connection is not encrypted: %1 is a plain http:// address, where the "
+                                          "filing and what protects it can be read on the way. Use an https:// "
+                                          "address, or give --insecure to send it anyway. Nothing was filed.")
+                               .arg(EscapeControlCharacters(url)));
+            return 1;
+        }
+
         ElectronicFiling filing(dm);
         if (!a.url.isEmpty()) filing.setBaseUrl(a.url);
+        InterruptCheck interrupt;
+        filing.setRenderProgress(&interrupt);
+        filing.setStopCheck([] {
+            SignalWatcher::poll();
+            return SignalWatcher::caught() != 0;
+        });
         QObject::connect(&filing, &ElectronicFiling::status, [&out](const QString& line) {
             out << line << "\n";
             out.flush();
         });
         const FilingOutcome outcome = filing.send(report, request);
+        if (outcome.interrupted) return 128 + SignalWatcher::caught();
         if (!outcome.accepted) return 1;
-        if (!outcome.receipt.isEmpty()) out << "Receipt: " << outcome.receipt << "\n";
+        // Accepted: done, whatever signal came while the answer was awaited.
+        out << "Receipt: " << outcome.receipt << "\n";
         return 0;
     } catch (const DbError& e) {
         prompter.error(QStringLiteral("The report could not be made: ") + e.message());

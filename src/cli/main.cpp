@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         return 128 + e.signalNumber;
     }
     out.flush();
-    // A signal that came after the work was done: the work stands, the status says it came.
-    if (SignalWatcher::caught() != 0) return 128 + SignalWatcher::caught();
+    // A signal that came once the work could no longer stop does not change the status: the work
+    // was done, and a script that saw 130 would do it again. Commands that stopped return 128 + N.
     return status;
 }

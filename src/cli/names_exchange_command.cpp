@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "core/exchange/name_import.h"
 #include "core/names/filtered_export.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
@@ -74,6 +76,21 @@ std::optional<Book> openCommittee(Tdm& dm, const QString& filerId) {
     return Book(dm, filerId);
 }
 
+// Stops the work at its next safe point once INT or TERM came.
+class Interruptible : public ProgressSink {
+public:
+    bool cancelRequested() override {
+        SignalWatcher::poll();
+        return SignalWatcher::caught() != 0;
+    }
+};
+
+// The status of an export: 128 + the signal when one stopped it before the file was put in place.
+int exportStatus(bool ok) {
+    if (ok) return 0;
+    return SignalWatcher::caught() != 0 ? 128 + SignalWatcher::caught() : 1;
+}
+
 bool parseDate(const QString& text, QDate* date) {
     for (const QString& format : {QStringLiteral("MM/dd/yyyy"), QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
         const QDate d = QDate::fromString(text.trimmed(), format);
@@ -132,8 +149,15 @@ int importNames(const QStringList& args, QTextStream& out, Prompter& prompter) {
     Tdm dm(prompter);
     const std::optional<Book> book = openCommittee(dm, call.positional.at(0));
     if (!book) return 1;
-    ProgressSink sink;
+    // INT or TERM stops the import before its next record; the names written so far are kept.
+    Interruptible sink;
     const NameImport::Result r = NameImport::Import(*book, file, sink, replace);
+    if (r.outcome == NameImport::Result::Outcome::Cancelled && r.cancelledAt.isEmpty() && SignalWatcher::caught() != 0) {
+        out.flush();
+        prompter.error(QStringLiteral("Interrupted: %1 names written, the rest not imported.")
+                           .arg(QLocale(QLocale::English).toString(r.added + r.updated)));
+        return 128 + SignalWatcher::caught();
+    }
     // The summary is the log's last lines.
     const qsizetype summaryStart = r.log.lastIndexOf(QString());
     if (r.outcome != NameImport::Result::Outcome::Failed && r.cancelledAt.isEmpty() && summaryStart >= 0)
@@ -159,7 +183,8 @@ int exportNames(const QStringList& args, QTextStream&, Prompter& prompter) {
     Tdm dm(prompter);
     const std::optional<Book> book = openCommittee(dm, call.positional.at(0));
     if (!book) return 1;
-    return NameExport::ExportNames(*book, call.positional.at(1)) ? 0 : 1;
+    Interruptible sink;
+    return exportStatus(NameExport::ExportNames(*book, call.positional.at(1), &sink));
 }
 
 int exportContributors(const QStringList& args, QTextStream&, Prompter& prompter) {
@@ -222,6 +247,7 @@ int exportContributors(const QStringList& args, QTextStream&, Prompter& prompter
     const std::optional<Book> book = openCommittee(dm, call.positional.at(0));
     if (!book) return 1;
     const QString file = call.positional.at(1);
+    Interruptible sink;
     if (totals) {
         if (call.options.contains(QStringLiteral("cycle"))) {
             bool ok = false;
@@ -229,9 +255,9 @@ int exportContributors(const QStringList& args, QTextStream&, Prompter& prompter
             if (!ok) return wrongCall(prompter, QStringLiteral("--cycle takes an election year."), kExportContributorsUsage);
             dm.opt().CurrentCycle = cycle;
         }
-        return NameExport::ExportContributors(*book, file) ? 0 : 1;
+        return exportStatus(NameExport::ExportContributors(*book, file, &sink));
     }
-    return NameExport::ExportFiltered(*book, file, criteria) ? 0 : 1;
+    return exportStatus(NameExport::ExportFiltered(*book, file, criteria, &sink));
 }
 
 }  // namespace NamesExchangeCommand

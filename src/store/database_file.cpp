@@ -109,8 +109,28 @@ bool DatabaseFile::prepareEmbeddedEngine(const QString& folder, QString* problem
         return true;
     }
     if (!checkEngineFolder(folder, root, problem)) return false;
-    g_enginePrepared = true;
     const QDir dir(folder);
+    // The engine's lock files in a folder of this user, not the machine-wide /tmp/firebird: there
+    // another user's stuck program held ours up at shutdown, and anyone could plant files. The
+    // program and ledra-cli use the same configuration folder, so they share these locks.
+    const QString lockFolder = dir.filePath(QStringLiteral("lock"));
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QByteArray lockPath = QFile::encodeName(lockFolder);
+        struct stat st {};
+        if (::lstat(lockPath.constData(), &st) != 0 &&
+            (::mkdir(lockPath.constData(), 0700) != 0 || ::lstat(lockPath.constData(), &st) != 0)) {
+            *problem = QStringLiteral("The database engine's lock folder %1 cannot be created.").arg(lockFolder);
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+            *problem = QStringLiteral("The database engine's lock folder %1 cannot be used safely: it is not a folder "
+                                      "of this user that only this user can use. Remove it and start the program "
+                                      "again.")
+                           .arg(lockFolder);
+            return false;
+        }
+    }
+    g_enginePrepared = true;
     // Written whole and renamed into place: several processes may start at once and the engine
     // must never read a half-written file.
     const QString confPath = dir.filePath(QStringLiteral("firebird.conf"));
@@ -124,6 +144,7 @@ bool DatabaseFile::prepareEmbeddedEngine(const QString& folder, QString* problem
             QFile::remove(tempPath);
     }
     qputenv("FIREBIRD", QDir::cleanPath(dir.absolutePath()).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(QDir::cleanPath(lockFolder)));
     return true;
 }
 

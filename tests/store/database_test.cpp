@@ -525,3 +525,20 @@ TEST(Database, EngineFolderIsRefusedUnlessOnlyThisUserCanChangeIt) {
         }
     }
 }
+
+// The engine keeps its lock files in a folder of this user inside its private configuration
+// folder, which the program and ledra-cli share, not in the machine-wide /tmp/firebird.
+TEST(Database, EngineLocksLiveInTheUsersOwnFolder) {
+    TestEnv env;
+    env.openTdm();
+    const QString engine = QString::fromLocal8Bit(qgetenv("FIREBIRD"));
+    const QString lock = QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK"));
+    ASSERT_FALSE(engine.isEmpty());
+    EXPECT_EQ(lock, QDir::cleanPath(engine + QStringLiteral("/lock")));
+    const QFileInfo info(lock);
+    EXPECT_TRUE(info.isDir());
+    EXPECT_FALSE(info.isSymLink());
+    EXPECT_EQ(info.permissions() & 0x0077, 0);  // nothing for group and others
+    // The engine put its lock files there.
+    EXPECT_FALSE(QDir(lock).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+}

@@ -782,8 +782,24 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     // anywhere leaves the database as it was.
     // Through the client library: Qt's driver would pay an engine error text for every row.
     std::optional<NativeTransaction> work;
+    // Two restores at once would clear each other's rows: each first writes the control row and
+    // holds it to its end. A second restore waits there for the first; the engine then refuses its
+    // write as a conflict, and it begins again, now after the first.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            work.emplace(dm.db());
+            work->execute(QStringLiteral("update GLOBALCONTROL set DATABASEREVISION = DATABASEREVISION"));
+            break;
+        } catch (const DbError& e) {
+            work.reset();
+            const bool conflict = e.nativeCode() == QLatin1String("-913") || e.nativeCode() == QLatin1String("-901");
+            if (conflict && attempt < 3) continue;
+            prompter.error(conflict ? QStringLiteral("Another restore is running on this database.")
+                                    : QStringLiteral("Error clearing database: ") + e.message());
+            return false;
+        }
+    }
     try {
-        work.emplace(dm.db());
         work->execute(QStringLiteral("Execute Procedure DeleteAll;"));
     } catch (const DbError& e) {
         work.reset();

@@ -177,12 +177,24 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
         bool ok = file.open(&error) && file.writeFields(rows.columns, &error);
         const qsizetype total = rows.lines.size();
         int shown = 0;
+        bool stopped = false;
         for (qsizetype i = 0; ok && i < total; ++i) {
+            if ((stopped = sink.cancelRequested())) break;
             QStringList fields = rows.lines.at(i);
             for (QString& f : fields) f = TextFile::Field(f);
             ok = file.writeFields(fields, &error);
             const int percent = static_cast<int>((i + 1) * 100 / total);
             if (percent != shown) sink.setPosition(shown = percent);
+        }
+        // The last point to stop: the file is put in place by the rename of commit().
+        if (ok && !stopped && sink.cancelRequested()) stopped = true;
+        if (stopped) {
+            file.cancel();
+            sink.finish();
+            const QString text = QStringLiteral("Export interrupted: nothing was written; %1 was left as it was.").arg(path);
+            dm.log().write(text);
+            dm.prompter().error(text);
+            return false;
         }
         if (ok) ok = file.commit(&error);
         if (!ok) {

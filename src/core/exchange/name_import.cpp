@@ -15,6 +15,7 @@
 #include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/next_id_retry.h"
 #include "store/statement.h"
 #include "store/tdm.h"
 #include "store/unit_of_work.h"
@@ -155,6 +156,8 @@ class Importer {
     // Names are written in batches of this many records, each batch committed at once: one
     // commit per name would make a large import crawl.
     static constexpr int kBatch = 250;
+    // A number still taken after this many tries is a fault worth showing, not a clash.
+    static constexpr int kClashAttempts = 1000;
 
     void begin() {
         if (work_) return;
@@ -378,26 +381,40 @@ class Importer {
             params << QLatin1Char(':') + columnName(c);
         }
         // The committee's highest number is read at the start of each batch; within a batch the
-        // names this import writes are the only new ones it could see.
-        if (written_ == 0 || nextId_ == 0)
-            nextId_ = std::max(nextId_, NextID(dm_, filerId_, QStringLiteral("NameList"), QStringLiteral("NameID")));
-        const int nameId = nextId_++;
-        const QDateTime now = Clock::now();
-        Statement& q = prepared(
-            insert_, QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, "
-                                    "DELETED, MODIFIED_DATE, MODIFIED_USER, %1)\n"
-                                    "VALUES (:FILERID, :NAMEID, :NAMETYPEID, :NAMETS, 'F', "
-                                    ":MODIFIED_DATE, 'USER', %2)")
-                         .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
-        q.bind(QStringLiteral(":FILERID"), filerId_);
-        q.bind(QStringLiteral(":NAMEID"), nameId);
-        q.bind(QStringLiteral(":NAMETYPEID"), type);
-        q.bind(QStringLiteral(":NAMETS"), now);
-        q.bind(QStringLiteral(":MODIFIED_DATE"), now);
-        for (Col c : copied) q.bind(QLatin1Char(':') + columnName(c), orNull(rec[c]));
-        if (rec[cUser4].isEmpty() && !DefaultContributorClass(type).isEmpty())
-            q.bind(QStringLiteral(":USER4"), DefaultContributorClass(type));
-        q.run();
+        // names this import writes are the only new ones it could see. Another import or
+        // workstation writing names of the committee at the same time may take a number first:
+        // the engine refuses it, the batch so far is committed, and the number is read again in
+        // the new batch, which sees the other's committed names (a look-up inside the old one
+        // would not), as postings take the next free number.
+        int nameId = 0;
+        for (int attempt = 1;; ++attempt) {
+            if (written_ == 0 || nextId_ == 0)
+                nextId_ = std::max(nextId_, NextID(dm_, filerId_, QStringLiteral("NameList"), QStringLiteral("NameID")));
+            const QDateTime now = Clock::now();
+            Statement& q = prepared(
+                insert_, QStringLiteral("INSERT INTO NAMELIST (FILERID, NAMEID, NAMETYPEID, NAMETS, "
+                                        "DELETED, MODIFIED_DATE, MODIFIED_USER, %1)\n"
+                                        "VALUES (:FILERID, :NAMEID, :NAMETYPEID, :NAMETS, 'F', "
+                                        ":MODIFIED_DATE, 'USER', %2)")
+                             .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+            q.bind(QStringLiteral(":FILERID"), filerId_);
+            q.bind(QStringLiteral(":NAMEID"), nextId_);
+            q.bind(QStringLiteral(":NAMETYPEID"), type);
+            q.bind(QStringLiteral(":NAMETS"), now);
+            q.bind(QStringLiteral(":MODIFIED_DATE"), now);
+            for (Col c : copied) q.bind(QLatin1Char(':') + columnName(c), orNull(rec[c]));
+            if (rec[cUser4].isEmpty() && !DefaultContributorClass(type).isEmpty())
+                q.bind(QStringLiteral(":USER4"), DefaultContributorClass(type));
+            try {
+                q.run();
+                nameId = nextId_++;
+                break;
+            } catch (const DbError& e) {
+                if (!IsDuplicateKey(e) || attempt >= kClashAttempts) throw;
+            }
+            ++nextId_;
+            nextBatch();
+        }
         touched_ << nameId;
     }
 

@@ -100,8 +100,13 @@ FilingOutcome ElectronicFiling::send(const TLedraReport& report, const FilingReq
     files_ = FilingFileNames(folder, filerId, Clock::now());
 
     // The renderer shows its own message when it fails.
-    if (!RenderReportToFile(dm_, report, files_.pdf, dm_.prompter(), renderProgress_) || !QFileInfo::exists(files_.pdf))
+    if (!RenderReportToFile(dm_, report, files_.pdf, dm_.prompter(), renderProgress_) || !QFileInfo::exists(files_.pdf)) {
+        if (stopCheck_ && stopCheck_()) {
+            outcome.interrupted = true;
+            emit status(QStringLiteral("Interrupted before sending: nothing was filed."));
+        }
         return outcome;
+    }
 
     try {
         if (!buildPackage(report, request)) return outcome;
@@ -113,9 +118,13 @@ FilingOutcome ElectronicFiling::send(const TLedraReport& report, const FilingReq
         settings.debugMode = dm_.debugMode();
         FilingExchange exchange(dm_.log(), settings);
         exchange.setLimits(limits_);
+        exchange.setStopCheck(stopCheck_);
         connect(&exchange, &FilingExchange::status, this, &ElectronicFiling::status);
         connect(&exchange, &FilingExchange::progress, this, &ElectronicFiling::progress);
-        if (!exchange.run(files_.zip)) return outcome;
+        if (!exchange.run(files_.zip)) {
+            outcome.interrupted = exchange.interrupted();
+            return outcome;
+        }
         outcome.accepted = true;
         outcome.receipt = exchange.receipt();
         // A treasurer told of a transmission error would file again: say what did happen.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/filing/filing_exchange.h"
@@ -17,6 +18,7 @@ struct FilingOutcome {
     bool accepted = false;       // the service accepted the filing
     QString receipt;             // empty when it gave none
     bool recordUpdated = false;  // the committee's filing-due flag was cleared
+    bool interrupted = false;    // stopped before anything was sent
 };
 
 // "Send Filing": checks the committee, renders the prepared report to a PDF, writes the
@@ -34,6 +36,8 @@ public:
     void setLimits(const FilingLimits& limits) { limits_ = limits; }
     // Told each page while the PDF is generated; returning false cancels the filing.
     void setRenderProgress(ProgressSink* progress) { renderProgress_ = progress; }
+    // Asked at the points where the filing can stop with nothing sent; true stops it there.
+    void setStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
 
     FilingOutcome send(const TLedraReport& report, const FilingRequest& request);
 
@@ -54,4 +58,5 @@ private:
     FilingLimits limits_;
     ProgressSink* renderProgress_ = nullptr;
     FilingFiles files_;
+    std::function<bool()> stopCheck_;
 };

@@ -3,6 +3,7 @@
 #include <QAuthenticator>
 #include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -41,6 +42,10 @@ private:
 
 const QString kTimeOut = QStringLiteral("Time-out");
 const QString kInternet = QStringLiteral("Please verify your connection to the internet.");
+const QString kNotAccepted = QStringLiteral("Your filing was NOT accepted.");
+const QString kNoReceipt = QStringLiteral(
+    "The filing service gave no receipt: the filing is not confirmed. Check with the filing office before sending it "
+    "again.");
 }  // namespace
 
 std::optional<QString> FilingAnswer::value(const QString& key) const {
@@ -49,9 +54,38 @@ std::optional<QString> FilingAnswer::value(const QString& key) const {
     return std::nullopt;
 }
 
+namespace {
+// A key of the service's answers: a letter, then letters, digits, "_", "-" or ".".
+bool IsPlainKey(const QString& key) {
+    if (key.isEmpty() || !key.at(0).isLetter() || key.at(0).unicode() > 127) return false;
+    for (QChar c : key)
+        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
+                                   c == QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+bool IsPrintable(QChar c) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+        case QChar::Other_PrivateUse:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            return true;
+    }
+}
+}  // namespace
+
 FilingAnswer ParseFilingAnswer(const QByteArray& body) {
     FilingAnswer answer;
     const QString text = QString::fromUtf8(body);
+    answer.wellFormed = true;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
         if (line.trimmed().isEmpty()) continue;
@@ -59,8 +93,58 @@ FilingAnswer ParseFilingAnswer(const QByteArray& body) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) answer.entries.append({line.trimmed(), QString()});
         else answer.entries.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        if (eq < 0 || !IsPlainKey(answer.entries.last().first) || line.contains(QLatin1Char('<')) ||
+            line.contains(QLatin1Char('>')))
+            answer.wellFormed = false;
     }
+    // Bytes that are not UTF-8 are not text of the service.
+    if (text.contains(QChar::ReplacementCharacter)) answer.wellFormed = false;
+    if (answer.lines.isEmpty()) answer.wellFormed = false;
     return answer;
+}
+
+QString AcceptedReceipt(const FilingAnswer& answer) {
+    if (!answer.wellFormed) return QString();
+    if (answer.value(QStringLiteral("status")).value_or(QString()).toLower() != QLatin1String("ok")) return QString();
+    const QString receipt = answer.value(QStringLiteral("Receipt")).value_or(QString());
+    if (receipt.isEmpty() || receipt.size() > 64) return QString();
+    for (QChar c : receipt)
+        if (!IsPrintable(c)) return QString();
+    return receipt;
+}
+
+QString EscapeControlCharacters(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\')) {
+            out += QStringLiteral("\\\\");
+        } else if (IsPrintable(c)) {
+            out += c;
+        } else if (c.unicode() < 0x100) {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+bool FilingUrlIsPlainHttp(const QString& url) {
+    return QUrl(url.trimmed()).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+           QUrl(url.trimmed()).scheme().isEmpty();
+}
+
+bool FilingUrlIsUnencrypted(const QString& url) {
+    if (!FilingUrlIsPlainHttp(url)) return false;
+    const QString host = QUrl(url.trimmed()).host().toLower();
+    if (host == QLatin1String("localhost")) return false;
+    QHostAddress address;
+    if (address.setAddress(host)) {
+        if (address.isLoopback()) return false;
+    }
+    return true;
 }
 
 QString FilingBaseUrl(const QString& configured) {
@@ -71,9 +155,7 @@ QString FilingBaseUrl(const QString& configured) {
 
 FilingExchange::FilingExchange(Log& log, FilingExchangeSettings settings, QObject* parent)
     : QObject(parent), log_(log), settings_(std::move(settings)), base_(FilingBaseUrl(settings_.baseUrl)),
-      manager_(new QNetworkAccessManager(this)) {
-    manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-}
+      manager_(nullptr) {}
 
 FilingExchange::~FilingExchange() = default;
 
@@ -90,6 +172,19 @@ FilingExchange::Result FilingExchange::send(const QUrl& url, QIODevice* upload) 
     Result result;
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "text/html, */*");
+    // Every request on a connection of its own: on a kept-alive connection that the service has
+    // dropped meanwhile the network layer would send the request again on a new one, which the
+    // upload (read once, see OneWayBody) cannot be; the filing would hang after its headers.
+    // The network layer keeps connections per access manager: a manager of its own for each
+    // request, gone with its connections when the request has ended.
+    request.setRawHeader("Connection", "close");
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    manager_ = &manager;
+    struct Forget {
+        QNetworkAccessManager*& m;
+        ~Forget() { m = nullptr; }
+    } forget{manager_};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     if (upload) {
@@ -100,11 +195,20 @@ FilingExchange::Result FilingExchange::send(const QUrl& url, QIODevice* upload) 
 
     // The credentials go only to the service's own host, and only once: a second challenge
     // means they were refused.
+    // Over plain HTTP they are never sent: a Basic answer would carry the password in clear.
     bool answered = false;
     const QString host = url.host();
+    const bool plain = FilingUrlIsPlainHttp(url.toString());
     QMetaObject::Connection auth = connect(
         manager_, &QNetworkAccessManager::authenticationRequired, this,
-        [this, &answered, host](QNetworkReply* r, QAuthenticator* authenticator) {
+        [this, &answered, host, plain](QNetworkReply* r, QAuthenticator* authenticator) {
+            if (plain) {
+                if (!answered)
+                    emit status(QStringLiteral("The filing web site asked for the password over a connection that is "
+                                               "not encrypted; it was not sent."));
+                answered = true;
+                return;
+            }
             if (answered || r->url().host().compare(host, Qt::CaseInsensitive) != 0) return;
             answered = true;
             authenticator->setUser(settings_.userName);
@@ -203,12 +307,17 @@ FilingExchange::Result FilingExchange::send(const QUrl& url, QIODevice* upload) 
         return result;
     }
     result.ok = true;
+    result.code = code;
     result.body = body;
     return result;
 }
 
 void FilingExchange::showAnswer(const FilingAnswer& answer) {
-    for (const QString& line : answer.lines) emit status(line);
+    // An error page may be long: its first lines tell enough.
+    constexpr int kShown = 20;
+    for (int i = 0; i < answer.lines.size() && i < kShown; ++i) emit status(EscapeControlCharacters(answer.lines.at(i)));
+    if (answer.lines.size() > kShown)
+        emit status(QStringLiteral("(%1 more lines of the answer not shown)").arg(answer.lines.size() - kShown));
 }
 
 void FilingExchange::uploadFailed() {
@@ -218,13 +327,25 @@ void FilingExchange::uploadFailed() {
     emit status(kInternet);
 }
 
+bool FilingExchange::stopHere() {
+    if (!stopCheck_ || !stopCheck_()) return false;
+    interrupted_ = true;
+    const QString text = QStringLiteral("Interrupted before sending: nothing was filed.");
+    emit status(text);
+    log_.write(text);
+    return true;
+}
+
 bool FilingExchange::run(const QString& archivePath) {
     receipt_.clear();
+    interrupted_ = false;
+    if (stopHere()) return false;
     log_.write(QStringLiteral("Validating Organization FilerID"));
     emit status(QStringLiteral("Validating Organization Filerid"));
     Result verify = send(QUrl(verifyUrl()), nullptr);
     if (!verify.ok) {
-        emit status(verify.error);
+        emit status(kNotAccepted);
+        emit status(EscapeControlCharacters(verify.error));
         log_.write(QStringLiteral("Exception Verifying FilerID"));
         const QString text = QStringLiteral("Error contacting filing web site: ") + verifyUrl();
         emit status(text);
@@ -235,8 +356,15 @@ bool FilingExchange::run(const QString& archivePath) {
     FilingAnswer answer = ParseFilingAnswer(verify.body);
     if (settings_.debugMode) showAnswer(answer);
     QString value = answer.value(QStringLiteral("status")).value_or(QString());
-    if (value.toLower() != QLatin1String("ok")) {
-        const QString text = QStringLiteral("Error during account validation: ") + value;
+    if (!answer.wellFormed || value.toLower() != QLatin1String("ok")) {
+        emit status(kNotAccepted);
+        const QString text =
+            verify.body.trimmed().isEmpty()
+                ? QStringLiteral("Error during account validation: the filing web site gave an empty answer.")
+            : answer.wellFormed
+                ? QStringLiteral("Error during account validation: ") + EscapeControlCharacters(value)
+                : QStringLiteral("Error during account validation: the answer of the filing web site is not one of "
+                                 "its key=value answers.");
         emit status(text);
         log_.write(text);
         return false;
@@ -249,38 +377,48 @@ bool FilingExchange::run(const QString& archivePath) {
     QByteArray bytes;
     if (archive.open(QIODevice::ReadOnly)) bytes = archive.readAll();
     if (!archive.isOpen() || archive.error() != QFileDevice::NoError) {
+        emit status(kNotAccepted);
         emit status(archive.errorString());
         log_.write(QStringLiteral("Exception Creating Filing Stream"));
         uploadFailed();
         return false;
     }
+    // The last point where stopping leaves nothing filed; once the upload starts it runs to its answer.
+    if (stopHere()) return false;
     OneWayBody body(bytes);
     body.open(QIODevice::ReadOnly);
     emit progress(0);
     Result upload = send(QUrl(uploadUrl()), &body);
     if (!upload.ok) {
-        emit status(upload.error);
+        emit status(kNotAccepted);
+        emit status(EscapeControlCharacters(upload.error));
         log_.write(QStringLiteral("Exception Posting Filing"));
         uploadFailed();
         return false;
     }
     answer = ParseFilingAnswer(upload.body);
-    if (settings_.debugMode) showAnswer(answer);
     value = answer.value(QStringLiteral("status")).value_or(QString());
-    if (value.toLower() != QLatin1String("ok")) {
+    receipt_ = AcceptedReceipt(answer);
+    if (receipt_.isEmpty()) {
+        emit status(kNotAccepted);
+        // A plain refusal of the service is its lines; anything else (an error page, no receipt,
+        // an empty answer) may or may not have been taken: the treasurer must ask before sending again.
+        const bool refused = answer.wellFormed && value.toLower() != QLatin1String("ok");
+        if (upload.body.trimmed().isEmpty())
+            emit status(upload.code == 204 ? QStringLiteral("The filing web site answered \"No Content\" (HTTP 204).")
+                                           : QStringLiteral("The filing web site gave an empty answer."));
         showAnswer(answer);
-        log_.write(QStringLiteral("Error during file transmission or processing"));
+        for (const QString& line : answer.lines) log_.write(QStringLiteral("Answer: ") + EscapeControlCharacters(line));
+        if (refused) {
+            log_.write(QStringLiteral("Error during file transmission or processing"));
+        } else {
+            emit status(kNoReceipt);
+            log_.write(kNoReceipt);
+        }
         return false;
     }
-    receipt_ = answer.value(QStringLiteral("Receipt")).value_or(QString());
-    if (receipt_.isEmpty()) {
-        const QString text =
-            QStringLiteral("Filing accepted but no receipt number was returned; contact the filing office.");
-        emit status(text);
-        log_.write(text);
-        return true;
-    }
-    emit status(QStringLiteral("Your filing was accepted with receipt: ") + receipt_);
+    if (settings_.debugMode) showAnswer(answer);
+    emit status(QStringLiteral("Your filing was accepted. Receipt: ") + receipt_);
     log_.write(QStringLiteral("Filing was accepted with receipt ") + receipt_);
     return true;
 }

@@ -134,11 +134,10 @@ AccountRegister ReadAccountRegister(const Book& book, int accountId) {
                 "SELECT T.TRANSID, CAST(T.TRANSDATE AS DATE), %1, T.NAMEID, T.DEBITACCOUNTID, "
                 "T.CREDITACCOUNTID, T.REFNO, T.TRANSMEMO, T.MASTERTRANSID, N.NAME "
                 "FROM TRANSACT T LEFT JOIN NAMELIST N ON T.FILERID=N.FILERID AND T.NAMEID=N.NAMEID "
-                "WHERE T.FILERID=%2 AND (T.CREDITACCOUNTID=%3 OR T.DEBITACCOUNTID=%3) "
+                "WHERE T.FILERID=:FILERID AND (T.CREDITACCOUNTID=%2 OR T.DEBITACCOUNTID=%2) "
                 "ORDER BY T.TRANSDATE, T.TRANSID, N.NAME")
-                .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")), SqlQuote(book.filerId()),
-                     QString::number(accountId)));
-    q.run();
+                .arg(ExactAmountSql(QStringLiteral("T.AMOUNT")), QString::number(accountId)));
+    q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
     Currency in, out;
     while (q.next()) {
         RegisterRow r;

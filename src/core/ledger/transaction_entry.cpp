@@ -199,10 +199,9 @@ bool TransactionEntry::withinLimits(const QString& shownName, Currency toCheck) 
         cls = CommitteeContributorClass(book_, nameId);
         break;
     case 5: {
-        const int type = dm_.queryValue(QStringLiteral("select NAMETYPEID from NAMELIST where FILERID = %1 and NAMEID = %2")
-                                            .arg(SqlQuote(book_.filerId()))
-                                            .arg(nameId))
-                             .toInt();
+        Statement q(dm_, QStringLiteral("select NAMETYPEID from NAMELIST where FILERID = :FILERID and NAMEID = :NAMEID"));
+        const int type =
+            q.bind(QStringLiteral(":FILERID"), book_.filerId()).bind(QStringLiteral(":NAMEID"), nameId).single().toInt();
         if (type == 1) {
             if (CheckIndividualLimit(book_, nameId, toCheck, &excess)) return true;
             prefix = kIndividualPrefix;

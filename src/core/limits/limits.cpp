@@ -17,7 +17,6 @@ namespace {
 // bound none.
 const QDate kZeroDate(1899, 12, 30);
 
-QString boundLiteral(const QDate& date) { return SqlDateLiteral(date.isValid() ? date : kZeroDate); }
 
 int intOrZero(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
@@ -73,8 +72,12 @@ LimitContext readContext(const Book& book) {
     return c;
 }
 
-QString windowCondition(const LimitContext& c) {
-    return QStringLiteral("t.TRANSDATE >= %1 and t.TRANSDATE < %2").arg(boundLiteral(c.start), boundLiteral(c.end));
+// The window as a condition on TRANSACT t; its bounds are the placeholders :WSTART and :WEND.
+const QString kWindowCondition = QStringLiteral("t.TRANSDATE >= :WSTART and t.TRANSDATE < :WEND");
+
+void bindWindow(Statement& q, const LimitContext& c) {
+    q.bind(QStringLiteral(":WSTART"), c.start.isValid() ? c.start : kZeroDate);
+    q.bind(QStringLiteral(":WEND"), c.end.isValid() ? c.end : kZeroDate);
 }
 
 // Received less refunded within the window, summed as money row by row.
@@ -83,16 +86,15 @@ Currency contributorTotal(Tdm& dm, const LimitContext& c, const ClassRule& rule,
         QStringLiteral(
             "select t.AMOUNT, t.CREDITACCOUNTID from TRANSACT t\n"
             "join NAMELIST n on n.FILERID = t.FILERID and n.NAMEID = t.NAMEID\n"
-            "where t.FILERID = %1 and t.NAMEID = %2\n"
-            "and %3\n"
-            "and %4\n"
-            "and ((t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%5, 500))\n"
-            "  or (t.CREDITACCOUNTID in (%5, 500) and t.DEBITACCOUNTID = 100))")
-            .arg(SqlQuote(c.filerId))
-            .arg(nameId)
-            .arg(windowCondition(c), rule.nameCondition)
-            .arg(rule.incomeAccount);
+            "where t.FILERID = :FILERID and t.NAMEID = :NAMEID\n"
+            "and %1\n"
+            "and %2\n"
+            "and ((t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%3, 500))\n"
+            "  or (t.CREDITACCOUNTID in (%3, 500) and t.DEBITACCOUNTID = 100))")
+            .arg(kWindowCondition, rule.nameCondition, QString::number(rule.incomeAccount));
     Statement q(dm, sql);
+    q.bind(QStringLiteral(":FILERID"), c.filerId).bind(QStringLiteral(":NAMEID"), nameId);
+    bindWindow(q, c);
     q.run();
     Currency received;
     Currency refunded;
@@ -132,12 +134,14 @@ QList<ListedName> listedNames(Tdm& dm, const LimitContext& c, const QString& con
     const QString sql = QStringLiteral(
                             "select distinct n.NAMEID, n.NAME from NAMELIST n\n"
                             "join TRANSACT t on t.FILERID = n.FILERID and t.NAMEID = n.NAMEID\n"
-                            "where n.FILERID = %1\n"
-                            "and %2\n"
-                            "and %3 and n.USER4 <> ''\n"
+                            "where n.FILERID = :FILERID\n"
+                            "and %1\n"
+                            "and %2 and n.USER4 <> ''\n"
                             "order by n.NAME, n.NAMEID")
-                            .arg(SqlQuote(c.filerId), windowCondition(c), condition);
+                            .arg(kWindowCondition, condition);
     Statement q(dm, sql);
+    q.bind(QStringLiteral(":FILERID"), c.filerId);
+    bindWindow(q, c);
     q.run();
     QList<ListedName> out;
     while (q.next()) out.append({q.integer(0), q.text(1)});
@@ -158,9 +162,8 @@ LimitCommittee ReadLimitCommittee(const Book& book) {
     LimitCommittee c;
     Statement q(dm,
                 QStringLiteral("select COMMITTEETYPEID, CANDYEAR, CANDOFFICEID, CECDATE from ORGS "
-                               "where FILERID = %1")
-                    .arg(SqlQuote(book.filerId())));
-    if (!q.run().next()) return c;
+                               "where FILERID = :FILERID"));
+    if (!q.bind(QStringLiteral(":FILERID"), book.filerId()).run().next()) return c;
     c.committeeTypeId = intOrZero(q.value(0));
     c.candYear = intOrZero(q.value(1));
     c.candOfficeId = intOrZero(q.value(2));
@@ -216,10 +219,9 @@ bool CheckSuperPACLimit(const Book& book, int nameId, Currency amountToAdd, Curr
 
 ContributorClass CommitteeContributorClass(const Book& book, int nameId) {
     Tdm& dm = book.dm();
-    const QString user4 = dm.queryValue(QStringLiteral("select USER4 from NAMELIST where FILERID = %1 and NAMEID = %2")
-                                            .arg(SqlQuote(book.filerId()))
-                                            .arg(nameId))
-                              .toString();
+    Statement q(dm, QStringLiteral("select USER4 from NAMELIST where FILERID = :FILERID and NAMEID = :NAMEID"));
+    const QString user4 =
+        q.bind(QStringLiteral(":FILERID"), book.filerId()).bind(QStringLiteral(":NAMEID"), nameId).single().toString();
     return user4 == QLatin1String("SPAC") ? ContributorClass::SuperPAC : ContributorClass::PAC;
 }
 

@@ -38,6 +38,11 @@ TElectronicFilingForm::TElectronicFilingForm(Tdm& dm, const TLedraReport& report
 
     auto* work = new QWidget(pages_);
     auto* workLayout = new QVBoxLayout(work);
+    lblVerdict_ = new QLabel(work);
+    lblVerdict_->setObjectName(QStringLiteral("lblVerdict"));
+    lblVerdict_->setWordWrap(true);
+    lblVerdict_->setVisible(false);
+    workLayout->addWidget(lblVerdict_);
     lstStatus_ = new QListWidget(work);
     lstStatus_->setObjectName(QStringLiteral("lstStatus"));
     lstStatus_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -87,6 +92,13 @@ void TElectronicFilingForm::btnSendClick() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     outcome_ = filing_.send(report_, request_);
     running_ = false;
+    // The treasurer must not miss whether the filing went in.
+    lblVerdict_->setText(outcome_.accepted ? QStringLiteral("Your filing was accepted. Receipt: ") + outcome_.receipt
+                                           : QStringLiteral("Your filing was NOT accepted."));
+    lblVerdict_->setStyleSheet(outcome_.accepted ? QStringLiteral("QLabel { font-weight: bold; font-size: 12pt; }")
+                                                 : QStringLiteral("QLabel { color: #b00000; font-weight: bold; "
+                                                                  "font-size: 12pt; }"));
+    lblVerdict_->setVisible(true);
     finished_ = true;
     btnDone_->setVisible(true);
     btnDone_->setDefault(true);

@@ -26,6 +26,8 @@ public:
     QPushButton* btnDone() const { return btnDone_; }
     QListWidget* lstStatus() const { return lstStatus_; }
     QProgressBar* progress() const { return progress_; }
+    // The outcome in one line above the status list, once the filing has ended.
+    QLabel* lblVerdict() const { return lblVerdict_; }
     const FilingOutcome& outcome() const { return outcome_; }
     bool finished() const { return finished_; }
 
@@ -57,4 +59,5 @@ private:
     QListWidget* lstStatus_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* btnDone_ = nullptr;
+    QLabel* lblVerdict_ = nullptr;
 };

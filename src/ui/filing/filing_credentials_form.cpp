@@ -7,13 +7,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFilingCredentialsForm::TFilingCredentialsForm(const QString& userName, QWidget* parent) : QDialog(parent) {
+TFilingCredentialsForm::TFilingCredentialsForm(const QString& userName, QWidget* parent, bool unencrypted)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("FilingCredentialsForm"));
     setWindowTitle(QStringLiteral("Filing Credentials"));
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(QStringLiteral("Enter your credentials for filing electronically for this organization."), this);
     text->setWordWrap(true);
     layout->addWidget(text);
+    if (unencrypted) {
+        lblUnencrypted_ = new QLabel(QStringLiteral("This connection is not encrypted."), this);
+        lblUnencrypted_->setObjectName(QStringLiteral("lblUnencrypted"));
+        lblUnencrypted_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+        layout->addWidget(lblUnencrypted_);
+    }
     auto* form = new QFormLayout;
     edtUserName_ = new QLineEdit(userName, this);
     edtUserName_->setObjectName(QStringLiteral("edtUserName"));

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -10,7 +11,8 @@ class QPushButton;
 class TFilingCredentialsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFilingCredentialsForm(const QString& userName, QWidget* parent = nullptr);
+    // `unencrypted`: the filing address is plain http:// to another machine, said in the window.
+    explicit TFilingCredentialsForm(const QString& userName, QWidget* parent = nullptr, bool unencrypted = false);
 
     // Shows the window with `userName` filled in; false when it is not confirmed.
     static bool ask(QWidget* parent, QString* userName, QString* password);
@@ -20,6 +22,7 @@ public:
     QLineEdit* edtPassword() const { return edtPassword_; }
     QPushButton* btnOk() const { return btnOk_; }
     QPushButton* btnCancel() const { return btnCancel_; }
+    QLabel* lblUnencrypted() const { return lblUnencrypted_; }
 
 private:
     void fieldsChanged();
@@ -28,4 +31,5 @@ private:
     QLineEdit* edtPassword_ = nullptr;
     QPushButton* btnOk_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
+    QLabel* lblUnencrypted_ = nullptr;
 };

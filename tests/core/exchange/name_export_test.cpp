@@ -143,6 +143,34 @@ TEST_F(NameExportTest, AFailedExportKeepsThePreviousFile) {
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+// An export asked to stop (INT or TERM in ledra-cli) at its rows or just before the file is put in
+// place leaves the previous file as it was and says so.
+TEST_F(NameExportTest, AStoppedExportKeepsThePreviousFile) {
+    addName(1, 1, QStringLiteral("DOE, JANE"));
+    addName(2, 1, QStringLiteral("ROE, RICHARD"));
+    const QString path = file(QStringLiteral("keep.txt"));
+    struct StopAt : ProgressSink {
+        int at, asked = 0;
+        explicit StopAt(int n) : at(n) {}
+        bool cancelRequested() override { return ++asked >= at; }
+    };
+    // Asked once per row and once before the rename: the count of a whole export is the rename's turn.
+    StopAt counting(1 << 30);
+    ASSERT_TRUE(ExportNames(*book, file(QStringLiteral("whole.txt")), &counting));
+    ASSERT_GT(counting.asked, 1);
+    for (int stopAt : {1, counting.asked}) {
+        SCOPED_TRACE(stopAt);
+        WriteBytes(path, "previous export\r\n");
+        StopAt sink(stopAt);
+        env.prompter().clear();
+        EXPECT_FALSE(ExportNames(*book, path, &sink));
+        EXPECT_EQ(sink.asked, stopAt);
+        EXPECT_EQ(env.prompter().texts(),
+                  QStringList{QStringLiteral("Export interrupted: nothing was written; %1 was left as it was.").arg(path)});
+        EXPECT_EQ(ReadBytes(path), QByteArray("previous export\r\n"));
+    }
+}
+
 TEST_F(NameExportTest, ImportingTheNamesExportIntoAnotherCommitteeGivesTheSameNames) {
     addName(1, 1, QStringLiteral("PE\u00d1A, JOS\u00c9 M, JR"),
             QStringLiteral("ADDRESS2 = 'APT 2', PHONE = '(520)555-1234', OCCUPATION = 'TEACHER', EMPLOYER = 'TUSD', "

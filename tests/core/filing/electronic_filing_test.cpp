@@ -78,7 +78,7 @@ TEST_F(ElectronicFilingTest, AcceptedFilingSendsTheArchiveAndClearsTheFlag) {
     EXPECT_EQ(outcome.receipt, QStringLiteral("R-2024-0042"));
     EXPECT_EQ(lines, QStringList({"Generating electronic filing.", "Compressing filing.", "Validating Organization Filerid",
                                   "FilerID validated", "Transmitting Filing",
-                                  "Your filing was accepted with receipt: R-2024-0042"}));
+                                  "Your filing was accepted. Receipt: R-2024-0042"}));
     EXPECT_EQ(flag(), QStringLiteral("N"));
 
     // One time stamp names all three files, in the working folder.
@@ -136,17 +136,81 @@ TEST_F(ElectronicFilingTest, CustomReportDescriptionAndDebugMode) {
     EXPECT_TRUE(ini->contains("\r\n[Report]\r\nCustomReport=1\r\nName=Spring Report\r\nCycle=0\r\nPeriod=0\r\n"));
 }
 
-TEST_F(ElectronicFilingTest, AcceptanceWithoutReceiptStillClearsTheFlag) {
-    server.enqueue(Reply::ok("status=ok"));
-    server.enqueue(Reply::ok("status=ok\r\nReceipt=\r\n"));
-    const FilingOutcome outcome = file();
-    EXPECT_TRUE(outcome.accepted);
-    EXPECT_EQ(lines.last(), QStringLiteral("Filing accepted but no receipt number was returned; contact the filing office."));
-    EXPECT_EQ(flag(), QStringLiteral("N"));
+// Answers of the upload that do not confirm the filing: never called accepted, the flag kept, and
+// nothing of the answer reaching the person or the log with its control characters.
+TEST_F(ElectronicFilingTest, AnswersWithoutAReceiptAreNotAcceptances) {
+    struct Case {
+        const char* what;
+        Reply reply;
+        QStringList shown;  // lines between the verdict and the closing message
+    };
+    const QString page = QStringLiteral("<html><body>");
+    const QList<Case> cases = {
+        {"error page holding status=ok",
+         Reply::ok("<html><body>\r\nstatus=ok\r\nError 500: your filing was rejected\r\n</body></html>\r\n", "text/html"),
+         {page, "status=ok", "Error 500: your filing was rejected", "</body></html>"}},
+        {"no receipt", Reply::ok("status=ok\r\n"), {"status=ok"}},
+        {"blank receipt", Reply::ok("status=ok\r\nReceipt=  \r\n"), {"status=ok", "Receipt=  "}},
+        {"receipt too long", Reply::ok("status=ok\r\nReceipt=" + QByteArray(65, '7') + "\r\n"),
+         {"status=ok", "Receipt=" + QString(65, QLatin1Char('7'))}},
+        {"control characters", Reply::ok("status=ok\r\nReceipt=R\x1b[2J-1\x07\r\n"),
+         {"status=ok", "Receipt=R\\x1b[2J-1\\x07"}},
+        {"empty 200", Reply::ok(""), {"The filing web site gave an empty answer."}},
+        {"204", Reply::status(204), {"The filing web site answered \"No Content\" (HTTP 204)."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.enqueue(Reply::ok("status=ok\r\n"));
+        server.enqueue(c.reply);
+        lines.clear();
+        const FilingOutcome outcome = file();
+        EXPECT_FALSE(outcome.accepted);
+        EXPECT_TRUE(outcome.receipt.isEmpty());
+        const qsizetype at = lines.indexOf(QStringLiteral("Transmitting Filing"));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(lines.mid(at + 1),
+                  QStringList{"Your filing was NOT accepted."} + c.shown +
+                      QStringList{"The filing service gave no receipt: the filing is not confirmed. Check with the "
+                                  "filing office before sending it again."});
+        EXPECT_EQ(flag(), QStringLiteral("Y"));
+        const QString log = logLines().join(QLatin1Char('\n'));
+        for (const QString& text : lines + QStringList{log})
+            for (QChar ch : text) EXPECT_FALSE(ch.unicode() < 0x20 && ch != QLatin1Char('\n')) << text.toStdString();
+    }
 }
 
-// Each failure of the verify request: the Part's lines, no upload, the flag left as it was.
+// The service's own refusal: the verdict first, then its lines, shown without control characters.
+TEST_F(ElectronicFilingTest, RefusalShowsTheVerdictFirst) {
+    server.enqueue(Reply::ok("status=ok\r\n"));
+    server.enqueue(Reply::ok("status=rejected\r\nreason=period\x1b]0;closed\x07\r\n"));
+    EXPECT_FALSE(file().accepted);
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("Transmitting Filing")) + 1),
+              QStringList({"Your filing was NOT accepted.", "status=rejected", "reason=period\\x1b]0;closed\\x07"}));
+    EXPECT_EQ(flag(), QStringLiteral("Y"));
+}
+
+TEST(FilingPackageTest, UnencryptedAddressesAndEscapes) {
+    struct Case {
+        const char* url;
+        bool plain, unencrypted;
+    };
+    for (const Case& c : {Case{"http://filing.example.org/svc", true, true}, Case{"HTTP://10.0.0.5:8887", true, true},
+                          Case{"http://127.0.0.1:8887/x", true, false}, Case{"http://127.4.5.6/x", true, false},
+                          Case{"http://localhost/x", true, false}, Case{"http://[::1]:80/", true, false},
+                          Case{"http://128.0.0.1/", true, true}, Case{"https://filing.example.org/", false, false}}) {
+        EXPECT_EQ(FilingUrlIsPlainHttp(QString::fromLatin1(c.url)), c.plain) << c.url;
+        EXPECT_EQ(FilingUrlIsUnencrypted(QString::fromLatin1(c.url)), c.unencrypted) << c.url;
+    }
+    EXPECT_EQ(EscapeControlCharacters(QStringLiteral("a\tb\\c\u0085\u202e\u00e9")), QStringLiteral("a\\x09b\\\\c\\x85\\u{202e}\u00e9"));
+    EXPECT_TRUE(ParseFilingAnswer("status=ok\r\nReceipt=R-1\r\n").wellFormed);
+    for (const char* body : {"", "status=ok\r\n<br>\r\n", "status=ok\r\nhello\r\n", "<b>status</b>=ok", "st atus=ok", "=ok"})
+        EXPECT_FALSE(ParseFilingAnswer(body).wellFormed) << body;
+}
+
+// Each failure of the verify request: the lines, no upload, the flag left as it was.
 TEST_F(ElectronicFilingTest, FailedVerifyStopsBeforeTheUpload) {
+    const QString notAnAnswer = QStringLiteral(
+        "Error during account validation: the answer of the filing web site is not one of its key=value answers.");
     struct Case {
         const char* what;
         Reply reply;
@@ -155,8 +219,10 @@ TEST_F(ElectronicFilingTest, FailedVerifyStopsBeforeTheUpload) {
     };
     const QList<Case> cases = {
         {"status not ok", Reply::ok("status=Unknown filer\r\n"), {}, "Error during account validation: Unknown filer"},
-        {"no status", Reply::ok("hello\r\n"), {}, "Error during account validation: "},
-        {"garbage", Reply::ok(QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)), {}, "Error during account validation: "},
+        {"no status", Reply::ok("hello\r\n"), {}, notAnAnswer},
+        {"garbage", Reply::ok(QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)), {}, notAnAnswer},
+        {"error page holding status=ok", Reply::ok("<p>\r\nstatus=ok\r\n</p>"), {}, notAnAnswer},
+        {"empty", Reply::ok(""), {}, "Error during account validation: the filing web site gave an empty answer."},
         {"401", Reply::status(401, "status=ok"), "HTTP 401 Unauthorized", {}},
         {"404", Reply::status(404, "status=ok"), "HTTP 404 Not Found", {}},
         {"500", Reply::status(500, "status=ok"), "HTTP 500 Internal Server Error", {}},
@@ -176,7 +242,8 @@ TEST_F(ElectronicFilingTest, FailedVerifyStopsBeforeTheUpload) {
         EXPECT_FALSE(file().accepted);
         EXPECT_EQ(server.requests().size(), before + 1);
         EXPECT_EQ(server.requests().last().method, "GET");
-        QStringList expected = {"Generating electronic filing.", "Compressing filing.", "Validating Organization Filerid"};
+        QStringList expected = {"Generating electronic filing.", "Compressing filing.", "Validating Organization Filerid",
+                                "Your filing was NOT accepted."};
         if (c.error.isEmpty()) expected << c.validation;
         else expected << c.error << "Error contacting filing web site: " + verifyUrl() << kInternet;
         EXPECT_EQ(lines, expected);
@@ -184,7 +251,7 @@ TEST_F(ElectronicFilingTest, FailedVerifyStopsBeforeTheUpload) {
     }
 }
 
-// Each failure of the upload: the Part's lines and log line, the flag left as it was.
+// Each failure of the upload: the lines and log line, the flag left as it was.
 TEST_F(ElectronicFilingTest, FailedUploadLeavesTheFlag) {
     struct Case {
         const char* what;
@@ -220,6 +287,8 @@ TEST_F(ElectronicFilingTest, FailedUploadLeavesTheFlag) {
         const qsizetype at = lines.indexOf(QStringLiteral("Transmitting Filing"));
         ASSERT_GE(at, 0);
         QStringList after = lines.mid(at + 1);
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_EQ(after.takeFirst(), QStringLiteral("Your filing was NOT accepted."));
         if (c.lines.first().isEmpty() && !after.isEmpty()) {
             EXPECT_FALSE(after.first().isEmpty());
             after[0].clear();
@@ -234,31 +303,24 @@ TEST_F(ElectronicFilingTest, FailedUploadLeavesTheFlag) {
 TEST_F(ElectronicFilingTest, RefusedConnection) {
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::refusedPort());
     EXPECT_FALSE(file(false, base).accepted);
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_FALSE(lines[3].isEmpty());
-    EXPECT_EQ(lines.mid(4), QStringList({"Error contacting filing web site: " + base.chopped(1) +
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[3], QStringLiteral("Your filing was NOT accepted."));
+    EXPECT_FALSE(lines[4].isEmpty());
+    EXPECT_EQ(lines.mid(5), QStringList({"Error contacting filing web site: " + base.chopped(1) +
                                              "/VerifyFilerid?Filerid=100-0001",
                                          kInternet}));
     EXPECT_TRUE(logLines().contains(QStringLiteral("Exception Verifying FilerID")));
     EXPECT_EQ(flag(), QStringLiteral("Y"));
 }
 
-TEST_F(ElectronicFilingTest, CredentialsAnswerTheChallengeOnce) {
-    const QByteArray basic = "Basic " + QByteArray("treasurer:s3cret").toBase64();
-    server.enqueue(Reply::status(401).withHeader("WWW-Authenticate", "Basic realm=\"filing\""));
-    server.enqueue(Reply::ok("status=ok\r\n"));
-    server.enqueue(Reply::ok("status=ok\r\nReceipt=R-1\r\n"));
-    EXPECT_TRUE(file().accepted);
-    ASSERT_EQ(server.requests().size(), 3);
-    EXPECT_TRUE(server.requests()[0].header("Authorization").isEmpty());
-    EXPECT_EQ(server.requests()[1].header("Authorization"), basic);
-
-    // Credentials the service refuses are not sent again and again.
-    lines.clear();
-    env.exec(QStringLiteral("UPDATE ORGS SET GENREPORTFLAG = 'Y' WHERE FILERID = '100-0001'"));
-    for (int i = 0; i < 3; ++i) server.enqueue(Reply::status(401).withHeader("WWW-Authenticate", "Basic realm=\"f\""));
+// Over plain HTTP a password challenge is not answered: Basic would send the password in clear.
+TEST_F(ElectronicFilingTest, PasswordChallengeOverPlainHttpIsNotAnswered) {
+    for (int i = 0; i < 3; ++i) server.enqueue(Reply::status(401).withHeader("WWW-Authenticate", "Basic realm=\"filing\""));
     EXPECT_FALSE(file().accepted);
-    EXPECT_LE(server.requests().size(), 5);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].header("Authorization").isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("The filing web site asked for the password over a connection that is not "
+                                              "encrypted; it was not sent.")));
     EXPECT_TRUE(lines.contains(QStringLiteral("HTTP 401 Unauthorized")));
     EXPECT_EQ(flag(), QStringLiteral("Y"));
 }
@@ -300,7 +362,7 @@ TEST_F(ElectronicFilingTest, AcceptedFilingWhoseFlagCannotBeStored) {
     EXPECT_TRUE(outcome.accepted);
     EXPECT_FALSE(outcome.recordUpdated);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Your filing was accepted with receipt: R-9"));
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Your filing was accepted. Receipt: R-9"));
     EXPECT_TRUE(lines.last().startsWith(
         QStringLiteral("Filing accepted with receipt R-9, but the committee record could not be updated: ")));
     EXPECT_TRUE(lines.last().contains(QStringLiteral("committee record locked"))) << lines.last().toStdString();
@@ -309,4 +371,26 @@ TEST_F(ElectronicFilingTest, AcceptedFilingWhoseFlagCannotBeStored) {
 }
 
 
+}  // namespace
+
+namespace {
+// A second filing in the same run goes out whole, though the first one's connection was kept open.
+TEST_F(ElectronicFilingTest, TwoFilingsInOneRunEachSendTheirArchive) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        env.exec(QStringLiteral("UPDATE ORGS SET GENREPORTFLAG = 'Y' WHERE FILERID = '100-0001'"));
+        server.enqueue(Reply::ok("status=ok\r\n"));
+        server.enqueue(Reply::ok("status=ok\r\nReceipt=R-" + QByteArray::number(round) + "\r\n"));
+        lines.clear();
+        const FilingOutcome outcome = file();
+        EXPECT_TRUE(outcome.accepted);
+        EXPECT_EQ(outcome.receipt, QStringLiteral("R-%1").arg(round));
+        ASSERT_EQ(server.requests().size(), 2 * (round + 1));
+        EXPECT_EQ(server.requests().last().body, fileBytes(files.zip));
+        EXPECT_EQ(flag(), QStringLiteral("N"));
+        // A kept-alive connection of an earlier request is not used: the service may have dropped it
+        // meanwhile, and the upload cannot be sent again on a new one.
+        EXPECT_EQ(server.connectionCount(), server.requests().size());
+    }
+}
 }  // namespace

@@ -324,3 +324,29 @@ TEST_F(LimitsTest, ContributorsTypedInAreListedByTheCommitteeCheck) {
     EXPECT_EQ(env.value(QStringLiteral("select list(USER4, ',') from (select USER4 from NAMELIST order by NAMEID)")).toString(),
               QStringLiteral("IND,PAC"));
 }
+
+namespace {
+// A filer ID holding what SQL text or a format string would take for its own ("%3", a quote)
+// reaches the statements as a value.
+TEST_F(LimitsTest, FilerIdWithPercentAndQuoteIsAValue) {
+    const QString odd = QStringLiteral("9%3'%1");
+    env.addCommittee(odd, QStringLiteral("Odd for Mayor"), 1);
+    addName(1, 1, QStringLiteral("Over, Owen"), QStringLiteral("IND"), odd);
+    addName(2, 2, QStringLiteral("Some PAC"), QStringLiteral("PAC"), odd);
+    receive(1, QStringLiteral("7000"), 210, QDate(2025, 3, 1), odd);
+    receive(2, QStringLiteral("100"), 220, QDate(2025, 3, 1), odd);
+    const Book oddBook(*dm, odd);
+    Currency excess;
+    EXPECT_FALSE(CheckIndividualLimit(oddBook, 1, Currency(), &excess));
+    EXPECT_EQ(excess.formattedPlain(), QStringLiteral("$250.00"));
+    EXPECT_TRUE(CheckCommitteeLimit(oddBook, 2, Currency(), &excess));
+    EXPECT_EQ(CommitteeContributorClass(oddBook, 2), ContributorClass::PAC);
+    EXPECT_EQ(ReadLimitCommittee(oddBook).committeeTypeId, 1);
+    bool found = false;
+    const QList<Line> lines = runCheck(oddBook, &found);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(),
+                          Line{1, LimitTone::Violation,
+                               QStringLiteral("Individual Contribution Limit Violation: Over, Owen $250.00")}) != lines.end());
+}
+}  // namespace

@@ -5,7 +5,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QLabel>
+
+#include "support/modal_windows.h"
 #include "ui/filing/electronic_filing_form.h"
+#include "ui/filing/filing_commands_ui.h"
+#include "ui/reports/report_commands_ui.h"
 #include "ui/filing/filing_credentials_form.h"
 #include "core/filing/filing_fixture.h"
 #include "store/opt_data.h"
@@ -55,7 +60,9 @@ TEST_F(ElectronicFilingFormTest, FilingShowsTheReceiptAndClosesOnlyWithDone) {
     ASSERT_GT(form.lstStatus()->count(), 0);
     QStringList shown;
     for (int i = 0; i < form.lstStatus()->count(); ++i) shown << form.lstStatus()->item(i)->text();
-    EXPECT_EQ(shown.last(), QStringLiteral("Your filing was accepted with receipt: R-77")) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Your filing was accepted. Receipt: R-77")) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(form.lblVerdict()->isVisible());
+    EXPECT_EQ(form.lblVerdict()->text(), QStringLiteral("Your filing was accepted. Receipt: R-77"));
     EXPECT_TRUE(form.lstStatus()->font().bold());
     EXPECT_EQ(form.progress()->value(), 100);
     EXPECT_EQ(flag(), QStringLiteral("N"));
@@ -73,7 +80,42 @@ TEST_F(ElectronicFilingFormTest, FailureEndsWithDoneToo) {
     EXPECT_TRUE(form.btnDone()->isVisible());
     EXPECT_EQ(form.lstStatus()->item(form.lstStatus()->count() - 1)->text(),
               QStringLiteral("Please verify your connection to the internet."));
+    EXPECT_EQ(form.lblVerdict()->text(), QStringLiteral("Your filing was NOT accepted."));
     EXPECT_EQ(flag(), QStringLiteral("Y"));
+}
+
+// A plain http:// address of another machine: the window says so, and going on is asked once in
+// a run, No being the default; a loopback address asks nothing.
+TEST_F(ElectronicFilingFormTest, UnencryptedAddressIsSaidAndAskedOnce) {
+    ReportSeams seams;
+    AttachFilingWindows(seams, nullptr, env.dm());
+    const auto askOnce = [&](bool expectLabel) {
+        WhenShown<TFilingCredentialsForm> fill([expectLabel](TFilingCredentialsForm* form) {
+            EXPECT_EQ(form->lblUnencrypted() != nullptr, expectLabel);
+            if (form->lblUnencrypted()) {
+                EXPECT_EQ(form->lblUnencrypted()->text(), QStringLiteral("This connection is not encrypted."));
+            }
+            form->edtUserName()->setText(QStringLiteral("treasurer"));
+            form->edtPassword()->setText(QStringLiteral("pw"));
+            QTest::mouseClick(form->btnOk(), Qt::LeftButton);
+        });
+        QString user, password;
+        return seams.askFilingCredentials(&user, &password);
+    };
+    RecordingPrompter& prompter = env.prompter();
+    env.dm().opt().FilingURL = QStringLiteral("http://filing.example.org/svc");
+    prompter.queueAnswer(Prompter::Answer::No);
+    EXPECT_FALSE(askOnce(true));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].text.startsWith(QStringLiteral("This connection is not encrypted.")));
+    EXPECT_EQ(prompter.messages()[0].defaultButton, Prompter::DefaultButton::Negative);
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    EXPECT_TRUE(askOnce(true));
+    EXPECT_TRUE(askOnce(true));
+    EXPECT_EQ(prompter.messages().size(), 2);
+    env.dm().opt().FilingURL = server.url(QStringLiteral("/filing"));
+    EXPECT_TRUE(askOnce(false));
+    EXPECT_EQ(prompter.messages().size(), 2);
 }
 
 }  // namespace
