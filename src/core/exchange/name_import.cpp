@@ -416,13 +416,17 @@ class Importer {
     std::unique_ptr<Statement> find_, insert_, update_, updateWithPacId_;
 };
 
-// Saves the log beside the imported file, or in the temporary folder when that fails.
+// Saves the log beside the imported file when that folder is the user's own (elsewhere another
+// user could have placed a file or link under the log's name), otherwise in the program's log
+// folder; in the work folder when that fails.
 void saveLog(Tdm& dm, const QString& importPath, Result& r) {
-    const QStringList folders = {QFileInfo(importPath).absolutePath(), dm.temporaryFolder()};
+    const QString importFolder = QFileInfo(importPath).absolutePath();
+    const QStringList folders = {SafeFile::isOwnFolder(importFolder) ? importFolder : dm.log().folder(),
+                                 dm.temporaryFolder()};
     for (const QString& folder : folders) {
         if (folder.isEmpty()) continue;
         const QString path = QDir(folder).absoluteFilePath(kLogFileName);
-        TextFile::Writer writer(path, &dm.log());
+        TextFile::Writer writer(path, &dm.log(), SafeFile::kPrivateMode);
         QString error;
         bool ok = writer.open(&error);
         for (qsizetype i = 0; ok && i < r.log.size(); ++i) ok = writer.writeLine(r.log.at(i), &error);

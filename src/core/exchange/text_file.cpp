@@ -31,13 +31,10 @@ const char* platformCodePage() {
 }
 }  // namespace
 
-Writer::Writer(const QString& path, Log* log) : file_(path), log_(log), encoder_(platformCodePage()) {}
+Writer::Writer(const QString& path, Log* log, int mode)
+    : file_(path, mode), log_(log), encoder_(platformCodePage()) {}
 
-bool Writer::open(QString* error) {
-    if (file_.open(QIODevice::WriteOnly)) return true;
-    *error = file_.errorString();
-    return false;
-}
+bool Writer::open(QString* error) { return file_.open(error); }
 
 bool Writer::writeLine(const QString& line, QString* error) {
     QString unwritable;
@@ -55,12 +52,12 @@ bool Writer::writeLine(const QString& line, QString* error) {
     ++lines_;
     if (!unwritable.isEmpty() && log_)
         log_->write(QStringLiteral("%1: line %2: characters without a Windows-1252 code written as \"?\": %3")
-                        .arg(file_.fileName())
+                        .arg(file_.path())
                         .arg(lines_)
                         .arg(unwritable));
     bytes.append("\r\n", 2);
-    if (file_.write(bytes) == bytes.size()) return true;
-    *error = file_.errorString();
+    if (file_.device().write(bytes) == bytes.size()) return true;
+    *error = file_.device().errorString();
     if (error->isEmpty()) *error = QStringLiteral("The file could not be written.");
     return false;
 }
@@ -69,17 +66,9 @@ bool Writer::writeFields(const QStringList& fields, QString* error) {
     return writeLine(fields.join(QLatin1Char('\t')), error);
 }
 
-bool Writer::commit(QString* error) {
-    if (file_.commit()) return true;
-    *error = file_.errorString();
-    if (error->isEmpty()) *error = QStringLiteral("The file could not be saved.");
-    return false;
-}
+bool Writer::commit(QString* error) { return file_.commit(error); }
 
-void Writer::cancel() {
-    // The temporary file goes when the writer does.
-    if (file_.isOpen()) file_.cancelWriting();
-}
+void Writer::cancel() { file_.cancel(); }
 
 // --- Reader --------------------------------------------------------------------------------------
 

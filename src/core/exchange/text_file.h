@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
 
+#include "platform/safe_file.h"
 #include "store/code_page.h"
 
 class Log;
@@ -32,12 +32,13 @@ QString UpperCase(const QString& text);
 // must not break its line.
 QString Field(const QString& value);
 
-// Writes a file through a temporary file that replaces the target only on commit(), so a failed
-// write leaves the previous file as it was. Characters that cannot be written become "?", and
+// Writes a file through a new file beside the target that replaces it only on commit(), so a
+// failed write leaves the previous file as it was; a target that is a link or another user's
+// file is refused (SafeFile). Characters that cannot be written become "?", and
 // each line holding one is noted in the log given.
 class Writer {
   public:
-    explicit Writer(const QString& path, Log* log = nullptr);
+    explicit Writer(const QString& path, Log* log = nullptr, int mode = SafeFile::kSharedMode);
 
     // False with the reason when the file cannot be created.
     bool open(QString* error);
@@ -53,7 +54,7 @@ class Writer {
     int lineCount() const { return lines_; }
 
   private:
-    QSaveFile file_;
+    SafeFile::Writer file_;
     Log* log_;
     int lines_ = 0;
     QStringEncoder encoder_;  // one for the file: making one costs more than a line

@@ -1,6 +1,9 @@
 #include "core/exchange/name_import.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QObject>
 
 #include "core/exchange/text_file.h"
@@ -286,6 +289,45 @@ TEST_F(NameImportTest, TheLogGoesToTheTemporaryFolderWhenItCannotBeSavedBesideTh
     EXPECT_TRUE(env.prompter().texts().first().startsWith(QStringLiteral("File error: ")));
     EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import in Error."));
     EXPECT_EQ(nameCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NameImportTest, TheLogIsNeverWrittenThroughALinkNorIntoAFolderOthersCanWriteTo) {
+    const QString victim = file(QStringLiteral("budget.ods"));
+    WriteBytes(victim, "the treasurer's budget");
+    const QByteArray names = crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "V\tA\t1 ST\tMESA\tAZ\t85201"});
+    const QString logFolder = QDir::toNativeSeparators(dm->log().folder() + QStringLiteral("Import.log"));
+    const QString tempFolder =
+        QDir::toNativeSeparators(QDir(dm->temporaryFolder()).absoluteFilePath(QStringLiteral("Import.log")));
+    struct Case {
+        const char* name;
+        const char* folder;
+        int mode;
+        QString expectedLog;
+    } cases[] = {
+        // Another user could have put the link in a folder open to all: the log goes to the log folder.
+        {"shared folder", "shared", 0777, logFolder},
+        // In the user's own folder the link is refused and the log goes to the work folder.
+        {"own folder", "own", 0700, tempFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = file(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(c.mode)), 0);
+        WriteBytes(folder + QStringLiteral("/names.txt"), names);
+        ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("/Import.log")));
+        env.prompter().clear();
+        RecordingSink sink;
+        const Result r = Import(*book, folder + QStringLiteral("/names.txt"), sink, Replace::All);
+        EXPECT_EQ(r.logPath, c.expectedLog);
+        EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Log saved to file: ") + c.expectedLog});
+        EXPECT_EQ(ReadBytes(victim), QByteArray("the treasurer's budget"));
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Import.log")).isSymLink());
+    }
 }
 
 }  // namespace
