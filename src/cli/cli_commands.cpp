@@ -67,7 +67,7 @@ int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
         prompter.error(QStringLiteral("Usage: ledra-cli restore FILE --yes"));
         return 2;
     }
-    if (!ConfirmRestore(prompter)) {
+    if (!ConfirmRestoreOf(prompter, args.at(1))) {
         prompter.error(QStringLiteral("Nothing restored: confirm with --yes."));
         return 1;
     }

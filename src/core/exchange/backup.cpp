@@ -1,5 +1,7 @@
 #include "core/exchange/backup.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -428,7 +430,8 @@ class BackupWriter {
                    Clock::now().toString(QStringLiteral("yyyyMMddHH:mm:ss"))});
     }
 
-    void writeSection(const QString& table) {
+    // Writes the section and returns the number of its row lines.
+    qint64 writeSection(const QString& table) {
         progress_.setStep(sectionStep(table));
         progress_.setPosition(0);
         const QList<Column> columns = TableColumns(dm_.db(), table);
@@ -480,6 +483,12 @@ class BackupWriter {
             const int percent = total > 0 ? int(written * 100 / total) : 100;
             if (percent != shown) progress_.setPosition(shown = percent);
         }
+        return written;
+    }
+
+    // The end mark with the rows of the three tables, the file's last line.
+    void writeEnd(qint64 orgs, qint64 names, qint64 transactions) {
+        writeLine({kEndMark, QString::number(orgs), QString::number(names), QString::number(transactions)});
     }
 
   private:
@@ -577,6 +586,7 @@ class SectionReader {
                 break;
             }
             ++lineNumber;
+            rows_[table] = lineNumber;
             for (Field& f : values) f = Field();
             for (qsizetype f = 0; f < target.size() && f + 1 < parts.size(); ++f) {
                 const int col = target.at(f);
@@ -650,6 +660,50 @@ class SectionReader {
         }
     }
 
+    // After the last section read: sections this program does not know are passed over up to the
+    // end mark, whose counts must be the rows read; the file's last line must have its line end.
+    // Returns whether the file had the end mark.
+    bool readEnd() {
+        QString line;
+        bool marked = false;
+        qint64 markLine = 0;
+        while (nextLine(&line)) {
+            const QString first = line.section(QLatin1Char('\t'), 0, 0).trimmed();
+            if (marked) {
+                dm_.prompter().error(QStringLiteral("Error on line: %1").arg(lines_.lineNumber()));
+                throw ReadFailure{QStringLiteral("The file goes on after its end mark (line %1).").arg(markLine)};
+            }
+            if (first != kEndMark) continue;  // a later section, or its rows
+            marked = true;
+            markLine = lines_.lineNumber();
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QStringList found, expected;
+            bool same = fields.size() >= 1 + kTables.size();
+            for (qsizetype i = 0; i < kTables.size(); ++i) {
+                const QString& table = kTables.at(i);
+                bool ok = false;
+                const qint64 count = i + 1 < fields.size() ? fields.at(i + 1).trimmed().toLongLong(&ok) : -1;
+                same = same && ok && count == rows_.value(table);
+                expected << QStringLiteral("%1 %2").arg(table, i + 1 < fields.size() ? fields.at(i + 1).trimmed()
+                                                                                       : QStringLiteral("-"));
+                found << QStringLiteral("%1 %2").arg(table).arg(rows_.value(table));
+            }
+            if (!same) {
+                dm_.prompter().error(QStringLiteral("Error on line: %1").arg(markLine));
+                throw ReadFailure{QStringLiteral("The end mark counts %1 rows, the file holds %2: it is not the "
+                                                 "complete backup. Nothing was restored.")
+                                      .arg(expected.join(QStringLiteral(", ")), found.join(QStringLiteral(", ")))};
+            }
+        }
+        if (!lines_.error().isEmpty()) throw ReadFailure{lines_.error()};
+        if (!lines_.lineEnded()) {
+            dm_.prompter().error(QStringLiteral("Error on line: %1").arg(lines_.lineNumber()));
+            throw ReadFailure{QStringLiteral("The last line of the file has no line end: the file was cut off. "
+                                             "Nothing was restored.")};
+        }
+        return marked;
+    }
+
   private:
     // The next line that is not blank, a line kept back by the previous section first.
     bool nextLine(QString* line) {
@@ -673,6 +727,7 @@ class SectionReader {
     QString pending_;
     bool hasPending_ = false;
     int shown_ = -1;
+    QHash<QString, qint64> rows_;  // row lines read, by table
 };
 
 }  // namespace
@@ -693,6 +748,27 @@ bool ConfirmRestore(Prompter& prompter) {
     return prompter.confirmDefaultNo(kRestoreQuestion);
 }
 
+bool HasEndMark(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The mark is short: the last few kilobytes hold it, whatever the size of the file.
+    const qint64 tail = 4096;
+    if (file.size() > tail) file.seek(file.size() - tail);
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QByteArray line = it->trimmed();
+        if (line.isEmpty()) continue;
+        return line == "!END" || line.startsWith("!END\t") || line.startsWith("!END ");
+    }
+    return false;
+}
+
+bool ConfirmRestoreOf(Prompter& prompter, const QString& path) {
+    if (QFileInfo(path).isFile() && !HasEndMark(path)) prompter.warning(kNoEndMarkWarning);
+    return ConfirmRestore(prompter);
+}
+
 bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
     ProgressSink none;
     ProgressSink& sink = progress ? *progress : none;
@@ -709,7 +785,10 @@ bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
             NativeTransaction reading(dm.db());
             BackupWriter writer(dm, reading, file, sink);
             writer.writeHeader();
-            for (const QString& table : kTables) writer.writeSection(table);
+            QHash<QString, qint64> rows;
+            for (const QString& table : kTables) rows.insert(table, writer.writeSection(table));
+            writer.writeEnd(rows.value(QStringLiteral("ORGS")), rows.value(QStringLiteral("NAMELIST")),
+                            rows.value(QStringLiteral("TRANSACT")));
             reading.commit();
             if (!file.commit(&fileError)) throw FileError{fileError};
         } catch (const FileError& e) {
@@ -801,6 +880,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
         SectionReader reader(dm, *work, lines, sink);
         for (const QString& table : kTables) reader.readSection(table);
         if (!lines.error().isEmpty()) throw ReadFailure{lines.error()};
+        if (!reader.readEnd()) dm.log().write(QStringLiteral("Restore: ") + path + QStringLiteral(": ") + kNoEndMarkWarning);
         work->execute(QStringLiteral("Execute Procedure ClearAllTriggers;"));
         work->execute(
             QStringLiteral("update Transact set MasterTransID = Transid where MasterTransid is "

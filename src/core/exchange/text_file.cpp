@@ -80,24 +80,88 @@ bool Reader::open(QString* error) {
         return false;
     }
     size_ = file_.size();
+    source_ = &file_;
+    const QByteArray head = file_.peek(3);
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        encoding_ = Encoding::Utf8;
+        file_.read(3);
+        read_ = 3;
+    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        // Lines are found in bytes: the text is turned into UTF-8 once, in memory.
+        encoding_ = Encoding::Utf16;
+        QStringDecoder utf16(head.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        file_.read(2);
+        const QByteArray raw = file_.readAll();
+        if (file_.error() != QFileDevice::NoError) {
+            *error = file_.errorString();
+            return false;
+        }
+        buffer_ = QString(utf16.decode(raw)).toUtf8();
+        file_.close();
+        source_ = nullptr;
+        size_ = buffer_.size();
+        atEnd_ = true;
+    }
+    return true;
+}
+
+bool Reader::fill(qsizetype at) {
+    while (at >= buffer_.size()) {
+        if (atEnd_ || !source_) return false;
+        if (pos_ > 0) {
+            buffer_.remove(0, pos_);
+            at -= pos_;
+            pos_ = 0;
+        }
+        const QByteArray more = source_->read(1 << 16);
+        if (more.isEmpty()) {
+            if (file_.error() != QFileDevice::NoError)
+                error_ = file_.errorString();
+            atEnd_ = true;
+            return at < buffer_.size();
+        }
+        buffer_.append(more);
+    }
     return true;
 }
 
 bool Reader::next(QString* line) {
-    if (file_.atEnd()) return false;
-    QByteArray raw = file_.readLine();
-    if (raw.isEmpty() && file_.error() != QFileDevice::NoError) {
-        error_ = file_.errorString();
-        return false;
+    if (!fill(pos_)) return false;
+    qsizetype end = pos_;
+    char ending = 0;
+    for (;;) {
+        const char* data = buffer_.constData();
+        const qsizetype size = buffer_.size();
+        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+        if (end < size) {
+            ending = data[end];
+            break;
+        }
+        const qsizetype offset = end - pos_;
+        const bool more = fill(end);
+        end = pos_ + offset;
+        if (!more) break;
     }
-    read_ += raw.size();
-    if (first_) {
-        first_ = false;
-        if (raw.startsWith("\xEF\xBB\xBF")) raw.remove(0, 3);
+    const QByteArray raw = buffer_.mid(pos_, end - pos_);
+    qsizetype consumed = end - pos_;
+    lineEnded_ = ending != 0;
+    if (ending != 0) {
+        ++consumed;
+        const qsizetype offset = end - pos_;
+        // A carriage return followed by a line feed ends one line, not two.
+        if (ending == '\r') {
+            const bool more = fill(end + 1);
+            end = pos_ + offset;
+            if (more && buffer_.at(end + 1) == '\n') ++consumed;
+        }
     }
-    if (raw.endsWith('\n')) raw.chop(1);
-    if (raw.endsWith('\r')) raw.chop(1);
-    *line = decoder_.isValid() ? decoder_.decode(raw) : Decode(raw, Converter::Table);
+    pos_ += consumed;
+    read_ += consumed;
+    ++lineNumber_;
+    if (encoding_ == Encoding::CodePage)
+        *line = decoder_.isValid() ? decoder_.decode(raw) : Decode(raw, Converter::Table);
+    else
+        *line = QString::fromUtf8(raw);
     return true;
 }
 

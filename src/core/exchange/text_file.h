@@ -61,9 +61,13 @@ class Writer {
     QByteArray buffer_;
 };
 
-// Reads a file line by line, with the share of the file read so far.
+// Reads a file line by line, with the share of the file read so far. A carriage return, a line
+// feed or both together end a line. A byte-order mark at the start selects the text's encoding
+// (UTF-8, UTF-16 in either byte order); without one the file is in the code page.
 class Reader {
   public:
+    enum class Encoding { CodePage, Utf8, Utf16 };
+
     explicit Reader(const QString& path);
 
     // False with the reason when the file cannot be opened.
@@ -74,13 +78,27 @@ class Reader {
     // Bytes read × 100 / file size.
     int percent() const;
     QString error() const { return error_; }
+    Encoding encoding() const { return encoding_; }
+    // Lines read so far (the number of the line next() gave last).
+    qint64 lineNumber() const { return lineNumber_; }
+    // Whether the line next() gave last ended with a line end (a file cut off does not).
+    bool lineEnded() const { return lineEnded_; }
 
   private:
+    // Makes sure `buffer_` holds at least one byte after `at`, reading more; false at the end.
+    bool fill(qsizetype at);
+
     QFile file_;
+    QIODevice* source_ = nullptr;
     QStringDecoder decoder_;
+    Encoding encoding_ = Encoding::CodePage;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool atEnd_ = false;
     qint64 size_ = 0;
     qint64 read_ = 0;
-    bool first_ = true;
+    qint64 lineNumber_ = 0;
+    bool lineEnded_ = true;
     QString error_;
 };
 

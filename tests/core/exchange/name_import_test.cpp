@@ -39,11 +39,11 @@ TEST_F(NameImportTest, ReadsTheFileAsASpreadsheetWritesIt) {
     const QString name55 = QStringLiteral("WASHINGTON-SMITHERSON-MONTGOMERY, BARTHOLOMEW ALEXANDER");
     ASSERT_EQ(name55.size(), 55);
     // A byte-order mark, CR LF, headings in lower case and another order, one unknown heading,
-    // no PHONE; "PEÑA, JOSÉ" in Windows-1252 bytes; a blank line that holds no record.
+    // no PHONE; "PEÑA, JOSÉ" in UTF-8, as the mark says; a blank line that holds no record.
     const QByteArray data =
         "\xEF\xBB\xBF" +
         crlf({"zip\tcity\tCounty\tname\ttype\taddress1\tstate\temail\tpacid\tlastname\tfirstname\tmiddlename\tsuffix\taddress2",
-              "85701\tyuma\tPIMA\tpe\xf1" "a, jos\xe9\tI\t1 main st\taz\tJose@Example.org\t 00123 \t\t\t\t\t",
+              "85701\tyuma\tPIMA\tpe\xc3\xb1" "a, jos\xc3\xa9\tI\t1 main st\taz\tJose@Example.org\t 00123 \t\t\t\t\t",
               "85702\tTUCSON\t\t\tI\t2 ELM\tAZ\t\t\tDOE\tJANE\tQ\tJR\t",
               "\"85703\"\tPHOENIX\t\t\"ACME PRINTING\"\tv\t3 \"A\" ST\tAZ\t\t123-4567\t\t\t\t\t\"\"",
               "85704\t\t\tNO CITY\tI\t4 ELM\tAZ\t\t\t\t\t\t\t",
