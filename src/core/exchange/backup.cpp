@@ -12,6 +12,7 @@
 #include "core/exchange/text_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/code_page.h"
 #include "store/columns.h"
 #include "store/currency.h"
 #include "store/db_error.h"
@@ -417,6 +418,18 @@ QString keyOrder(const QString& table) {
 struct FileError {
     QString text;
 };
+// A stored value the file's code page cannot hold: the backup is refused rather than written
+// with "?" in its place.
+struct UnwritableValue {
+    QString text;
+};
+
+// The column that tells a row of the table from the others of its committee.
+QString rowKey(const QString& table) {
+    if (table == QLatin1String("NAMELIST")) return QStringLiteral("NAMEID");
+    if (table == QLatin1String("TRANSACT")) return QStringLiteral("TRANSID");
+    return QStringLiteral("FILERID");
+}
 
 class BackupWriter {
   public:
@@ -442,6 +455,25 @@ class BackupWriter {
             selected << quotedIdentifier(c.name);
         }
         writeLine(names);
+        int filerColumn = -1, keyColumn = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).name == QLatin1String("FILERID")) filerColumn = i;
+            if (columns.at(i).name == rowKey(table)) keyColumn = i;
+        }
+        const auto refuse = [&](const NativeStatement& row, int column, const QString& text) {
+            const qsizetype at = CodePage::FirstUnwritable(text);
+            const QString committee = filerColumn >= 0 ? row.text(filerColumn).trimmed() : QString();
+            const QString key = keyColumn >= 0 ? (columns.at(keyColumn).kind == ColumnKind::Integer
+                                                      ? QString::number(row.integer(keyColumn))
+                                                      : row.text(keyColumn).trimmed())
+                                               : QString();
+            throw UnwritableValue{
+                QStringLiteral("The backup was not written: committee %1, table %2, %3 %4, field %5 holds the "
+                               "character \"%6\", which a backup file (Windows-1252) cannot hold. Correct the "
+                               "value and back up again.")
+                    .arg(committee, table, rowKey(table), key, columns.at(column).name,
+                         CodePage::CharacterAt(text, at))};
+        };
 
         NativeTransaction& reading = reading_;
         NativeStatement counting(reading, QStringLiteral("SELECT COUNT(*) FROM ") + table);
@@ -461,11 +493,12 @@ class BackupWriter {
                 if (q.isNull(i)) continue;
                 switch (columns.at(i).kind) {
                     case ColumnKind::Text:
-                        line += CleanText(q.text(i));
+                    case ColumnKind::FixedText: {
+                        const QString text = q.text(i);
+                        if (CodePage::FirstUnwritable(text) >= 0) refuse(q, i, text);
+                        line += columns.at(i).kind == ColumnKind::Text ? CleanText(text) : CleanText(text).trimmed();
                         break;
-                    case ColumnKind::FixedText:
-                        line += CleanText(q.text(i)).trimmed();
-                        break;
+                    }
                     case ColumnKind::Integer:
                         line += QString::number(q.integer(i));
                         break;
@@ -775,6 +808,7 @@ bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
     sink.setCaption(kBackupCaption);
     sink.setPosition(0);
     QString error;
+    QString refusal;
     {
         // Written beside the target and renamed over it only when complete.
         TextFile::Writer file(path, &dm.log());
@@ -795,11 +829,18 @@ bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
             error = e.text.isEmpty() ? QStringLiteral("Unknown error") : e.text;
         } catch (const DbError& e) {
             error = e.message();
+        } catch (const UnwritableValue& e) {
+            refusal = e.text;
         }
-        if (!error.isEmpty()) file.cancel();
+        if (!error.isEmpty() || !refusal.isEmpty()) file.cancel();
     }
     sink.finish();
     dm.opt().BackupFile = path;
+    if (!refusal.isEmpty()) {
+        dm.log().write(refusal);
+        dm.prompter().error(refusal);
+        return false;
+    }
     if (!error.isEmpty()) {
         dm.log().write(kBackupFailed + QLatin1Char(' ') + error);
         dm.prompter().error(kBackupFailed + QLatin1Char('\n') + error);

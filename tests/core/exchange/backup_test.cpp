@@ -1062,6 +1062,27 @@ TEST(BackupRestoreTest, TheEndMarkTellsACompleteFileFromACutOne) {
     }
 }
 
+TEST(BackupRestoreTest, AStoredValueTheFileCannotHoldRefusesTheBackupNamingIt) {
+    TestEnv env;
+    env.addCommittee(QStringLiteral("001-0001"), QStringLiteral("FIRST"));
+    env.addName(QStringLiteral("001-0001"), 7, 1, QStringLiteral("\u0141UKASZ, ADAM"));
+    Tdm& dm = env.openTdm();
+    const QString path = env.path(QStringLiteral("kept.lbk"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier backup");
+    }
+    EXPECT_FALSE(WriteBackupFile(dm, path));
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{QStringLiteral("The backup was not written: committee 001-0001, table NAMELIST, NAMEID 7, "
+                                         "field NAME holds the character \"\u0141\", which a backup file "
+                                         "(Windows-1252) cannot hold. Correct the value and back up again.")});
+    EXPECT_EQ(readBytes(path), QByteArray("an earlier backup"));
+    EXPECT_EQ(QDir(env.path(QString())).entryList({QStringLiteral("kept.lbk*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.lbk")});
+}
+
 TEST(BackupCliTest, RestoreOfABrokenFileFailsAndKeepsTheData) {
     if (qEnvironmentVariableIsEmpty("LEDRA_CLI")) GTEST_SKIP() << "LEDRA_CLI not set";
     QTemporaryDir home;

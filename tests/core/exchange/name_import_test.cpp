@@ -331,3 +331,70 @@ TEST_F(NameImportTest, TheLogIsNeverWrittenThroughALinkNorIntoAFolderOthersCanWr
 }
 
 }  // namespace
+
+namespace {
+
+// What a file may carry that no one typed: the records holding it are refused one by one, the
+// others imported; any line end ends a line; a byte-order mark says how the text is written.
+TEST_F(NameImportTest, CharactersNoOneTypedAreRefusedPerRecordAndEveryLineEndCounts) {
+    const QByteArray heading = "TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList added;     // names stored
+        QStringList refused;   // log lines of refused records
+    } cases[] = {
+        {"NUL and ESC", heading + "\r\nI\tNUL" + QByteArray(1, '\0') + "MAN\t1 ST\tMESA\tAZ\t85201\r\n"
+                                  "I\tESC\x1B[2J\t2 ST\tMESA\tAZ\t85201\r\nI\tPLAIN, PAT\t3 ST\tMESA\tAZ\t85201\r\n",
+         {"PLAIN, PAT"},
+         {"Record 1 has invalid characters.  Skipping.", "   NAME holds the control character 0x00.",
+          "Record 2 has invalid characters.  Skipping.", "   NAME holds the control character 0x1b."}},
+        {"CR only", heading + "\rI\tONE, ANN\t1 ST\tMESA\tAZ\t85201\rI\tTWO, BEN\t2 ST\tMESA\tAZ\t85201\r",
+         {"ONE, ANN", "TWO, BEN"}, {}},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + heading + "\nI\tJOS\xC3\x89 PE\xC3\x91" "A\t1 ST\tMESA\tAZ\t85201\n"
+                       "I\t\xC5\x81UKASZ, ADAM\t2 ST\tMESA\tAZ\t85201\n",
+         {"JOS\u00c9 PE\u00d1A"},
+         {"Record 2 has invalid characters.  Skipping.",
+          "   The character \"\u0141\" in NAME cannot be kept: the backup, the reports and the filings hold only "
+          "the characters of Windows-1252. Type it without its accent or mark."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.exec(QStringLiteral("DELETE FROM NAMELIST"));
+        const QString path = file(QStringLiteral("names.txt"));
+        WriteBytes(path, QByteArray(c.bytes));
+        RecordingSink sink;
+        const Result r = Import(*book, path, sink);
+        EXPECT_EQ(r.outcome, Result::Outcome::Complete);
+        EXPECT_EQ(r.added, c.added.size());
+        EXPECT_EQ(r.errors * 2, c.refused.size());
+        EXPECT_EQ(nameCount(), c.added.size());
+        for (const QString& name : c.added) EXPECT_EQ(stored(QStringLiteral("NAME"), name).toString(), name);
+        for (const QString& line : c.refused) EXPECT_TRUE(r.log.contains(line)) << line.toStdString();
+    }
+}
+
+// A name replaced from a file without USER4 keeps its class, or gets the class of a new name of
+// its type; it stays in the committee-wide limit check.
+TEST_F(NameImportTest, AReplacedNameKeepsAContributorClass) {
+    addName(1, 1, QStringLiteral("ADAMS, LINDA"), QStringLiteral("USER4 = 'FAM'"));
+    addName(2, 1, QStringLiteral("BAKER, BOB"), QStringLiteral("USER4 = NULL"));
+    addName(3, 2, QStringLiteral("GROWERS PAC"), QStringLiteral("USER4 = 'SPAC'"));
+    const QString path = file(QStringLiteral("names.txt"));
+    WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "I\tADAMS, LINDA\t9 NEW ST\tMESA\tAZ\t85201",
+                           "I\tBAKER, BOB\t9 NEW ST\tMESA\tAZ\t85201", "P\tGROWERS PAC\t9 NEW ST\tMESA\tAZ\t85201"}));
+    RecordingSink sink;
+    const Result r = Import(*book, path, sink, Replace::All);
+    EXPECT_EQ(r.updated, 3);
+    EXPECT_EQ(stored(QStringLiteral("ADDRESS1"), QStringLiteral("ADAMS, LINDA")).toString(), QStringLiteral("9 NEW ST"));
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("ADAMS, LINDA")).toString(), QStringLiteral("FAM"));
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("BAKER, BOB")).toString(), QStringLiteral("IND"));
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("GROWERS PAC")).toString(), QStringLiteral("SPAC"));
+
+    // A class in the file replaces the stored one.
+    WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\tUSER4", "I\tADAMS, LINDA\t9 NEW ST\tMESA\tAZ\t85201\tind"}));
+    Import(*book, path, sink, Replace::All);
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("ADAMS, LINDA")).toString(), QStringLiteral("IND"));
+}
+
+}  // namespace
