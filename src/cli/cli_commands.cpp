@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/accounts_command.h"
+#include "cli/backups_command.h"
 #include "cli/create_database_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
@@ -103,7 +104,7 @@ QString Cli::usage() {
         "              it nothing is restored\n") +
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
-           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
+           LimitCheckCommand::usage() + BackupsCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -115,7 +116,10 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     const QString command = args.first();
     if (command == QLatin1String("info")) return info(out, prompter);
     if (command == QLatin1String("create-database")) return CreateDatabaseCommand::run(args, out, prompter);
+    if (command == QLatin1String("backup") && args.value(1) == QLatin1String("--auto"))
+        return BackupsCommand::runAuto(args, out, prompter);
     if (command == QLatin1String("backup")) return backup(args, prompter);
+    if (command == QLatin1String("backups")) return BackupsCommand::run(args, out, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
     if (command == QLatin1String("report")) return report(args, out, prompter);
     if (command == QLatin1String("file")) return file(args, out, prompter);

@@ -802,13 +802,12 @@ bool ConfirmRestoreOf(Prompter& prompter, const QString& path) {
     return ConfirmRestore(prompter);
 }
 
-bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
+BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress) {
     ProgressSink none;
     ProgressSink& sink = progress ? *progress : none;
     sink.setCaption(kBackupCaption);
     sink.setPosition(0);
-    QString error;
-    QString refusal;
+    BackupWriteResult result;
     {
         // Written beside the target and renamed over it only when complete.
         TextFile::Writer file(path, &dm.log());
@@ -819,31 +818,38 @@ bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
             NativeTransaction reading(dm.db());
             BackupWriter writer(dm, reading, file, sink);
             writer.writeHeader();
-            QHash<QString, qint64> rows;
-            for (const QString& table : kTables) rows.insert(table, writer.writeSection(table));
-            writer.writeEnd(rows.value(QStringLiteral("ORGS")), rows.value(QStringLiteral("NAMELIST")),
-                            rows.value(QStringLiteral("TRANSACT")));
+            for (const QString& table : kTables) result.rows.insert(table, writer.writeSection(table));
+            writer.writeEnd(result.rows.value(QStringLiteral("ORGS")), result.rows.value(QStringLiteral("NAMELIST")),
+                            result.rows.value(QStringLiteral("TRANSACT")));
             reading.commit();
             if (!file.commit(&fileError)) throw FileError{fileError};
+            result.ok = true;
         } catch (const FileError& e) {
-            error = e.text.isEmpty() ? QStringLiteral("Unknown error") : e.text;
+            result.error = e.text.isEmpty() ? QStringLiteral("Unknown error") : e.text;
         } catch (const DbError& e) {
-            error = e.message();
+            result.error = e.message();
         } catch (const UnwritableValue& e) {
-            refusal = e.text;
+            result.refusal = e.text;
         }
-        if (!error.isEmpty() || !refusal.isEmpty()) file.cancel();
+        if (!result.ok) file.cancel();
     }
     sink.finish();
+    if (!result.refusal.isEmpty()) dm.log().write(result.refusal);
+    if (!result.error.isEmpty()) dm.log().write(kBackupFailed + QLatin1Char(' ') + result.error);
+    return result;
+}
+
+QString BackupWriteResult::message() const {
+    if (!refusal.isEmpty()) return refusal;
+    if (!error.isEmpty()) return kBackupFailed + QLatin1Char('\n') + error;
+    return {};
+}
+
+bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
+    const BackupWriteResult result = WriteBackup(dm, path, progress);
     dm.opt().BackupFile = path;
-    if (!refusal.isEmpty()) {
-        dm.log().write(refusal);
-        dm.prompter().error(refusal);
-        return false;
-    }
-    if (!error.isEmpty()) {
-        dm.log().write(kBackupFailed + QLatin1Char(' ') + error);
-        dm.prompter().error(kBackupFailed + QLatin1Char('\n') + error);
+    if (!result.ok) {
+        dm.prompter().error(result.message());
         return false;
     }
     dm.prompter().information(kBackupDone);

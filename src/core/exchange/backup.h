@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -113,6 +114,18 @@ bool HasEndMark(const QString& path);
 // The question before a restore of `path`: the warning that the file has no end mark first,
 // when it has none; true on Yes.
 bool ConfirmRestoreOf(Prompter& prompter, const QString& path);
+
+// What writing a backup came to, without showing anything.
+struct BackupWriteResult {
+    bool ok = false;
+    QHash<QString, qint64> rows;  // rows written, by table
+    QString refusal;  // a stored value the file cannot hold, named
+    QString error;    // the file could not be written
+    // The message for the person: the refusal, or the write error after its heading.
+    QString message() const;
+};
+// Writes the whole database to `path` (replaced only when complete) and logs a failure.
+BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
 
 // Writes the whole database to `path`. The file is replaced only when it has been written
 // completely, so a failed backup leaves an earlier file as it was. Shows the outcome through the
