@@ -72,7 +72,8 @@ TEST_F(AutoBackupTest, ADamagedNewBackupNeverCostsAnOlderGoodOne) {
     // A year of older backups the keeping rule would thin out, each a real one.
     ASSERT_TRUE(QDir().mkpath(folder()));
     QStringList older;
-    for (int days : {400, 200, 100, 40, 20, 9, 8}) {
+    // Days 10 and 9 before fall in one calendar week: only the newer one outlives the last 7 days.
+    for (int days : {400, 200, 100, 40, 20, 10, 9, 8}) {
         Clock::setFixed(kNow.addDays(-days));
         const AutoBackup::Outcome o = AutoBackup::Run(*dm);
         ASSERT_TRUE(o.ok) << o.problem.toStdString();
@@ -121,7 +122,7 @@ TEST_F(AutoBackupTest, ADamagedNewBackupNeverCostsAnOlderGoodOne) {
     Clock::setFixed(kNow.addSecs(60));
     const AutoBackup::Outcome good = AutoBackup::Run(*dm);
     ASSERT_TRUE(good.ok);
-    EXPECT_FALSE(good.removed.isEmpty());
+    EXPECT_EQ(good.removed, QStringList{folder() + AutoBackup::FileName(kNow.addDays(-10))});
     EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("*.failed"), QStringLiteral("*.partial")}).isEmpty());
 }
 
