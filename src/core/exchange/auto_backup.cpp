@@ -170,10 +170,13 @@ Outcome Run(Tdm& dm, const AfterWrite& afterWrite) {
                                                             QStringLiteral(": ") + problem);
         return out;
     };
+    // The copies hold the whole books: the default folder is the user's alone. A folder of the
+    // person's choosing (a synchronised one, say) is used as it is, once it exists.
     QString folderProblem;
-    if (!QDir().mkpath(folder) || !SafeFile::isOwnFolder(folder)) {
-        if (!SafeFile::preparePrivateFolder(folder, &folderProblem)) return failed(folderProblem);
-    }
+    const bool chosen = !dm.settings().readString(kGeneral, QStringLiteral("AutoBackupFolder"), QString()).trimmed().isEmpty();
+    if (!chosen && !SafeFile::preparePrivateFolder(folder, &folderProblem)) return failed(folderProblem);
+    if (chosen && !QDir().mkpath(folder))
+        return failed(QStringLiteral("Unable to create directory ") + QDir::toNativeSeparators(folder));
     const QDateTime now = Clock::now();
     out.path = folder + FileName(now);
     // Written under a name that does not count; renamed only once read back.

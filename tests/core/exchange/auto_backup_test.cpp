@@ -49,6 +49,8 @@ TEST_F(AutoBackupTest, ABackupIsWrittenWithTheCalendarBesideItAndReadBackBeforeI
     EXPECT_EQ(c.names, 1);
     EXPECT_EQ(c.transactions, 1);
     EXPECT_TRUE(AutoBackup::TakePendingFailure(*dm).isEmpty());
+    EXPECT_EQ(QFileInfo(folder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
     // It restores as a complete backup.
     EXPECT_TRUE(HasEndMark(o.path));
     EXPECT_TRUE(RestoreBackupFile(*dm, o.path)) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
