@@ -2,6 +2,7 @@
 
 #include "cli/accounts_command.h"
 #include "cli/committees_command.h"
+#include "cli/backups_command.h"
 #include "cli/create_database_command.h"
 #include "cli/duplicates_command.h"
 #include "cli/dashboard_command.h"
@@ -73,7 +74,7 @@ int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
         prompter.error(QStringLiteral("Usage: ledra-cli restore FILE --yes"));
         return 2;
     }
-    if (!ConfirmRestore(prompter)) {
+    if (!ConfirmRestoreOf(prompter, args.at(1))) {
         prompter.error(QStringLiteral("Nothing restored: confirm with --yes."));
         return 1;
     }
@@ -113,7 +114,7 @@ QString Cli::usage() {
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
            LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
            DuplicatesCommand::usage() + MergeNamesCommand::usage() + DashboardCommand::usage() +
-           QStringLiteral("  --help      show this text\n");
+           BackupsCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -126,7 +127,10 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("info")) return info(out, prompter);
     if (command == QLatin1String("committees")) return CommitteesCommand::run(args, out, prompter);
     if (command == QLatin1String("create-database")) return CreateDatabaseCommand::run(args, out, prompter);
+    if (command == QLatin1String("backup") && args.value(1) == QLatin1String("--auto"))
+        return BackupsCommand::runAuto(args, out, prompter);
     if (command == QLatin1String("backup")) return backup(args, prompter);
+    if (command == QLatin1String("backups")) return BackupsCommand::run(args, out, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
     if (command == QLatin1String("report")) return report(args, out, prompter);
     if (command == QLatin1String("file")) return file(args, out, prompter);

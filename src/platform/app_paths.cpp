@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "platform/safe_file.h"
+
 namespace {
 QString g_appOverride;
 QString g_tempOverride;
@@ -26,7 +28,12 @@ QString AppPaths::temporaryFolder() {
     // Only the first 4096 characters of TEMP are taken, as the folder name cannot be longer.
     QString temp = qEnvironmentVariable("TEMP").left(4096);
     if (temp.isEmpty()) temp = QDir::tempPath();
-    return withTrailingSlash(temp) + QStringLiteral("ledra/");
+    // A shared folder such as /tmp would let another user plant files or links where the work
+    // files go: only a folder of the user's own is taken.
+    if (SafeFile::isOwnFolder(temp)) return withTrailingSlash(temp) + QStringLiteral("ledra/");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && SafeFile::isOwnFolder(runtime)) return withTrailingSlash(runtime) + QStringLiteral("ledra/");
+    return applicationFolder() + QStringLiteral("temp/");
 }
 
 void AppPaths::setApplicationFolderOverride(const QString& folder) { g_appOverride = folder; }

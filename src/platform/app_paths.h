@@ -7,7 +7,9 @@ namespace AppPaths {
 // The per-installation data folder: the writable generic data location followed by
 // "Quorvane/Ledra7/". Not created here.
 QString applicationFolder();
-// TEMP (or the system temporary folder) followed by "ledra/". Not created here.
+// The work folder: TEMP (or the system temporary folder) followed by "ledra/" when that folder
+// is the user's own and writable by no one else; otherwise "ledra/" in XDG_RUNTIME_DIR, or
+// "temp/" in the application folder. Not created here (SafeFile::preparePrivateFolder does).
 QString temporaryFolder();
 
 // Tests and tools point the folders elsewhere; an empty text returns to the default.

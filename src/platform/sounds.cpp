@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <numbers>
 
 #include "platform/app_paths.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -40,15 +40,13 @@ void appendLe32(QByteArray& out, quint32 v) {
 // content, so a file that exists already holds the right sound.
 QString wavFileFor(const QByteArray& wav) {
     const QString folder = AppPaths::temporaryFolder();
-    if (!QDir().mkpath(folder)) return {};
+    QString ignored;
+    if (!SafeFile::preparePrivateFolder(folder, &ignored)) return {};
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(wav, QCryptographicHash::Md5).toHex().left(12));
     const QString path = folder + QStringLiteral("tones-") + digest + QStringLiteral(".wav");
-    if (QFile::exists(path)) return path;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(wav);
-    return file.commit() ? path : QString();
+    if (QFile::exists(path) && SafeFile::refusalFor(path).isEmpty()) return path;
+    return SafeFile::write(path, wav, &ignored) ? path : QString();
 }
 
 }  // namespace

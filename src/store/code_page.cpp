@@ -87,4 +87,27 @@ bool Writable(QChar c) {
     return byteOf(c.unicode()) >= 0;
 }
 
+qsizetype FirstUnwritable(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+        if (!Writable(text[i])) return i;
+    }
+    return -1;
+}
+
+QString CharacterAt(QStringView text, qsizetype at) {
+    if (at < 0 || at >= text.size()) return {};
+    const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    return text.mid(at, length).toString();
+}
+
+QString UnwritableTextMessage(const QString& field, QStringView text) {
+    const qsizetype at = FirstUnwritable(text);
+    if (at < 0) return {};
+    return QStringLiteral("The character \"%1\" in %2 cannot be kept: the backup, the reports and the filings "
+                          "hold only the characters of Windows-1252. Type it without its accent or mark.")
+        .arg(CharacterAt(text, at), field);
+}
+
 }  // namespace CodePage

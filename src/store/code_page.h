@@ -22,4 +22,13 @@ QString Decode(const QByteArray& bytes, Converter converter = Converter::Platfor
 // Whether the character has a byte in the code page.
 bool Writable(QChar c);
 
+// Where the first character of `text` that the code page lacks begins, or -1. Control
+// characters count as writable here; they are the callers' own concern.
+qsizetype FirstUnwritable(QStringView text);
+// The character at `at` (both halves of a pair of surrogates).
+QString CharacterAt(QStringView text, qsizetype at);
+// The check of every text typed or imported into a stored field: empty when the code page can
+// hold `text`, otherwise the message naming the character and the field.
+QString UnwritableTextMessage(const QString& field, QStringView text);
+
 }  // namespace CodePage

@@ -7,6 +7,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/clock.h"
+#include "platform/safe_file.h"
 
 Log::~Log() { waitForPurge(); }
 
@@ -15,7 +16,10 @@ void Log::setFolder(const QString& folder) {
     {
         std::lock_guard lock(mutex_);
         folder_ = AppPaths::withTrailingSlash(folder);
-        QDir().mkpath(folder_);
+        // The log tells what was done with the books: the user's alone. A refused folder leaves
+        // every write to fail below, which the log ignores.
+        QString ignored;
+        SafeFile::preparePrivateFolder(folder_, &ignored);
     }
     const QString f = folder_;
     purgeThread_ = std::thread([f] { purge(f); });
@@ -36,15 +40,15 @@ void Log::write(const QString& text) {
     const QDateTime now = Clock::now();
     const QString name = folder_ + QStringLiteral("ledra") + now.date().toString(QStringLiteral("yyyyMMdd")) +
                          QStringLiteral(".LOG");
-    QFile f(name);
-    const bool isNew = !f.exists();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    const bool isNew = !QFileInfo::exists(name);
     QByteArray out;
     if (isNew) out += ">>First Entry.<<\r\n";
     out += now.time().toString(QStringLiteral("hh:mm:ss.zzz ")).toUtf8();
     out += text.toUtf8();
     out += "\r\n";
-    f.write(out);
+    // Never through a link someone placed under today's name.
+    QString ignored;
+    SafeFile::append(name, out, &ignored);
 }
 
 void Log::purge(const QString& folder) {

@@ -10,6 +10,7 @@
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/safe_file.h"
 #include "platform/signal_watcher.h"
 #include "store/data_events.h"
 #include "store/database_file.h"
@@ -52,8 +53,9 @@ bool Tdm::open() {
     // The connection is made below; the preferences exist with their defaults.
     debugMode_ = false;
     tempFolder_ = AppPaths::temporaryFolder();
-    if (!QDir().mkpath(tempFolder_)) {
-        prompter_.error(QStringLiteral("Unable to create directory ") + QDir::toNativeSeparators(tempFolder_));
+    QString folderProblem;
+    if (!SafeFile::preparePrivateFolder(tempFolder_, &folderProblem)) {
+        prompter_.error(folderProblem);
         return false;
     }
     appFolder_ = AppPaths::applicationFolder();

@@ -178,6 +178,8 @@ int restore(const char* database, const char* path) {
     bool haveLine = readLine(f, &line);
     while (haveLine) {
         split(line, &fields);
+        // The end mark closes the file: no table of that name.
+        if (fields[0] == "!END") break;
         const std::string table = fields[0].substr(1);
         std::vector<std::string> columns(fields.begin() + 1, fields.end());
         std::string sql = "INSERT INTO " + table + " (";
@@ -303,6 +305,8 @@ int backup(const char* database, const char* path) {
                  std::getenv("LEDRA_VERSION_NUMBER") ? std::getenv("LEDRA_VERSION_NUMBER") : "0", date);
     const char* tables[][2] = {{"ORGS", "FILERID"}, {"NAMELIST", "FILERID, NAMEID"}, {"TRANSACT", "FILERID, TRANSID"}};
     std::string out;
+    long long rows[3] = {0, 0, 0};
+    int tableIndex = 0;
     for (const auto& table : tables) {
         const std::string sql = std::string("SELECT * FROM ") + table[0] + " ORDER BY " + table[1];
         isc_stmt_handle st = 0;
@@ -358,10 +362,14 @@ int backup(const char* database, const char* path) {
                 std::perror(path);
                 return 1;
             }
+            ++rows[tableIndex];
         }
         isc_dsql_free_statement(status, &st, DSQL_drop);
         std::free(outda);
+        ++tableIndex;
     }
+    // The end mark with the rows of the three tables, as Ledra's backup ends.
+    std::fprintf(f, "!END\t%lld\t%lld\t%lld\r\n", rows[0], rows[1], rows[2]);
     isc_commit_transaction(status, &tr);
     isc_detach_database(status, &db);
     return std::fclose(f) == 0 ? 0 : 1;

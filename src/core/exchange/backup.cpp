@@ -1,5 +1,7 @@
 #include "core/exchange/backup.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -10,6 +12,7 @@
 #include "core/exchange/text_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/code_page.h"
 #include "store/columns.h"
 #include "store/currency.h"
 #include "store/db_error.h"
@@ -415,6 +418,18 @@ QString keyOrder(const QString& table) {
 struct FileError {
     QString text;
 };
+// A stored value the file's code page cannot hold: the backup is refused rather than written
+// with "?" in its place.
+struct UnwritableValue {
+    QString text;
+};
+
+// The column that tells a row of the table from the others of its committee.
+QString rowKey(const QString& table) {
+    if (table == QLatin1String("NAMELIST")) return QStringLiteral("NAMEID");
+    if (table == QLatin1String("TRANSACT")) return QStringLiteral("TRANSID");
+    return QStringLiteral("FILERID");
+}
 
 class BackupWriter {
   public:
@@ -428,7 +443,8 @@ class BackupWriter {
                    Clock::now().toString(QStringLiteral("yyyyMMddHH:mm:ss"))});
     }
 
-    void writeSection(const QString& table) {
+    // Writes the section and returns the number of its row lines.
+    qint64 writeSection(const QString& table) {
         progress_.setStep(sectionStep(table));
         progress_.setPosition(0);
         const QList<Column> columns = TableColumns(dm_.db(), table);
@@ -439,6 +455,25 @@ class BackupWriter {
             selected << quotedIdentifier(c.name);
         }
         writeLine(names);
+        int filerColumn = -1, keyColumn = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).name == QLatin1String("FILERID")) filerColumn = i;
+            if (columns.at(i).name == rowKey(table)) keyColumn = i;
+        }
+        const auto refuse = [&](const NativeStatement& row, int column, const QString& text) {
+            const qsizetype at = CodePage::FirstUnwritable(text);
+            const QString committee = filerColumn >= 0 ? row.text(filerColumn).trimmed() : QString();
+            const QString key = keyColumn >= 0 ? (columns.at(keyColumn).kind == ColumnKind::Integer
+                                                      ? QString::number(row.integer(keyColumn))
+                                                      : row.text(keyColumn).trimmed())
+                                               : QString();
+            throw UnwritableValue{
+                QStringLiteral("The backup was not written: committee %1, table %2, %3 %4, field %5 holds the "
+                               "character \"%6\", which a backup file (Windows-1252) cannot hold. Correct the "
+                               "value and back up again.")
+                    .arg(committee, table, rowKey(table), key, columns.at(column).name,
+                         CodePage::CharacterAt(text, at))};
+        };
 
         NativeTransaction& reading = reading_;
         NativeStatement counting(reading, QStringLiteral("SELECT COUNT(*) FROM ") + table);
@@ -458,11 +493,12 @@ class BackupWriter {
                 if (q.isNull(i)) continue;
                 switch (columns.at(i).kind) {
                     case ColumnKind::Text:
-                        line += CleanText(q.text(i));
+                    case ColumnKind::FixedText: {
+                        const QString text = q.text(i);
+                        if (CodePage::FirstUnwritable(text) >= 0) refuse(q, i, text);
+                        line += columns.at(i).kind == ColumnKind::Text ? CleanText(text) : CleanText(text).trimmed();
                         break;
-                    case ColumnKind::FixedText:
-                        line += CleanText(q.text(i)).trimmed();
-                        break;
+                    }
                     case ColumnKind::Integer:
                         line += QString::number(q.integer(i));
                         break;
@@ -480,6 +516,12 @@ class BackupWriter {
             const int percent = total > 0 ? int(written * 100 / total) : 100;
             if (percent != shown) progress_.setPosition(shown = percent);
         }
+        return written;
+    }
+
+    // The end mark with the rows of the three tables, the file's last line.
+    void writeEnd(qint64 orgs, qint64 names, qint64 transactions) {
+        writeLine({kEndMark, QString::number(orgs), QString::number(names), QString::number(transactions)});
     }
 
   private:
@@ -577,6 +619,7 @@ class SectionReader {
                 break;
             }
             ++lineNumber;
+            rows_[table] = lineNumber;
             for (Field& f : values) f = Field();
             for (qsizetype f = 0; f < target.size() && f + 1 < parts.size(); ++f) {
                 const int col = target.at(f);
@@ -650,6 +693,50 @@ class SectionReader {
         }
     }
 
+    // After the last section read: sections this program does not know are passed over up to the
+    // end mark, whose counts must be the rows read; the file's last line must have its line end.
+    // Returns whether the file had the end mark.
+    bool readEnd() {
+        QString line;
+        bool marked = false;
+        qint64 markLine = 0;
+        while (nextLine(&line)) {
+            const QString first = line.section(QLatin1Char('\t'), 0, 0).trimmed();
+            if (marked) {
+                dm_.prompter().error(QStringLiteral("Error on line: %1").arg(lines_.lineNumber()));
+                throw ReadFailure{QStringLiteral("The file goes on after its end mark (line %1).").arg(markLine)};
+            }
+            if (first != kEndMark) continue;  // a later section, or its rows
+            marked = true;
+            markLine = lines_.lineNumber();
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QStringList found, expected;
+            bool same = fields.size() >= 1 + kTables.size();
+            for (qsizetype i = 0; i < kTables.size(); ++i) {
+                const QString& table = kTables.at(i);
+                bool ok = false;
+                const qint64 count = i + 1 < fields.size() ? fields.at(i + 1).trimmed().toLongLong(&ok) : -1;
+                same = same && ok && count == rows_.value(table);
+                expected << QStringLiteral("%1 %2").arg(table, i + 1 < fields.size() ? fields.at(i + 1).trimmed()
+                                                                                       : QStringLiteral("-"));
+                found << QStringLiteral("%1 %2").arg(table).arg(rows_.value(table));
+            }
+            if (!same) {
+                dm_.prompter().error(QStringLiteral("Error on line: %1").arg(markLine));
+                throw ReadFailure{QStringLiteral("The end mark counts %1 rows, the file holds %2: it is not the "
+                                                 "complete backup. Nothing was restored.")
+                                      .arg(expected.join(QStringLiteral(", ")), found.join(QStringLiteral(", ")))};
+            }
+        }
+        if (!lines_.error().isEmpty()) throw ReadFailure{lines_.error()};
+        if (!lines_.lineEnded()) {
+            dm_.prompter().error(QStringLiteral("Error on line: %1").arg(lines_.lineNumber()));
+            throw ReadFailure{QStringLiteral("The last line of the file has no line end: the file was cut off. "
+                                             "Nothing was restored.")};
+        }
+        return marked;
+    }
+
   private:
     // The next line that is not blank, a line kept back by the previous section first.
     bool nextLine(QString* line) {
@@ -673,6 +760,7 @@ class SectionReader {
     QString pending_;
     bool hasPending_ = false;
     int shown_ = -1;
+    QHash<QString, qint64> rows_;  // row lines read, by table
 };
 
 }  // namespace
@@ -693,12 +781,33 @@ bool ConfirmRestore(Prompter& prompter) {
     return prompter.confirmDefaultNo(kRestoreQuestion);
 }
 
-bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
+bool HasEndMark(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The mark is short: the last few kilobytes hold it, whatever the size of the file.
+    const qint64 tail = 4096;
+    if (file.size() > tail) file.seek(file.size() - tail);
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QByteArray line = it->trimmed();
+        if (line.isEmpty()) continue;
+        return line == "!END" || line.startsWith("!END\t") || line.startsWith("!END ");
+    }
+    return false;
+}
+
+bool ConfirmRestoreOf(Prompter& prompter, const QString& path) {
+    if (QFileInfo(path).isFile() && !HasEndMark(path)) prompter.warning(kNoEndMarkWarning);
+    return ConfirmRestore(prompter);
+}
+
+BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress) {
     ProgressSink none;
     ProgressSink& sink = progress ? *progress : none;
     sink.setCaption(kBackupCaption);
     sink.setPosition(0);
-    QString error;
+    BackupWriteResult result;
     {
         // Written beside the target and renamed over it only when complete.
         TextFile::Writer file(path, &dm.log());
@@ -709,21 +818,38 @@ bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
             NativeTransaction reading(dm.db());
             BackupWriter writer(dm, reading, file, sink);
             writer.writeHeader();
-            for (const QString& table : kTables) writer.writeSection(table);
+            for (const QString& table : kTables) result.rows.insert(table, writer.writeSection(table));
+            writer.writeEnd(result.rows.value(QStringLiteral("ORGS")), result.rows.value(QStringLiteral("NAMELIST")),
+                            result.rows.value(QStringLiteral("TRANSACT")));
             reading.commit();
             if (!file.commit(&fileError)) throw FileError{fileError};
+            result.ok = true;
         } catch (const FileError& e) {
-            error = e.text.isEmpty() ? QStringLiteral("Unknown error") : e.text;
+            result.error = e.text.isEmpty() ? QStringLiteral("Unknown error") : e.text;
         } catch (const DbError& e) {
-            error = e.message();
+            result.error = e.message();
+        } catch (const UnwritableValue& e) {
+            result.refusal = e.text;
         }
-        if (!error.isEmpty()) file.cancel();
+        if (!result.ok) file.cancel();
     }
     sink.finish();
+    if (!result.refusal.isEmpty()) dm.log().write(result.refusal);
+    if (!result.error.isEmpty()) dm.log().write(kBackupFailed + QLatin1Char(' ') + result.error);
+    return result;
+}
+
+QString BackupWriteResult::message() const {
+    if (!refusal.isEmpty()) return refusal;
+    if (!error.isEmpty()) return kBackupFailed + QLatin1Char('\n') + error;
+    return {};
+}
+
+bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
+    const BackupWriteResult result = WriteBackup(dm, path, progress);
     dm.opt().BackupFile = path;
-    if (!error.isEmpty()) {
-        dm.log().write(kBackupFailed + QLatin1Char(' ') + error);
-        dm.prompter().error(kBackupFailed + QLatin1Char('\n') + error);
+    if (!result.ok) {
+        dm.prompter().error(result.message());
         return false;
     }
     dm.prompter().information(kBackupDone);
@@ -817,6 +943,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
         SectionReader reader(dm, *work, lines, sink);
         for (const QString& table : kTables) reader.readSection(table);
         if (!lines.error().isEmpty()) throw ReadFailure{lines.error()};
+        if (!reader.readEnd()) dm.log().write(QStringLiteral("Restore: ") + path + QStringLiteral(": ") + kNoEndMarkWarning);
         work->execute(QStringLiteral("Execute Procedure ClearAllTriggers;"));
         work->execute(
             QStringLiteral("update Transact set MasterTransID = Transid where MasterTransid is "

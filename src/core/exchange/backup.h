@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,6 +25,13 @@ inline const QString kMissingValue = QStringLiteral("<missing value>");
 // The tables in the order of the file.
 inline const QStringList kTables = {QStringLiteral("ORGS"), QStringLiteral("NAMELIST"),
                                     QStringLiteral("TRANSACT")};
+
+// The last line of a backup: "!END" and the number of rows of ORGS, NAMELIST and TRANSACT, so
+// that a file cut short is told from a complete one. Files of older copies of the program end
+// without it; sections added later come before it.
+inline const QString kEndMark = QStringLiteral("!END");
+inline const QString kNoEndMarkWarning =
+    QStringLiteral("This backup file has no end mark; it may be incomplete.");
 
 // What the file dialogs of the backup and restore commands offer.
 inline const QString kDefaultBackupFile = QStringLiteral("ledradata.lbk");
@@ -100,6 +108,24 @@ QString Decode(const QByteArray& bytes);
 
 // Asks whether the database may be replaced by a backup; true on Yes.
 bool ConfirmRestore(Prompter& prompter);
+// Whether the last line of the file (blank lines aside) is the end mark; false also for a file
+// that cannot be read (the restore says why).
+bool HasEndMark(const QString& path);
+// The question before a restore of `path`: the warning that the file has no end mark first,
+// when it has none; true on Yes.
+bool ConfirmRestoreOf(Prompter& prompter, const QString& path);
+
+// What writing a backup came to, without showing anything.
+struct BackupWriteResult {
+    bool ok = false;
+    QHash<QString, qint64> rows;  // rows written, by table
+    QString refusal;  // a stored value the file cannot hold, named
+    QString error;    // the file could not be written
+    // The message for the person: the refusal, or the write error after its heading.
+    QString message() const;
+};
+// Writes the whole database to `path` (replaced only when complete) and logs a failure.
+BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
 
 // Writes the whole database to `path`. The file is replaced only when it has been written
 // completely, so a failed backup leaves an earlier file as it was. Shows the outcome through the

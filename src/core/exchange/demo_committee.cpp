@@ -553,6 +553,7 @@ bool WriteDemoCommittee(const QString& path, const QList<QList<Column>>& columns
         // A fixed moment, so the same options give the same bytes.
         line({QStringLiteral("HDR"), kProduct, QString::number(VersionNumber()), kName,
               QStringLiteral("2025010109:00:00")});
+        QList<qint64> rows(kTables.size(), 0);
         for (int t = 0; t < kTables.size(); ++t) {
             const QString& table = kTables.at(t);
             QStringList head{QLatin1Char('!') + table};
@@ -564,6 +565,7 @@ bool WriteDemoCommittee(const QString& path, const QList<QList<Column>>& columns
                 fields = row.fields();
                 fields.prepend(table);
                 line(fields);
+                ++rows[t];
             };
             for (const Committee* c : committees) {
                 if (t == 0) {
@@ -582,6 +584,8 @@ bool WriteDemoCommittee(const QString& path, const QList<QList<Column>>& columns
                 }
             }
         }
+        // The end mark a backup ends with, so the file restores as a complete one.
+        line({kEndMark, QString::number(rows[0]), QString::number(rows[1]), QString::number(rows[2])});
         if (!file.commit(&why)) throw WriteFailed{why};
     } catch (const WriteFailed& e) {
         file.cancel();

@@ -5,6 +5,7 @@
 
 #include "core/exchange/backup.h"
 #include "core/exchange/text_file.h"
+#include "store/code_page.h"
 #include "core/limits/limits.h"
 #include "platform/prompter.h"
 #include "store/currency.h"
@@ -172,6 +173,8 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
     sink.setStep(step);
     sink.setPosition(0);
     QString error;
+    int replaced = 0;    // values holding characters the file cannot
+    QStringList where;  // the first of them, by line and column
     {
         TextFile::Writer file(path, &dm.log());
         bool ok = file.open(&error) && file.writeFields(rows.columns, &error);
@@ -181,7 +184,13 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
         for (qsizetype i = 0; ok && i < total; ++i) {
             if ((stopped = sink.cancelRequested())) break;
             QStringList fields = rows.lines.at(i);
-            for (QString& f : fields) f = TextFile::Field(f);
+            for (qsizetype f = 0; f < fields.size(); ++f) {
+                fields[f] = TextFile::Field(fields.at(f));
+                if (CodePage::FirstUnwritable(fields.at(f)) < 0) continue;
+                ++replaced;
+                // Line 1 is the column line.
+                if (where.size() < 10) where << QStringLiteral("line %1 %2").arg(i + 2).arg(rows.columns.value(f));
+            }
             ok = file.writeFields(fields, &error);
             const int percent = static_cast<int>((i + 1) * 100 / total);
             if (percent != shown) sink.setPosition(shown = percent);
@@ -210,6 +219,15 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
         return false;
     }
     dm.prompter().information(kDone);
+    if (replaced > 0) {
+        const QString note = QStringLiteral("%1 value(s) held characters that Windows-1252 lacks; they were written with "
+                                            "\"?\" in their place: %2%3.")
+                                 .arg(replaced)
+                                 .arg(where.join(QStringLiteral(", ")), replaced > where.size() ? QStringLiteral(", ...")
+                                                                                              : QString());
+        dm.log().write(path + QStringLiteral(": ") + note);
+        dm.prompter().warning(note);
+    }
     return true;
 }
 

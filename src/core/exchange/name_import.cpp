@@ -11,6 +11,7 @@
 #include "core/exchange/text_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/code_page.h"
 #include "store/columns.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
@@ -60,6 +61,7 @@ int columnWidth(int c) {
 struct WorkRecord {
     std::array<QString, kColumnCount> values;
     int fieldCount = 0;  // more fields than headings: the record is refused
+    QString invalid;     // why the record's characters are refused; empty when they are not
     QString& operator[](Col c) { return values[static_cast<size_t>(c)]; }
     const QString& operator[](Col c) const { return values[static_cast<size_t>(c)]; }
 };
@@ -239,7 +241,23 @@ class Importer {
         for (qsizetype f = 0; f < fields.size(); ++f) {
             const int c = target_.at(f);
             if (c < 0) continue;
-            QString v = cleanValue(fields.at(f));
+            // Control characters (NUL, ESC ...) and characters the backup cannot hold would be
+            // stored in silence: the record is refused instead.
+            const QString& raw = fields.at(f);
+            if (rec.invalid.isEmpty()) {
+                for (const QChar ch : raw)
+                    if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0)) {
+                        rec.invalid = QStringLiteral("   %1 holds the control character %2.")
+                                          .arg(columnName(c))
+                                          .arg(QStringLiteral("0x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0')));
+                        break;
+                    }
+            }
+            if (rec.invalid.isEmpty()) {
+                const QString unwritable = CodePage::UnwritableTextMessage(columnName(c), raw);
+                if (!unwritable.isEmpty()) rec.invalid = QStringLiteral("   ") + unwritable;
+            }
+            QString v = cleanValue(raw);
             const int width = columnWidth(c);
             if (v.size() > width) {
                 log(QStringLiteral("Record %1: %2 \"%3\" cut to %4 characters.")
@@ -257,6 +275,12 @@ class Importer {
     bool processRecord(WorkRecord& rec, int number) {
         if (rec.fieldCount > 0) {
             log(QStringLiteral("Record %1 has %2 fields, expected %3.").arg(number).arg(rec.fieldCount).arg(headingCount_));
+            ++r_.errors;
+            return true;
+        }
+        if (!rec.invalid.isEmpty()) {
+            log(QStringLiteral("Record %1 has invalid characters.  Skipping.").arg(number));
+            log(rec.invalid);
             ++r_.errors;
             return true;
         }
@@ -338,7 +362,7 @@ class Importer {
             }
             if (replace) {
                 begin();
-                update(rec, nameId);
+                update(rec, nameId, type);
                 log(QStringLiteral("Updated name ") + rec[cName]);
                 ++r_.updated;
             }
@@ -351,9 +375,15 @@ class Importer {
         return true;
     }
 
-    void update(const WorkRecord& rec, int nameId) {
+    void update(const WorkRecord& rec, int nameId, int type) {
         QStringList assignments;
-        for (Col c : kReplaced) assignments << columnName(c) + QStringLiteral(" = :") + columnName(c);
+        for (Col c : kReplaced)
+            if (c != cUser4) assignments << columnName(c) + QStringLiteral(" = :") + columnName(c);
+        // A file without a class keeps the name's class, or gives it the class of a new name of
+        // its type: a name without one drops out of the committee-wide limit check.
+        assignments << QStringLiteral("USER4 = COALESCE(CAST(:USER4 AS VARCHAR(%1)), USER4, CAST(:USER4DEFAULT AS "
+                                      "VARCHAR(%1)))")
+                           .arg(columnWidth(cUser4));
         if (!rec[cPacId].isEmpty()) assignments << QStringLiteral("PACID = :PACID");
         Statement& q =
             prepared(rec[cPacId].isEmpty() ? update_ : updateWithPacId_,
@@ -363,6 +393,7 @@ class Importer {
                          .arg(assignments.join(QStringLiteral(", "))));
         q.bind(QStringLiteral(":MODIFIED_DATE"), Clock::now());
         for (Col c : kReplaced) q.bind(QLatin1Char(':') + columnName(c), orNull(rec[c]));
+        q.bind(QStringLiteral(":USER4DEFAULT"), orNull(DefaultContributorClass(type)));
         if (!rec[cPacId].isEmpty()) q.bind(QStringLiteral(":PACID"), rec[cPacId]);
         q.bind(QStringLiteral(":FILERID"), filerId_);
         q.bind(QStringLiteral(":NAMEID"), nameId);
@@ -433,13 +464,17 @@ class Importer {
     std::unique_ptr<Statement> find_, insert_, update_, updateWithPacId_;
 };
 
-// Saves the log beside the imported file, or in the temporary folder when that fails.
+// Saves the log beside the imported file when that folder is the user's own (elsewhere another
+// user could have placed a file or link under the log's name), otherwise in the program's log
+// folder; in the work folder when that fails.
 void saveLog(Tdm& dm, const QString& importPath, Result& r) {
-    const QStringList folders = {QFileInfo(importPath).absolutePath(), dm.temporaryFolder()};
+    const QString importFolder = QFileInfo(importPath).absolutePath();
+    const QStringList folders = {SafeFile::isOwnFolder(importFolder) ? importFolder : dm.log().folder(),
+                                 dm.temporaryFolder()};
     for (const QString& folder : folders) {
         if (folder.isEmpty()) continue;
         const QString path = QDir(folder).absoluteFilePath(kLogFileName);
-        TextFile::Writer writer(path, &dm.log());
+        TextFile::Writer writer(path, &dm.log(), SafeFile::kPrivateMode);
         QString error;
         bool ok = writer.open(&error);
         for (qsizetype i = 0; ok && i < r.log.size(); ++i) ok = writer.writeLine(r.log.at(i), &error);

@@ -31,13 +31,10 @@ const char* platformCodePage() {
 }
 }  // namespace
 
-Writer::Writer(const QString& path, Log* log) : file_(path), log_(log), encoder_(platformCodePage()) {}
+Writer::Writer(const QString& path, Log* log, int mode)
+    : file_(path, mode), log_(log), encoder_(platformCodePage()) {}
 
-bool Writer::open(QString* error) {
-    if (file_.open(QIODevice::WriteOnly)) return true;
-    *error = file_.errorString();
-    return false;
-}
+bool Writer::open(QString* error) { return file_.open(error); }
 
 bool Writer::writeLine(const QString& line, QString* error) {
     QString unwritable;
@@ -55,12 +52,12 @@ bool Writer::writeLine(const QString& line, QString* error) {
     ++lines_;
     if (!unwritable.isEmpty() && log_)
         log_->write(QStringLiteral("%1: line %2: characters without a Windows-1252 code written as \"?\": %3")
-                        .arg(file_.fileName())
+                        .arg(file_.path())
                         .arg(lines_)
                         .arg(unwritable));
     bytes.append("\r\n", 2);
-    if (file_.write(bytes) == bytes.size()) return true;
-    *error = file_.errorString();
+    if (file_.device().write(bytes) == bytes.size()) return true;
+    *error = file_.device().errorString();
     if (error->isEmpty()) *error = QStringLiteral("The file could not be written.");
     return false;
 }
@@ -69,17 +66,9 @@ bool Writer::writeFields(const QStringList& fields, QString* error) {
     return writeLine(fields.join(QLatin1Char('\t')), error);
 }
 
-bool Writer::commit(QString* error) {
-    if (file_.commit()) return true;
-    *error = file_.errorString();
-    if (error->isEmpty()) *error = QStringLiteral("The file could not be saved.");
-    return false;
-}
+bool Writer::commit(QString* error) { return file_.commit(error); }
 
-void Writer::cancel() {
-    // The temporary file goes when the writer does.
-    if (file_.isOpen()) file_.cancelWriting();
-}
+void Writer::cancel() { file_.cancel(); }
 
 // --- Reader --------------------------------------------------------------------------------------
 
@@ -91,24 +80,88 @@ bool Reader::open(QString* error) {
         return false;
     }
     size_ = file_.size();
+    source_ = &file_;
+    const QByteArray head = file_.peek(3);
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        encoding_ = Encoding::Utf8;
+        file_.read(3);
+        read_ = 3;
+    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        // Lines are found in bytes: the text is turned into UTF-8 once, in memory.
+        encoding_ = Encoding::Utf16;
+        QStringDecoder utf16(head.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        file_.read(2);
+        const QByteArray raw = file_.readAll();
+        if (file_.error() != QFileDevice::NoError) {
+            *error = file_.errorString();
+            return false;
+        }
+        buffer_ = QString(utf16.decode(raw)).toUtf8();
+        file_.close();
+        source_ = nullptr;
+        size_ = buffer_.size();
+        atEnd_ = true;
+    }
+    return true;
+}
+
+bool Reader::fill(qsizetype at) {
+    while (at >= buffer_.size()) {
+        if (atEnd_ || !source_) return false;
+        if (pos_ > 0) {
+            buffer_.remove(0, pos_);
+            at -= pos_;
+            pos_ = 0;
+        }
+        const QByteArray more = source_->read(1 << 16);
+        if (more.isEmpty()) {
+            if (file_.error() != QFileDevice::NoError)
+                error_ = file_.errorString();
+            atEnd_ = true;
+            return at < buffer_.size();
+        }
+        buffer_.append(more);
+    }
     return true;
 }
 
 bool Reader::next(QString* line) {
-    if (file_.atEnd()) return false;
-    QByteArray raw = file_.readLine();
-    if (raw.isEmpty() && file_.error() != QFileDevice::NoError) {
-        error_ = file_.errorString();
-        return false;
+    if (!fill(pos_)) return false;
+    qsizetype end = pos_;
+    char ending = 0;
+    for (;;) {
+        const char* data = buffer_.constData();
+        const qsizetype size = buffer_.size();
+        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+        if (end < size) {
+            ending = data[end];
+            break;
+        }
+        const qsizetype offset = end - pos_;
+        const bool more = fill(end);
+        end = pos_ + offset;
+        if (!more) break;
     }
-    read_ += raw.size();
-    if (first_) {
-        first_ = false;
-        if (raw.startsWith("\xEF\xBB\xBF")) raw.remove(0, 3);
+    const QByteArray raw = buffer_.mid(pos_, end - pos_);
+    qsizetype consumed = end - pos_;
+    lineEnded_ = ending != 0;
+    if (ending != 0) {
+        ++consumed;
+        const qsizetype offset = end - pos_;
+        // A carriage return followed by a line feed ends one line, not two.
+        if (ending == '\r') {
+            const bool more = fill(end + 1);
+            end = pos_ + offset;
+            if (more && buffer_.at(end + 1) == '\n') ++consumed;
+        }
     }
-    if (raw.endsWith('\n')) raw.chop(1);
-    if (raw.endsWith('\r')) raw.chop(1);
-    *line = decoder_.isValid() ? decoder_.decode(raw) : Decode(raw, Converter::Table);
+    pos_ += consumed;
+    read_ += consumed;
+    ++lineNumber_;
+    if (encoding_ == Encoding::CodePage)
+        *line = decoder_.isValid() ? decoder_.decode(raw) : Decode(raw, Converter::Table);
+    else
+        *line = QString::fromUtf8(raw);
     return true;
 }
 

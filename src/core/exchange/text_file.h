@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
 
+#include "platform/safe_file.h"
 #include "store/code_page.h"
 
 class Log;
@@ -32,12 +32,13 @@ QString UpperCase(const QString& text);
 // must not break its line.
 QString Field(const QString& value);
 
-// Writes a file through a temporary file that replaces the target only on commit(), so a failed
-// write leaves the previous file as it was. Characters that cannot be written become "?", and
+// Writes a file through a new file beside the target that replaces it only on commit(), so a
+// failed write leaves the previous file as it was; a target that is a link or another user's
+// file is refused (SafeFile). Characters that cannot be written become "?", and
 // each line holding one is noted in the log given.
 class Writer {
   public:
-    explicit Writer(const QString& path, Log* log = nullptr);
+    explicit Writer(const QString& path, Log* log = nullptr, int mode = SafeFile::kSharedMode);
 
     // False with the reason when the file cannot be created.
     bool open(QString* error);
@@ -53,16 +54,20 @@ class Writer {
     int lineCount() const { return lines_; }
 
   private:
-    QSaveFile file_;
+    SafeFile::Writer file_;
     Log* log_;
     int lines_ = 0;
     QStringEncoder encoder_;  // one for the file: making one costs more than a line
     QByteArray buffer_;
 };
 
-// Reads a file line by line, with the share of the file read so far.
+// Reads a file line by line, with the share of the file read so far. A carriage return, a line
+// feed or both together end a line. A byte-order mark at the start selects the text's encoding
+// (UTF-8, UTF-16 in either byte order); without one the file is in the code page.
 class Reader {
   public:
+    enum class Encoding { CodePage, Utf8, Utf16 };
+
     explicit Reader(const QString& path);
 
     // False with the reason when the file cannot be opened.
@@ -73,13 +78,27 @@ class Reader {
     // Bytes read × 100 / file size.
     int percent() const;
     QString error() const { return error_; }
+    Encoding encoding() const { return encoding_; }
+    // Lines read so far (the number of the line next() gave last).
+    qint64 lineNumber() const { return lineNumber_; }
+    // Whether the line next() gave last ended with a line end (a file cut off does not).
+    bool lineEnded() const { return lineEnded_; }
 
   private:
+    // Makes sure `buffer_` holds at least one byte after `at`, reading more; false at the end.
+    bool fill(qsizetype at);
+
     QFile file_;
+    QIODevice* source_ = nullptr;
     QStringDecoder decoder_;
+    Encoding encoding_ = Encoding::CodePage;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool atEnd_ = false;
     qint64 size_ = 0;
     qint64 read_ = 0;
-    bool first_ = true;
+    qint64 lineNumber_ = 0;
+    bool lineEnded_ = true;
     QString error_;
 };
 

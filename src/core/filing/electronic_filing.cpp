@@ -8,6 +8,7 @@
 #include "core/committee/committee_record.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/safe_file.h"
 #include "core/reports/ledra_report.h"
 #include "store/unit_of_work.h"
 #include "store/db_error.h"
@@ -40,6 +41,7 @@ bool ElectronicFiling::buildPackage(const TLedraReport& report, const FilingRequ
     QString error;
     if (!WriteFileBytes(files_.ini, DescriptionIniBytes(description), &error)) {
         dm_.log().write(QStringLiteral("The filing description could not be written: ") + error);
+        emit status(error);
         transmissionError();
         return false;
     }
@@ -96,7 +98,12 @@ FilingOutcome ElectronicFiling::send(const TLedraReport& report, const FilingReq
         return outcome;
     }
     const QString folder = dm_.temporaryFolder();
-    QDir().mkpath(folder);
+    QString folderProblem;
+    if (!SafeFile::preparePrivateFolder(folder, &folderProblem)) {
+        dm_.log().write(folderProblem);
+        emit status(folderProblem);
+        return outcome;
+    }
     files_ = FilingFileNames(folder, filerId, Clock::now());
 
     // The renderer shows its own message when it fails.

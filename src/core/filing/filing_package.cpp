@@ -6,9 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
 #include <memory>
+
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -99,12 +100,7 @@ FilingFiles FilingFileNames(const QString& folder, const QString& filerId, const
 }
 
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, bytes, error, SafeFile::kPrivateMode);
 }
 
 bool BuildFilingArchive(const QString& zipPath, const QStringList& files, const QString& password, QString* error) {

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/code_page.h"
 #include "store/columns.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
@@ -217,6 +218,13 @@ std::optional<NameRecord::Problem> NameRecord::check(const Book& book) const {
     const auto changed = [this](const QString& column) {
         return values_.value(column) != original_.value(column);
     };
+    // What is stored must go into the backup and the reports unchanged.
+    for (const QString& column : editableColumns()) {
+        const QVariant v = values_.value(column);
+        if (v.typeId() != QMetaType::QString || !changed(column)) continue;
+        const QString refusal = CodePage::UnwritableTextMessage(column, v.toString());
+        if (!refusal.isEmpty()) return Problem{refusal, column};
+    }
     const QString zip = text(QStringLiteral("ZIP"));
     if (!zip.isEmpty() && changed(QStringLiteral("ZIP")) && !zipComplete(zip))
         return Problem{InvalidZipMessage(), QStringLiteral("ZIP")};

@@ -5,7 +5,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+
+#include "platform/safe_file.h"
 
 void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, const QRectF& target) {
     const double scale = std::min(target.width() / pageSize.width(), target.height() / pageSize.height());
@@ -53,8 +54,12 @@ bool WriteReportPdf(const PageModel& model, const QString& path, QString* error,
     };
     if (model.cancelled) return fail(QStringLiteral("The report was cancelled before all its pages were made."));
     if (model.pages.isEmpty()) return fail(QStringLiteral("The report has no pages."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    // Made under a new name beside the target and renamed over it: never written through a
+    // link placed under the report's name.
+    SafeFile::Writer safe(path);
+    QString openError;
+    if (!safe.open(&openError)) return fail(openError);
+    QFile& file = safe.device();
     bool complete = false;
     bool ended = false;
     {
@@ -64,27 +69,16 @@ bool WriteReportPdf(const PageModel& model, const QString& path, QString* error,
         writer.setTitle(QStringLiteral("Ledra Report"));
         writer.setCreator(QStringLiteral("Ledra"));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return fail(QStringLiteral("The PDF could not be started."));
-        }
+        if (!painter.begin(&writer)) return fail(QStringLiteral("The PDF could not be started."));
         complete = PaintPages(painter, model, pagePrinted);
         ended = painter.end();
     }
-    if (!complete) {
-        file.cancelWriting();
-        return fail(QStringLiteral("The report was cancelled before all its pages were written."));
-    }
-    if (!ended || file.error() != QFileDevice::NoError) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                     : QStringLiteral("The PDF could not be finished.");
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (file.size() <= 0) {
-        file.cancelWriting();
-        return fail(QStringLiteral("The PDF came out empty."));
-    }
-    if (!file.commit()) return fail(file.errorString());
+    if (!complete) return fail(QStringLiteral("The report was cancelled before all its pages were written."));
+    if (!ended || file.error() != QFileDevice::NoError)
+        return fail(file.error() != QFileDevice::NoError ? file.errorString()
+                                                         : QStringLiteral("The PDF could not be finished."));
+    if (file.size() <= 0) return fail(QStringLiteral("The PDF came out empty."));
+    QString commitError;
+    if (!safe.commit(&commitError)) return fail(commitError);
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/prompter.h"
+#include "platform/safe_file.h"
 #include "store/ini_file.h"
 #include "store/tdm.h"
 
@@ -224,7 +225,13 @@ void TWebUpdater::start() {
     } else {
         manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
-    QDir().mkpath(dm_.temporaryFolder());
+    QString folderProblem;
+    if (!SafeFile::preparePrivateFolder(dm_.temporaryFolder(), &folderProblem)) {
+        log.write(folderProblem);
+        dm_.prompter().error(folderProblem);
+        finish(kFailed);
+        return;
+    }
     QFile::remove(downloadFile());
     log.write(QStringLiteral("Checking for updates on web site... ") + url_);
     QNetworkRequest request{QUrl(url_)};
@@ -317,13 +324,14 @@ void TWebUpdater::onReplyFinished() {
         finish(kFailed);
         return;
     }
-    QFile file(downloadFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(body_) != body_.size()) {
-        log.write(QStringLiteral("Could not write ") + downloadFile());
+    // Written under a new name and renamed: a link put in its place while the answer came is
+    // replaced, never written through.
+    QString writeError;
+    if (!SafeFile::write(downloadFile(), body_, &writeError)) {
+        log.write(QStringLiteral("Could not write ") + downloadFile() + QStringLiteral(": ") + writeError);
         finish(kFailed);
         return;
     }
-    file.close();
     finish(evaluateFile());
 }
 

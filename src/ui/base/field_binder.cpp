@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolTip>
+
+#include "store/code_page.h"
 
 #include "store/entry_rules.h"
 #include "ui/base/entry_fields_ui.h"
@@ -96,7 +99,24 @@ void FieldBinder::storeAll() {
 
 void FieldBinder::changed(int field) {
     if (loading_) return;
-    write(fields_.at(field));
+    const Field& f = fields_.at(field);
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(f.widget)) text = e->text();
+    else if (auto* c = qobject_cast<QComboBox*>(f.widget); c && c->isEditable()) text = c->currentText();
+    const QString refusal = CodePage::UnwritableTextMessage(f.column, text);
+    if (!refusal.isEmpty()) {
+        // Typed or pasted, the character would reach the backup and the reports as "?".
+        lastRefusal_ = refusal;
+        loading_ = true;
+        f.show(read_(f.column));
+        loading_ = false;
+        if (refused_)
+            refused_(f.widget, refusal);
+        else
+            QToolTip::showText(f.widget->mapToGlobal(QPoint(0, f.widget->height())), refusal, f.widget);
+        return;
+    }
+    write(f);
 }
 
 void FieldBinder::write(const Field& field) { write_(field.column, field.take()); }

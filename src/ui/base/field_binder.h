@@ -56,6 +56,15 @@ public:
     // Every field takes its widget's value.
     void storeAll();
 
+    // Text that the stored files could not hold (CodePage::UnwritableTextMessage) is not taken:
+    // the widget goes back to the field's value and the message is shown beside it, or given
+    // to `handler` when one is set.
+    void setRefusalHandler(std::function<void(QWidget* widget, const QString& message)> handler) {
+        refused_ = std::move(handler);
+    }
+    // The last such message (empty when none came).
+    const QString& lastRefusal() const { return lastRefusal_; }
+
 private:
     struct Field {
         QString column;
@@ -71,4 +80,6 @@ private:
     QList<Field> fields_;
     QHash<QString, QWidget*> editors_;
     bool loading_ = false;
+    std::function<void(QWidget*, const QString&)> refused_;
+    QString lastRefusal_;
 };

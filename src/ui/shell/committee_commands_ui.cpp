@@ -205,12 +205,14 @@ bool TCommitteeCommands::backup() {
 }
 
 void TCommitteeCommands::restore() {
-    if (!ConfirmRestore(dm_.prompter())) return;
+    // The file is chosen first, so that a file without its end mark is named a possibly
+    // incomplete one before the person agrees to replace the books with it.
     const TOptData& opt = dm_.opt();
     const QString start = opt.BackupFile.isEmpty() ? BackupFormat::kDefaultRestoreFile : opt.BackupFile;
     const QString path =
         FileDialogs::getOpenFileName(&form_, BackupFormat::kRestoreDialogTitle, start, BackupFormat::kFileFilter);
     if (path.isEmpty()) return;
+    if (!ConfirmRestoreOf(dm_.prompter(), path)) return;
     bool closed = false;
     bool restored = false;
     {

@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "core/committee/committee_record.h"
+#include "core/exchange/auto_backup.h"
 #include "platform/app_paths.h"
 #include "platform/document_opener.h"
 #include "platform/printer_list.h"
@@ -436,6 +437,13 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::deferredStartup() {
+    // An automatic backup that failed at the last end is never skipped in silence.
+    guarded([this] {
+        const QString failure = AutoBackup::TakePendingFailure(dm_);
+        if (failure.isEmpty()) return;
+        dm_.log().write(failure);
+        dm_.prompter().warning(failure);
+    });
     if (filerIdRepair_) filerIdRepair_();
     if (startupUpdateCheck_) startupUpdateCheck_();
     if (firstStartOffer_ && !closed_) firstStartOffer_();
@@ -527,4 +535,6 @@ void TMainForm::formClose() {
     else if (isMaximized()) state = WindowShowState::Maximized;
     WriteMainWindowPlacement(dm_.settings(), state, geometry());
     closeAllChildWindows();
+    // Last, once everything else is saved: the books copied into the backup folder and read back.
+    guarded([this] { AutoBackup::RunAtEnd(dm_); });
 }

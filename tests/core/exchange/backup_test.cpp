@@ -401,8 +401,9 @@ TEST(BackupRestoreTest, RoundTripThroughAnEmptyDatabaseGivesTheSameFile) {
     }
 
     const QStringList lines = readLines(first);
-    // 2 header lines, 3 column lines, 2 + 4 + 10 rows: no value broke a line.
-    ASSERT_EQ(lines.size(), 21);
+    // 2 header lines, 3 column lines, 2 + 4 + 10 rows, the end mark: no value broke a line.
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines.last(), QStringLiteral("!END\t2\t4\t10"));
     EXPECT_EQ(lines[0], QStringLiteral("!HDR\tPROD\tVER\tNAME\tDATE"));
     EXPECT_EQ(lines[1], QStringLiteral("HDR\tLEDRA BOOKS 7\t%1\tDATA BACKUP\t2024050607:08:09")
                             .arg(VersionNumber()));
@@ -507,7 +508,8 @@ TEST(BackupRestoreTest, EmptyTablesKeepTheirColumnLines) {
     const QString path = env.path(QStringLiteral("empty.lbk"));
     ASSERT_TRUE(WriteBackupFile(dm, path));
     const QStringList lines = readLines(path);
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[6], QStringLiteral("!END\t1\t0\t0"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("!ORGS\t")));
     EXPECT_TRUE(
         lines[3].startsWith(QStringLiteral("ORGS\t001-0001\t1\tONLY\t1 MAIN ST\t\tTUCSON\t")));
@@ -820,7 +822,7 @@ TEST(BackupRestoreTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
     f.seek(0);
     f.write(QByteArray("\xEF\xBB\xBF") + bytes);
     f.close();
-    EXPECT_TRUE(RestoreBackupFile(dm, path)) << env.prompter().texts().join('|').toStdString();
+    EXPECT_TRUE(RestoreBackupFile(dm, path)) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(env.value(QStringLiteral("select trim(FILERID) from ORGS")).toString(), QStringLiteral("900-0001"));
 }
 
@@ -865,13 +867,13 @@ TEST(BackupRestoreTest, MissingRequiredValuesAreFilledByTheRulesOrRefuseTheFile)
         if (!c.restored) {
             EXPECT_FALSE(ok);
             // Warnings about dates filled in may come first; the refusal ends the messages.
-            ASSERT_GE(texts.size(), 2) << texts.join('|').toStdString();
+            ASSERT_GE(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(texts[texts.size() - 2], QStringLiteral("Error on line: 1"));
             EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Error reading backup file.\n")));
             expectPreviousData(env);
             continue;
         }
-        ASSERT_TRUE(ok) << texts.join('|').toStdString();
+        ASSERT_TRUE(ok) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(texts, QStringList{QStringLiteral("Warning: null date for MODIFIED_DATE. Setting to current date")});
         const QString where = QStringLiteral(" from NAMELIST where FILERID = '900-0001' and NAMEID = 1");
         EXPECT_EQ(env.value(QStringLiteral("select ADDRESS1 || '|' || CITY || '|' || STATE || '|' || ZIP || '|' || "
@@ -983,6 +985,104 @@ TEST(BackupRestoreTest, DamagedFilesRestoreSoundRowsOrNothing) {
     EXPECT_GT(refused, 0);
 }
 
+// The end mark: a complete file restores; a file cut inside a line, or whose counts are not the
+// rows it holds, is refused by the number of its last line and changes nothing; a file of an older
+// copy (no mark) restores, the question before it saying it may be incomplete.
+TEST(BackupRestoreTest, TheEndMarkTellsACompleteFileFromACutOne) {
+    TestEnv env;
+    addPreviousData(env);
+    Tdm& dm = env.openTdm();
+    const QStringList body = smallBody();  // 1 committee, 1 name, 1 transaction
+    const QString lastRow = body.last();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool restored;
+        QString lineError;  // "Error on line: N" shown, or empty
+    };
+    const auto file = [](const QStringList& lines, bool lineEndAtEnd = true) {
+        QByteArray out = Encode(lines.join(QStringLiteral("\r\n")));
+        if (lineEndAtEnd) out += "\r\n";
+        return out;
+    };
+    const QStringList withEnd = header() + body + QStringList{QStringLiteral("!END\t1\t1\t1")};
+    QStringList later = header() + body;
+    // Sections a later program writes before the mark are passed over.
+    later << QStringLiteral("!FILINGS\tFILERID\tRECEIPT") << QStringLiteral("FILINGS\t900-0001\tR-1")
+          << QStringLiteral("!END\t1\t1\t1");
+    QStringList cutRow = header() + body;
+    cutRow.last() = lastRow.chopped(2);  // "USER" cut to "US": the row itself still reads
+    QStringList missingRow = header() + body.mid(0, 5) + QStringList{QStringLiteral("!END\t1\t1\t1")};
+    const Case cases[] = {
+        {"complete", file(withEnd), true, {}},
+        {"later sections before the mark", file(later), true, {}},
+        {"blank lines after the mark", file(withEnd) + "\r\n\r\n", true, {}},
+        {"older file without the mark", file(header() + body), true, {}},
+        {"cut inside the last row", file(cutRow, false), false, QStringLiteral("Error on line: 8")},
+        {"cut inside the mark", file(withEnd, false).chopped(2), false, QStringLiteral("Error on line: 9")},
+        {"a row missing", file(missingRow), false, QStringLiteral("Error on line: 8")},
+        {"counts of another file", file(header() + body + QStringList{QStringLiteral("!END\t1\t1\t1030")}), false,
+         QStringLiteral("Error on line: 9")},
+        {"a line after the mark", file(withEnd + QStringList{lastRow}), false, QStringLiteral("Error on line: 10")},
+    };
+    const QString path = env.path(QStringLiteral("case.lbk"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        // Start each case from the previous data.
+        env.exec(QStringLiteral("DELETE FROM TRANSACT"));
+        env.exec(QStringLiteral("DELETE FROM NAMELIST"));
+        env.exec(QStringLiteral("DELETE FROM ORGS"));
+        addPreviousData(env);
+        const QStringList before = allRows(dm);
+        env.prompter().clear();
+        EXPECT_EQ(RestoreBackupFile(dm, path), c.restored) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+        if (c.restored) {
+            EXPECT_EQ(env.value(QStringLiteral("select count(*) from TRANSACT where FILERID = '900-0001'")).toInt(), 1);
+            EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_EQ(allRows(dm), before);
+            ASSERT_EQ(env.prompter().texts().size(), 2) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(env.prompter().texts().at(0), c.lineError);
+            EXPECT_TRUE(env.prompter().texts().at(1).startsWith(QStringLiteral("Error reading backup file.\n")));
+        }
+        // The question names a file without the mark as possibly incomplete, first.
+        env.prompter().clear();
+        const bool marked = QByteArray(c.bytes).trimmed().split('\n').last().startsWith("!END");
+        if (!marked) env.prompter().queueAnswer(Prompter::Answer::Ok);
+        env.prompter().queueAnswer(Prompter::Answer::No);
+        EXPECT_FALSE(ConfirmRestoreOf(env.prompter(), path));
+        QStringList expected{kRestoreQuestion};
+        if (!marked) expected.prepend(kNoEndMarkWarning);
+        EXPECT_EQ(env.prompter().texts(), expected);
+    }
+}
+
+TEST(BackupRestoreTest, AStoredValueTheFileCannotHoldRefusesTheBackupNamingIt) {
+    TestEnv env;
+    env.addCommittee(QStringLiteral("001-0001"), QStringLiteral("FIRST"));
+    env.addName(QStringLiteral("001-0001"), 7, 1, QStringLiteral("\u0141UKASZ, ADAM"));
+    Tdm& dm = env.openTdm();
+    const QString path = env.path(QStringLiteral("kept.lbk"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier backup");
+    }
+    EXPECT_FALSE(WriteBackupFile(dm, path));
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{QStringLiteral("The backup was not written: committee 001-0001, table NAMELIST, NAMEID 7, "
+                                         "field NAME holds the character \"\u0141\", which a backup file "
+                                         "(Windows-1252) cannot hold. Correct the value and back up again.")});
+    EXPECT_EQ(readBytes(path), QByteArray("an earlier backup"));
+    EXPECT_EQ(QDir(env.path(QString())).entryList({QStringLiteral("kept.lbk*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.lbk")});
+}
+
 TEST(BackupCliTest, RestoreOfABrokenFileFailsAndKeepsTheData) {
     if (qEnvironmentVariableIsEmpty("LEDRA_CLI")) GTEST_SKIP() << "LEDRA_CLI not set";
     QTemporaryDir home;
@@ -1013,6 +1113,9 @@ TEST(BackupCliTest, RestoreOfABrokenFileFailsAndKeepsTheData) {
     const CliRun unconfirmed = runCli({QStringLiteral("restore"), good}, home.path());
     EXPECT_NE(unconfirmed.status, 0);
     EXPECT_TRUE(unconfirmed.err.contains(kRestoreQuestion));
+    // A file of an older copy, without the end mark, is named possibly incomplete before the question.
+    EXPECT_GE(unconfirmed.err.indexOf(kNoEndMarkWarning), 0) << unconfirmed.err.toStdString();
+    EXPECT_LT(unconfirmed.err.indexOf(kNoEndMarkWarning), unconfirmed.err.indexOf(kRestoreQuestion));
 
     const QString saved = home.filePath(QStringLiteral("saved.lbk"));
     const CliRun backup = runCli({QStringLiteral("backup"), saved}, home.path());

@@ -207,3 +207,22 @@ TEST_F(NameExportTest, ImportingTheNamesExportIntoAnotherCommitteeGivesTheSameNa
 }
 
 }  // namespace
+
+namespace {
+
+// A stored value the file cannot hold (from before the entry check) is written with "?", and the
+// export says how many and where instead of reporting success alone.
+TEST_F(NameExportTest, ValuesWrittenWithAReplacedCharacterAreCountedAndPlaced) {
+    addName(1, 1, QStringLiteral("ADAMS, LINDA"));
+    addName(2, 1, QStringLiteral("\u0141UKASZ, ADAM"), QStringLiteral("CITY = 'K\u0141ODZKO'"));
+    const QString path = file(QStringLiteral("names.txt"));
+    ASSERT_TRUE(NameExport::ExportNames(*book, path));
+    ASSERT_EQ(env.prompter().texts().size(), 2);
+    EXPECT_EQ(env.prompter().texts().at(0), QStringLiteral("Data exported successfully."));
+    EXPECT_EQ(env.prompter().texts().at(1),
+              QStringLiteral("2 value(s) held characters that Windows-1252 lacks; they were written with \"?\" in "
+                             "their place: line 3 Name, line 3 City."));
+    EXPECT_TRUE(ReadBytes(path).contains("\t?ukasz, Adam\t1 ELM ST\t\tK?ODZKO\t")) << ReadBytes(path).toStdString();
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "core/exchange/name_import.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QObject>
 
 #include "core/exchange/text_file.h"
@@ -36,11 +39,11 @@ TEST_F(NameImportTest, ReadsTheFileAsASpreadsheetWritesIt) {
     const QString name55 = QStringLiteral("WASHINGTON-SMITHERSON-MONTGOMERY, BARTHOLOMEW ALEXANDER");
     ASSERT_EQ(name55.size(), 55);
     // A byte-order mark, CR LF, headings in lower case and another order, one unknown heading,
-    // no PHONE; "PEÑA, JOSÉ" in Windows-1252 bytes; a blank line that holds no record.
+    // no PHONE; "PEÑA, JOSÉ" in UTF-8, as the mark says; a blank line that holds no record.
     const QByteArray data =
         "\xEF\xBB\xBF" +
         crlf({"zip\tcity\tCounty\tname\ttype\taddress1\tstate\temail\tpacid\tlastname\tfirstname\tmiddlename\tsuffix\taddress2",
-              "85701\tyuma\tPIMA\tpe\xf1" "a, jos\xe9\tI\t1 main st\taz\tJose@Example.org\t 00123 \t\t\t\t\t",
+              "85701\tyuma\tPIMA\tpe\xc3\xb1" "a, jos\xc3\xa9\tI\t1 main st\taz\tJose@Example.org\t 00123 \t\t\t\t\t",
               "85702\tTUCSON\t\t\tI\t2 ELM\tAZ\t\t\tDOE\tJANE\tQ\tJR\t",
               "\"85703\"\tPHOENIX\t\t\"ACME PRINTING\"\tv\t3 \"A\" ST\tAZ\t\t123-4567\t\t\t\t\t\"\"",
               "85704\t\t\tNO CITY\tI\t4 ELM\tAZ\t\t\t\t\t\t\t",
@@ -286,6 +289,112 @@ TEST_F(NameImportTest, TheLogGoesToTheTemporaryFolderWhenItCannotBeSavedBesideTh
     EXPECT_TRUE(env.prompter().texts().first().startsWith(QStringLiteral("File error: ")));
     EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import in Error."));
     EXPECT_EQ(nameCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NameImportTest, TheLogIsNeverWrittenThroughALinkNorIntoAFolderOthersCanWriteTo) {
+    const QString victim = file(QStringLiteral("budget.ods"));
+    WriteBytes(victim, "the treasurer's budget");
+    const QByteArray names = crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "V\tA\t1 ST\tMESA\tAZ\t85201"});
+    const QString logFolder = QDir::toNativeSeparators(dm->log().folder() + QStringLiteral("Import.log"));
+    const QString tempFolder =
+        QDir::toNativeSeparators(QDir(dm->temporaryFolder()).absoluteFilePath(QStringLiteral("Import.log")));
+    struct Case {
+        const char* name;
+        const char* folder;
+        int mode;
+        QString expectedLog;
+    } cases[] = {
+        // Another user could have put the link in a folder open to all: the log goes to the log folder.
+        {"shared folder", "shared", 0777, logFolder},
+        // In the user's own folder the link is refused and the log goes to the work folder.
+        {"own folder", "own", 0700, tempFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = file(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(c.mode)), 0);
+        WriteBytes(folder + QStringLiteral("/names.txt"), names);
+        ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("/Import.log")));
+        env.prompter().clear();
+        RecordingSink sink;
+        const Result r = Import(*book, folder + QStringLiteral("/names.txt"), sink, Replace::All);
+        EXPECT_EQ(r.logPath, c.expectedLog);
+        EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Log saved to file: ") + c.expectedLog});
+        EXPECT_EQ(ReadBytes(victim), QByteArray("the treasurer's budget"));
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Import.log")).isSymLink());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a file may carry that no one typed: the records holding it are refused one by one, the
+// others imported; any line end ends a line; a byte-order mark says how the text is written.
+TEST_F(NameImportTest, CharactersNoOneTypedAreRefusedPerRecordAndEveryLineEndCounts) {
+    const QByteArray heading = "TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList added;     // names stored
+        QStringList refused;   // log lines of refused records
+    } cases[] = {
+        {"NUL and ESC", heading + "\r\nI\tNUL" + QByteArray(1, '\0') + "MAN\t1 ST\tMESA\tAZ\t85201\r\n"
+                                  "I\tESC\x1B[2J\t2 ST\tMESA\tAZ\t85201\r\nI\tPLAIN, PAT\t3 ST\tMESA\tAZ\t85201\r\n",
+         {"PLAIN, PAT"},
+         {"Record 1 has invalid characters.  Skipping.", "   NAME holds the control character 0x00.",
+          "Record 2 has invalid characters.  Skipping.", "   NAME holds the control character 0x1b."}},
+        {"CR only", heading + "\rI\tONE, ANN\t1 ST\tMESA\tAZ\t85201\rI\tTWO, BEN\t2 ST\tMESA\tAZ\t85201\r",
+         {"ONE, ANN", "TWO, BEN"}, {}},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + heading + "\nI\tJOS\xC3\x89 PE\xC3\x91" "A\t1 ST\tMESA\tAZ\t85201\n"
+                       "I\t\xC5\x81UKASZ, ADAM\t2 ST\tMESA\tAZ\t85201\n",
+         {"JOS\u00c9 PE\u00d1A"},
+         {"Record 2 has invalid characters.  Skipping.",
+          "   The character \"\u0141\" in NAME cannot be kept: the backup, the reports and the filings hold only "
+          "the characters of Windows-1252. Type it without its accent or mark."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.exec(QStringLiteral("DELETE FROM NAMELIST"));
+        const QString path = file(QStringLiteral("names.txt"));
+        WriteBytes(path, QByteArray(c.bytes));
+        RecordingSink sink;
+        const Result r = Import(*book, path, sink);
+        EXPECT_EQ(r.outcome, Result::Outcome::Complete);
+        EXPECT_EQ(r.added, c.added.size());
+        EXPECT_EQ(r.errors * 2, c.refused.size());
+        EXPECT_EQ(nameCount(), c.added.size());
+        for (const QString& name : c.added) EXPECT_EQ(stored(QStringLiteral("NAME"), name).toString(), name);
+        for (const QString& line : c.refused) EXPECT_TRUE(r.log.contains(line)) << line.toStdString();
+    }
+}
+
+// A name replaced from a file without USER4 keeps its class, or gets the class of a new name of
+// its type; it stays in the committee-wide limit check.
+TEST_F(NameImportTest, AReplacedNameKeepsAContributorClass) {
+    addName(1, 1, QStringLiteral("ADAMS, LINDA"), QStringLiteral("USER4 = 'FAM'"));
+    addName(2, 1, QStringLiteral("BAKER, BOB"), QStringLiteral("USER4 = NULL"));
+    addName(3, 2, QStringLiteral("GROWERS PAC"), QStringLiteral("USER4 = 'SPAC'"));
+    const QString path = file(QStringLiteral("names.txt"));
+    WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "I\tADAMS, LINDA\t9 NEW ST\tMESA\tAZ\t85201",
+                           "I\tBAKER, BOB\t9 NEW ST\tMESA\tAZ\t85201", "P\tGROWERS PAC\t9 NEW ST\tMESA\tAZ\t85201"}));
+    RecordingSink sink;
+    const Result r = Import(*book, path, sink, Replace::All);
+    EXPECT_EQ(r.updated, 3);
+    EXPECT_EQ(stored(QStringLiteral("ADDRESS1"), QStringLiteral("ADAMS, LINDA")).toString(), QStringLiteral("9 NEW ST"));
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("ADAMS, LINDA")).toString(), QStringLiteral("FAM"));
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("BAKER, BOB")).toString(), QStringLiteral("IND"));
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("GROWERS PAC")).toString(), QStringLiteral("SPAC"));
+
+    // A class in the file replaces the stored one.
+    WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\tUSER4", "I\tADAMS, LINDA\t9 NEW ST\tMESA\tAZ\t85201\tind"}));
+    Import(*book, path, sink, Replace::All);
+    EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("ADAMS, LINDA")).toString(), QStringLiteral("IND"));
 }
 
 }  // namespace

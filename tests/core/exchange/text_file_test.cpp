@@ -86,23 +86,81 @@ TEST(TextFileTest, WriterEndsLinesWithCrLfLogsWhatItReplacedAndKeepsTheOldFileUn
         << logged.toStdString();
 }
 
-TEST(TextFileTest, ReaderDropsTheByteOrderMarkAndTakesCrLfOrLf) {
+TEST(TextFileTest, TheByteOrderMarkSelectsTheEncodingAndAnyLineEndEndsALine) {
+    const QString pena = QStringLiteral("PE\u00d1A\tYUMA");
+    const QString lukasz = QStringLiteral("\u0141UKASZ");
+    const auto utf16 = [](const QString& text, bool little) {
+        QByteArray out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            out.append(little ? lo : hi);
+            out.append(little ? hi : lo);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+        Reader::Encoding encoding;
+        bool lastEnded;
+    } cases[] = {
+        {"code page, CR LF and LF", "NAME\tCITY\r\nPE\xd1" "A\tYUMA\nLAST\r\n", {"NAME\tCITY", pena, "LAST"},
+         Reader::Encoding::CodePage, true},
+        {"code page, CR only", "NAME\tCITY\rPE\xd1" "A\tYUMA\rLAST", {"NAME\tCITY", pena, "LAST"},
+         Reader::Encoding::CodePage, false},
+        {"UTF-8 mark", "\xEF\xBB\xBFNAME\tCITY\r\nPE\xc3\x91" "A\tYUMA\r\n\xc5\x81UKASZ\r\n",
+         {"NAME\tCITY", pena, lukasz}, Reader::Encoding::Utf8, true},
+        {"UTF-16 little end first", utf16(QStringLiteral("NAME\tCITY\r\n") + pena + QStringLiteral("\r") + lukasz, true),
+         {"NAME\tCITY", pena, lukasz}, Reader::Encoding::Utf16, false},
+        {"UTF-16 big end first", utf16(QStringLiteral("NAME\tCITY\n") + pena + QStringLiteral("\n") + lukasz + "\r\n", false),
+         {"NAME\tCITY", pena, lukasz}, Reader::Encoding::Utf16, true},
+        {"blank lines kept", "A\r\n\r\n\rB\n", {"A", "", "", "B"}, Reader::Encoding::CodePage, true},
+    };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("in.txt"));
-    writeBytes(path, "\xEF\xBB\xBFNAME\tCITY\r\nPE\xd1" "A\tYUMA\nLAST\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("in.txt"));
+        writeBytes(path, c.bytes);
+        Reader r(path);
+        QString error;
+        ASSERT_TRUE(r.open(&error));
+        QStringList lines;
+        QString line;
+        while (r.next(&line)) lines << line;
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(r.encoding(), c.encoding);
+        EXPECT_EQ(r.lineNumber(), c.lines.size());
+        EXPECT_EQ(r.lineEnded(), c.lastEnded);
+        EXPECT_EQ(r.percent(), 100);
+        EXPECT_TRUE(r.error().isEmpty());
+    }
+
+    Reader missing(dir.filePath(QStringLiteral("none.txt")));
+    QString error;
+    EXPECT_FALSE(missing.open(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TextFileTest, LinesLongerThanTheReadBufferAndACarriageReturnAtItsEdgeStayWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    // The CR of the first line is the last byte of the first read, its LF the first of the next.
+    const QByteArray first((1 << 16) - 1, 'x');
+    const QByteArray second(200000, 'y');
+    writeBytes(path, first + "\r\n" + second + "\r\nEND");
     Reader r(path);
     QString error;
     ASSERT_TRUE(r.open(&error));
-    QStringList lines;
     QString line;
-    while (r.next(&line)) lines << line;
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("NAME\tCITY"), QStringLiteral("PE\u00d1A\tYUMA"), QStringLiteral("LAST")}));
-    EXPECT_EQ(r.percent(), 100);
-    EXPECT_TRUE(r.error().isEmpty());
-
-    Reader missing(dir.filePath(QStringLiteral("none.txt")));
-    EXPECT_FALSE(missing.open(&error));
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(r.next(&line));
+    EXPECT_EQ(line.size(), first.size());
+    ASSERT_TRUE(r.next(&line));
+    EXPECT_EQ(line, QString::fromLatin1(second));
+    ASSERT_TRUE(r.next(&line));
+    EXPECT_EQ(line, QStringLiteral("END"));
+    EXPECT_FALSE(r.lineEnded());
+    EXPECT_FALSE(r.next(&line));
 }
 
 TEST(TextFileTest, UpperCaseStaysWithinTheCodePage) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -393,4 +395,35 @@ TEST_F(ElectronicFilingTest, TwoFilingsInOneRunEachSendTheirArchive) {
         EXPECT_EQ(server.connectionCount(), server.requests().size());
     }
 }
+
+TEST_F(ElectronicFilingTest, PackageFilesAreNeverWrittenThroughALinkNorIntoAForeignWorkFolder) {
+    const QString stem = env.dm().temporaryFolder() + QStringLiteral("100-0001_20240702140509");
+    const QString victim = env.path(QStringLiteral("letter.odt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the treasurer's letter");
+    }
+    for (const char* suffix : {".PDF", ".INI"}) {
+        SCOPED_TRACE(suffix);
+        for (const QString& name : QDir(env.dm().temporaryFolder()).entryList(QDir::Files | QDir::System))
+            QFile::remove(env.dm().temporaryFolder() + name);
+        ASSERT_TRUE(QFile::link(victim, stem + QLatin1String(suffix)));
+        env.prompter().clear();
+        lines.clear();
+        EXPECT_FALSE(file().accepted);
+        EXPECT_EQ(fileBytes(victim), QByteArray("the treasurer's letter"));
+        EXPECT_TRUE(server.requests().isEmpty());
+        EXPECT_EQ(flag(), QStringLiteral("Y"));
+    }
+    // A work folder others can write to is refused, by name, before anything is made.
+    const QString folder = env.dm().temporaryFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    lines.clear();
+    EXPECT_FALSE(file().accepted);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().contains(folder.chopped(1))) << lines.first().toStdString();
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 }  // namespace

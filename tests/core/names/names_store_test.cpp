@@ -147,6 +147,39 @@ TEST_F(NamesTest, NewNameChecksComeInOrderAndStoreNothing) {
     EXPECT_EQ(nameCount(), 1);
 }
 
+TEST_F(NamesTest, CharactersTheBackupCannotHoldAreRefusedNamingTheCharacterAndTheField) {
+    const auto refusal = [](const QString& character, const QString& field) {
+        return QStringLiteral("The character \"%1\" in %2 cannot be kept: the backup, the reports and the filings "
+                              "hold only the characters of Windows-1252. Type it without its accent or mark.")
+            .arg(character, field);
+    };
+    struct Case {
+        QString name;
+        QString city;
+        QString message;
+        QString column;
+    } cases[] = {
+        {QStringLiteral("\u0141UKASZ, ADAM"), QStringLiteral("TUCSON"), refusal(QStringLiteral("\u0141"), "NAME"), "NAME"},
+        {QStringLiteral("NGUY\u1EC4N, AN"), QStringLiteral("TUCSON"), refusal(QStringLiteral("\u1EC4"), "NAME"), "NAME"},
+        {QStringLiteral("SMILE, SAM"), QStringLiteral("TUCSON \U0001F600"), refusal(QStringLiteral("\U0001F600"), "CITY"),
+         "CITY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        env.prompter().clear();
+        NameRecord r = newName(1, c.name, QStringLiteral("1 ELM"), c.city);
+        const NameSaveOutcome o = SaveName(*book, r);
+        EXPECT_EQ(o.status, Status::Refused);
+        EXPECT_EQ(o.focusColumn, c.column);
+        EXPECT_EQ(env.prompter().texts(), QStringList{c.message});
+    }
+    EXPECT_EQ(nameCount(), 0);
+    // "É" and "Ñ" are in the code page.
+    env.prompter().clear();
+    NameRecord fine = newName(1, QStringLiteral("PE\u00d1A, JOS\u00c9"));
+    EXPECT_EQ(SaveName(*book, fine).status, Status::Saved) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(NamesTest, NewNameGetsTheCommitteesNextIdStampsAndRereadsTheOpenLists) {
     addName(1, 1, QStringLiteral("ADAMS"));
     addName(2, 1, QStringLiteral("BAKER"));

@@ -378,3 +378,24 @@ TEST_F(UpdateCheckTest, TheRequestGoesThroughTheProxyTheLookupFound) {
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().target, QByteArray("http://updates.example.invalid/software/ledra7updatepima.ini"));
 }
+
+TEST_F(UpdateCheckTest, ALinkPlantedWhileTheAnswerComesIsNotWrittenThrough) {
+    // The database the link points at must keep its bytes.
+    const QString victim = env.databasePath();
+    const QByteArray before = [&] {
+        QFile f(victim);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    server.enqueue(Reply::ok(filesSection({entry("10.0.0.93")})));
+    updater = std::make_unique<TWebUpdater>(env.dm());
+    updater->setProxyLookup([](const QString&, int) { return ProxyLookupResult{}; });
+    updater->start();
+    // The old file is gone and the request is out: the moment another user would plant a link.
+    ASSERT_FALSE(QFile::exists(downloaded()));
+    ASSERT_TRUE(QFile::link(victim, downloaded()));
+    EXPECT_EQ(updater->check(), TWebUpdater::kFailed);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(readLog(env.dm()).contains(QStringLiteral("is a link to another file")));
+}

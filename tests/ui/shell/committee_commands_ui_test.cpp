@@ -642,16 +642,18 @@ TEST_F(CommitteeCommandsTest, RestoreOpensTheSingleRestoredCommittee) {
     form->addChildWindow(new QWidget, -1, TMainForm::kNamesListForm);
     ASSERT_EQ(form->openBook().filerId(), kOther);
 
-    // No at the question: nothing is asked for or changed.
+    // No at the question, asked once the file is chosen: nothing is changed.
     env.prompter().queueAnswer(Prompter::Answer::No);
+    FileDialogs::setNextFileName(file);
     form->runCommand(MenuId::kRestore);
-    EXPECT_TRUE(FileDialogs::requests().isEmpty());
+    EXPECT_EQ(FileDialogs::requests().size(), 1);
     EXPECT_EQ(form->openBook().filerId(), kOther);
+    EXPECT_EQ(form->committees().count(), 2);
 
     FileDialogs::setNextFileName(file);
     form->runCommand(MenuId::kRestore);
 
-    ASSERT_EQ(FileDialogs::requests().size(), 1);
+    ASSERT_EQ(FileDialogs::requests().size(), 2);
     EXPECT_FALSE(FileDialogs::requests().constFirst().save);
     EXPECT_EQ(FileDialogs::requests().constFirst().title, QStringLiteral("Restore data file"));
     EXPECT_EQ(FileDialogs::requests().constFirst().startName, QStringLiteral("ledra2data.lbk"));
@@ -685,6 +687,10 @@ TEST_F(CommitteeCommandsTest, RestoreOfARefusedFileKeepsTheOpenCommittee) {
     }
     FileDialogs::setNextFileName(file);
     form->runCommand(MenuId::kRestore);
+    // A file without the end mark of a complete backup is named so before the question.
+    ASSERT_GE(env.prompter().texts().size(), 2);
+    EXPECT_EQ(env.prompter().texts().at(0), QStringLiteral("This backup file has no end mark; it may be incomplete."));
+    EXPECT_TRUE(env.prompter().texts().at(1).startsWith(QStringLiteral("Restoring data will delete")));
     EXPECT_TRUE(env.prompter().saw(QStringLiteral("Error: invalid backup file")));
     EXPECT_EQ(form->openBook().filerId(), kFilerId);
     EXPECT_EQ(count(env, QStringLiteral("ORGS"), kFilerId), 1);

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <QDir>
+
+#include "core/exchange/auto_backup.h"
 #include "frame_fixture.h"
 #include "core/committee/committee_record.h"
 #include "ui/shell/ledra_application_ui.h"
@@ -416,4 +419,38 @@ TEST_F(FrameTest, WindowMenuListsAndClosesTheChildWindows) {
     EXPECT_EQ(form->findChildWindow(TMainForm::kRegisterForm, 100)->widget(), reg);
     form->runCommand(MenuId::kCloseAll);
     EXPECT_TRUE(form->childWindows().isEmpty());
+}
+
+TEST_F(FrameTest, EachEndMakesACheckedBackupAndAFailedOneIsShownAtTheNextStart) {
+    env.addCommittee(kFilerId, QStringLiteral("FRIENDS OF PAT"));
+    quietStart();
+    setGeneral(QStringLiteral("LastOrg"), kFilerId);
+    {
+        auto form = makeForm();
+        form->close();
+    }
+    const QStringList made =
+        QDir(dm().applicationFolder() + QStringLiteral("backups")).entryList({QStringLiteral("ledra-*.lbk")}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(AutoBackup::CheckFile(dm().applicationFolder() + QStringLiteral("backups/") + made.first()).ok);
+
+    // A folder that cannot be made: the end goes on, the next start says what happened.
+    const QString blocked = env.path(QStringLiteral("blocked"));
+    {
+        QFile f(blocked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    setGeneral(QStringLiteral("AutoBackupFolder"), blocked + QStringLiteral("/backups"));
+    {
+        auto form = makeForm();
+        form->close();
+    }
+    env.prompter().clear();
+    auto form = makeForm();
+    QApplication::processEvents();
+    ASSERT_FALSE(env.prompter().texts().isEmpty());
+    EXPECT_TRUE(env.prompter().texts().first().startsWith(
+        QStringLiteral("The automatic backup at the end of the last run failed")))
+        << env.prompter().texts().first().toStdString();
+    form->close();
 }
