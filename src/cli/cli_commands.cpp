@@ -51,15 +51,16 @@ int info(QTextStream& out, Prompter& prompter) {
     return 0;
 }
 
-int backup(const QStringList& args, Prompter& prompter) {
+int backup(QStringList args, Prompter& prompter) {
+    const bool withHistory = !args.removeAll(QStringLiteral("--without-history"));
     if (args.size() != 2) {
-        prompter.error(QStringLiteral("Usage: ledra-cli backup FILE"));
+        prompter.error(QStringLiteral("Usage: ledra-cli backup FILE [--without-history]"));
         return 2;
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
     InterruptibleProgress progress;
-    return WriteBackupFile(dm, args.at(1), &progress) ? 0 : 1;
+    return WriteBackupFile(dm, args.at(1), &progress, withHistory) ? 0 : 1;
 }
 
 int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -95,8 +96,10 @@ QString Cli::usage() {
         "Commands:\n"
         "  info        show the application folder, settings file, database, its revision\n"
         "              and the number of committees (creates the database when missing)\n"
-        "  backup FILE write every committee with its names and transactions to the\n"
-        "              backup file FILE (an existing file is replaced once FILE is complete)\n"
+        "  backup FILE [--without-history]\n"
+        "              write every committee with its names and transactions to the\n"
+        "              backup file FILE (an existing file is replaced once FILE is complete);\n"
+        "              --without-history leaves out the change log, for a release without it\n"
         "  restore FILE --yes\n"
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "store/change_log.h"
 #include "store/sql_text.h"
 
 namespace {
@@ -326,6 +327,12 @@ QList<Revisions::Step> buildSteps() {
          QStringLiteral("update transact set filerid = trim(trailing from filerid) "
                         "where char_length(filerid) <> char_length(trim(trailing from filerid))")},
         false);
+    // The change log of committees, names and transactions, kept by triggers.
+    {
+        QList<QStringList> t = ChangeLog::revisionTransactions();
+        t << QStringList{revision(60)};
+        s.append({60, t});
+    }
     return s;
 }
 
