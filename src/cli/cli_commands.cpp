@@ -4,6 +4,7 @@
 #include "cli/create_database_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
+#include "cli/history_command.h"
 #include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
 #include "cli/names_exchange_command.h"
@@ -106,7 +107,7 @@ QString Cli::usage() {
         "              it nothing is restored\n") +
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
-           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
+           LimitCheckCommand::usage() + HistoryCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -121,6 +122,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("backup")) return backup(args, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
     if (command == QLatin1String("report")) return report(args, out, prompter);
+    if (command == QLatin1String("history")) return HistoryCommand::history(args, out, prompter);
+    if (command == QLatin1String("undo")) return HistoryCommand::undo(args, out, prompter);
     if (command == QLatin1String("file")) return file(args, out, prompter);
     if (command == QLatin1String("import-names")) return NamesExchangeCommand::importNames(args, out, prompter);
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);

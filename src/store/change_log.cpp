@@ -33,7 +33,7 @@ QString encodedSql(const QString& value, const ColumnInfo& c) {
 void setContext(QSqlDatabase& db, const QString& ns, const QString& name, const QVariant& value) {
     Statement q(db, QStringLiteral("SELECT RDB$SET_CONTEXT('%1', '%2', CAST(? AS VARCHAR(255))) FROM RDB$DATABASE")
                         .arg(ns, name));
-    q.bind(0, value).run();
+    q.bind(0, value).single();  // the context is set when the row is fetched
 }
 
 QVariant context(QSqlDatabase& db, const QString& ns, const QString& name) {
@@ -130,7 +130,7 @@ void stampTransaction(QSqlDatabase& db, const QString& command) {
         Statement q(db, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'LEDRA_OSUSER', CAST(? AS VARCHAR(60))), "
                                        "RDB$SET_CONTEXT('USER_SESSION', 'LEDRA_HOST', CAST(? AS VARCHAR(60))) "
                                        "FROM RDB$DATABASE"));
-        q.bind(0, osUser()).bind(1, workstation()).run();
+        q.bind(0, osUser()).bind(1, workstation()).single();
         driver->setProperty(kIdentifiedProperty, true);
     }
     const QString name = command.isEmpty() ? CommandScope::current(db) : command;
