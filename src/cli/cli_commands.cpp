@@ -9,6 +9,7 @@
 #include "cli/limits_command.h"
 #include "cli/names_exchange_command.h"
 #include "cli/periods_command.h"
+#include "cli/post_sample_command.h"
 #include "cli/report_command.h"
 #include "core/exchange/backup.h"
 #include "platform/prompter.h"
@@ -107,7 +108,7 @@ QString Cli::usage() {
         "              it nothing is restored\n") +
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
-           LimitCheckCommand::usage() + HistoryCommand::usage() + QStringLiteral("  --help      show this text\n");
+           LimitCheckCommand::usage() + HistoryCommand::usage() + PostSampleCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -124,6 +125,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("report")) return report(args, out, prompter);
     if (command == QLatin1String("history")) return HistoryCommand::history(args, out, prompter);
     if (command == QLatin1String("undo")) return HistoryCommand::undo(args, out, prompter);
+    if (command == QLatin1String("post-sample")) return PostSampleCommand::run(args, out, prompter);
     if (command == QLatin1String("file")) return file(args, out, prompter);
     if (command == QLatin1String("import-names")) return NamesExchangeCommand::importNames(args, out, prompter);
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);

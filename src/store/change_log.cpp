@@ -1,5 +1,6 @@
 #include "store/change_log.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSysInfo>
@@ -16,6 +17,7 @@ namespace {
 const char* const kCommandProperty = "ledraChangeLogCommand";
 const char* const kIdentifiedProperty = "ledraChangeLogIdentified";
 const char* const kNamedProperty = "ledraChangeLogNamed";
+const char* const kLastCommandProperty = "ledraChangeLogLastCommand";
 
 bool isSecret(const QString& column) { return column.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive); }
 
@@ -39,6 +41,18 @@ void setContext(QSqlDatabase& db, const QString& ns, const QString& name, const 
 QVariant context(QSqlDatabase& db, const QString& ns, const QString& name) {
     return Statement(db, QStringLiteral("SELECT RDB$GET_CONTEXT('%1', '%2') FROM RDB$DATABASE").arg(ns, name))
         .single();
+}
+
+// The command lives in the session's context, which the triggers read: it is written only when it
+// differs from the one written last on the connection, so that a run of units of one command (a
+// treasurer entering contributions) costs no statement of its own.
+void setCommand(QSqlDatabase& db, const QString& name) {
+    QSqlDriver* driver = db.driver();
+    const QVariant last = driver->property(kLastCommandProperty);
+    if (last.isValid() && last.toString() == name) return;
+    setContext(db, QStringLiteral("USER_SESSION"), QStringLiteral("LEDRA_COMMAND"),
+               name.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(name));
+    driver->setProperty(kLastCommandProperty, name);
 }
 
 }  // namespace
@@ -80,7 +94,7 @@ QString triggerStatement(const QString& table) {
                "                         CHANGEKIND, FILERID, ROWKEY, CHANGES)\n"
                "  VALUES (GEN_ID(LEDRA_CHANGE_ID, 1), :\"U\", CURRENT_TIMESTAMP,\n"
                "          RDB$GET_CONTEXT('USER_SESSION', 'LEDRA_OSUSER'), RDB$GET_CONTEXT('USER_SESSION', 'LEDRA_HOST'),\n"
-               "          RDB$GET_CONTEXT('USER_TRANSACTION', 'LEDRA_COMMAND'), '%1',\n"
+               "          RDB$GET_CONTEXT('USER_SESSION', 'LEDRA_COMMAND'), '%1',\n"
                "          CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' ELSE 'D' END,\n"
                "          TRIM(COALESCE(NEW.FILERID, OLD.FILERID)), %3, :\"C\");\n"
                "END")
@@ -116,7 +130,9 @@ QString osUser() {
         const QString s = qEnvironmentVariable(v).trimmed();
         if (!s.isEmpty()) return s.left(60);
     }
-    return QStringLiteral("unknown");
+    // Without the variables (a service, a bare container) the home folder is named for the user.
+    const QString home = QDir::home().dirName();
+    return home.isEmpty() ? QStringLiteral("unknown") : home.left(60);
 }
 
 QString workstation() {
@@ -133,14 +149,14 @@ void stampTransaction(QSqlDatabase& db, const QString& command) {
         q.bind(0, osUser()).bind(1, workstation()).single();
         driver->setProperty(kIdentifiedProperty, true);
     }
-    const QString name = command.isEmpty() ? CommandScope::current(db) : command;
+    const QString name = (command.isEmpty() ? CommandScope::current(db) : command).left(200);
     driver->setProperty(kNamedProperty, !name.isEmpty());
-    if (!name.isEmpty()) setContext(db, QStringLiteral("USER_TRANSACTION"), QStringLiteral("LEDRA_COMMAND"), name.left(200));
+    setCommand(db, name);
 }
 
 void nameTransaction(QSqlDatabase& db, const QString& command) {
     if (command.isEmpty() || db.driver()->property(kNamedProperty).toBool()) return;
-    setContext(db, QStringLiteral("USER_TRANSACTION"), QStringLiteral("LEDRA_COMMAND"), command.left(200));
+    setCommand(db, command.left(200));
     db.driver()->setProperty(kNamedProperty, true);
 }
 

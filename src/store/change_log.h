@@ -14,9 +14,11 @@ class Tdm;
 // and a rolled-back unit leaves no trace.
 //
 // The triggers read who and what from context variables of the connection: the number of the unit
-// of work (taken from a sequence by the first logged row of a transaction, kept by a restarted
-// unit), the command the unit carries out (the transaction's, set when the unit begins), and the
-// operating-system user and workstation (the session's, set once per connection).
+// of work (the transaction's: taken from a sequence by the first logged row of a transaction, kept
+// by a restarted unit), and the command the unit carries out, the operating-system user and the
+// workstation (the session's: the command set when an outermost unit begins, whenever it differs
+// from the last one set; user and workstation once per connection). One connection runs one unit
+// at a time, so the session's command is the unit's.
 //
 // CHANGES holds, per changed column, "NAME=" followed by the old and then the new value, each as
 // "-" for null or "<bytes of the UTF-8 text>#<text>", and a line feed. Columns whose name holds

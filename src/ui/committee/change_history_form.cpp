@@ -20,7 +20,7 @@ TChangeHistoryForm::TChangeHistoryForm(const Book& book, const HistoryFilter& ro
     : QDialog(parent), book_(book), rows_(rows) {
     setObjectName(QStringLiteral("ChangeHistoryForm"));
     setWindowTitle(title);
-    resize(820, 460);
+    resize(1040, 480);
 
     chkSince_ = new QCheckBox(QStringLiteral("&From"), this);
     edtSince_ = new QDateEdit(QDate::currentDate().addMonths(-1), this);
@@ -46,7 +46,9 @@ TChangeHistoryForm::TChangeHistoryForm(const Book& book, const HistoryFilter& ro
     filters->addWidget(chkUntil_);
     filters->addWidget(edtUntil_);
     filters->addSpacing(12);
-    filters->addWidget(new QLabel(QStringLiteral("&User:"), this));
+    auto* userCaption = new QLabel(QStringLiteral("&User:"), this);
+    userCaption->setBuddy(cboUser_);
+    filters->addWidget(userCaption);
     filters->addWidget(cboUser_);
     filters->addStretch(1);
 
@@ -57,7 +59,11 @@ TChangeHistoryForm::TChangeHistoryForm(const Book& book, const HistoryFilter& ro
                             QStringLiteral("Before"), QStringLiteral("After")});
     tree_->setRootIsDecorated(true);
     tree_->setAlternatingRowColors(true);
-    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    tree_->header()->setStretchLastSection(true);
+    const int chars = tree_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int widths[] = {19, 9, 10, 24, 20, 15, 16};
+    for (int i = 0; i < 7; ++i) tree_->setColumnWidth(i, widths[i] * chars);
 
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setAutoDefault(false);
