@@ -117,7 +117,8 @@ QList<QStringList> revisionTransactions() {
         "    ROWKEY INTEGER,\n"
         "    CHANGES BLOB SUB_TYPE TEXT,\n"
         "    CONSTRAINT PK_CHANGELOG PRIMARY KEY (CHANGEID))")};
-    out << QStringList{QStringLiteral("CREATE INDEX IX_CHANGELOG_UNIT ON CHANGELOG (FILERID, UNITID)")};
+    // One index only: every page a write touches is written when its unit commits, and posting
+    // must stay quick. A unit is found by reading the log (undo, seldom); a row's history by this.
     out << QStringList{QStringLiteral("CREATE INDEX IX_CHANGELOG_ROW ON CHANGELOG (FILERID, ROWKEY)")};
     out << QStringList{QStringLiteral("CREATE SEQUENCE LEDRA_CHANGE_ID")};
     out << QStringList{QStringLiteral("CREATE SEQUENCE LEDRA_CHANGE_UNIT")};
