@@ -43,6 +43,14 @@ QVariant context(QSqlDatabase& db, const QString& ns, const QString& name) {
         .single();
 }
 
+// Runs `ddl` only when the catalogue has no such object: the step may meet a database that was
+// brought back to an earlier revision number (the revisions run again from there).
+QString unlessExists(const QString& catalogue, const QString& nameColumn, const QString& name, const QString& ddl) {
+    return QStringLiteral("EXECUTE BLOCK AS BEGIN IF (NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = '%3')) THEN "
+                          "EXECUTE STATEMENT '%4'; END")
+        .arg(catalogue, nameColumn, name, QString(ddl).replace(QLatin1Char('\''), QStringLiteral("''")));
+}
+
 // The command lives in the session's context, which the triggers read: it is written only when it
 // differs from the one written last on the connection, so that a run of units of one command (a
 // treasurer entering contributions) costs no statement of its own.
@@ -103,10 +111,10 @@ QString triggerStatement(const QString& table) {
 
 QList<QStringList> revisionTransactions() {
     QList<QStringList> out;
-    out << QStringList{QStringLiteral(
+    out << QStringList{unlessExists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"), QStringLiteral("CHANGELOG"), QStringLiteral(
         "CREATE TABLE CHANGELOG (\n"
-        "    CHANGEID BIGINT NOT NULL,\n"
-        "    UNITID BIGINT NOT NULL,\n"
+        "    CHANGEID INTEGER NOT NULL,\n"
+        "    UNITID INTEGER NOT NULL,\n"
         "    CHANGED_AT TIMESTAMP NOT NULL,\n"
         "    OSUSER VARCHAR(60),\n"
         "    WORKSTATION VARCHAR(60),\n"
@@ -115,13 +123,16 @@ QList<QStringList> revisionTransactions() {
         "    CHANGEKIND VARCHAR(1) NOT NULL,\n"
         "    FILERID VARCHAR(20),\n"
         "    ROWKEY INTEGER,\n"
-        "    CHANGES BLOB SUB_TYPE TEXT,\n"
-        "    CONSTRAINT PK_CHANGELOG PRIMARY KEY (CHANGEID))")};
+        "    CHANGES VARCHAR(8191),\n"
+        "    CONSTRAINT PK_CHANGELOG PRIMARY KEY (CHANGEID))"))};
     // One index only: every page a write touches is written when its unit commits, and posting
     // must stay quick. A unit is found by reading the log (undo, seldom); a row's history by this.
-    out << QStringList{QStringLiteral("CREATE INDEX IX_CHANGELOG_ROW ON CHANGELOG (FILERID, ROWKEY)")};
-    out << QStringList{QStringLiteral("CREATE SEQUENCE LEDRA_CHANGE_ID")};
-    out << QStringList{QStringLiteral("CREATE SEQUENCE LEDRA_CHANGE_UNIT")};
+    out << QStringList{unlessExists(QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), QStringLiteral("IX_CHANGELOG_ROW"),
+                                    QStringLiteral("CREATE INDEX IX_CHANGELOG_ROW ON CHANGELOG (FILERID, ROWKEY)"))};
+    for (const char* sequence : {"LEDRA_CHANGE_ID", "LEDRA_CHANGE_UNIT"})
+        out << QStringList{unlessExists(QStringLiteral("RDB$GENERATORS"), QStringLiteral("RDB$GENERATOR_NAME"),
+                                        QString::fromLatin1(sequence),
+                                        QStringLiteral("CREATE SEQUENCE ") + QString::fromLatin1(sequence))};
     for (const QString& t : kLoggedTables) out << QStringList{triggerStatement(t)};
     return out;
 }

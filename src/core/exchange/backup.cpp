@@ -506,6 +506,7 @@ class BackupWriter {
             f << (q.isNull(10) ? QString() : QString::fromLatin1(q.text(10).toUtf8().toBase64()));
             writeLine(f);
         }
+        progress_.setPosition(100);
     }
 
   private:
