@@ -13,6 +13,7 @@
 #include "ui/shell/committee_commands_ui.h"
 #include "ui/shell/dashboard_commands_ui.h"
 #include "ui/shell/main_form.h"
+#include "ui/shell/undo_commands_ui.h"
 #include "store/tdm.h"
 #include "ui/update/update_commands_ui.h"
 #include "core/update/web_updater.h"
@@ -29,6 +30,7 @@ void WireFrame(TMainForm& form, Tdm& dm) {
     // A first start without any committee offers to create one once the window is up.
     form.setFirstStartOffer([committeeCommands] { committeeCommands->firstStart(); });
     RegisterCalendarWindows(form, dm);
+    RegisterUndoCommands(form);
     RegisterNamesWindows(form);
     RegisterAccountWindows(form, AccountPrintingThroughReports(form.printers()));
     RegisterTransactionEntry(form);

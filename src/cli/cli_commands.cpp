@@ -8,6 +8,7 @@
 #include "cli/dashboard_command.h"
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
+#include "cli/history_command.h"
 #include "cli/import_transactions_command.h"
 #include "cli/kinds_command.h"
 #include "cli/limit_check_command.h"
@@ -15,6 +16,7 @@
 #include "cli/merge_names_command.h"
 #include "cli/names_exchange_command.h"
 #include "cli/periods_command.h"
+#include "cli/post_sample_command.h"
 #include "cli/report_command.h"
 #include "core/exchange/backup.h"
 #include "platform/prompter.h"
@@ -58,15 +60,16 @@ int info(QTextStream& out, Prompter& prompter) {
     return 0;
 }
 
-int backup(const QStringList& args, Prompter& prompter) {
+int backup(QStringList args, Prompter& prompter) {
+    const bool withHistory = !args.removeAll(QStringLiteral("--without-history"));
     if (args.size() != 2) {
-        prompter.error(QStringLiteral("Usage: ledra-cli backup FILE"));
+        prompter.error(QStringLiteral("Usage: ledra-cli backup FILE [--without-history]"));
         return 2;
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
     InterruptibleProgress progress;
-    return WriteBackupFile(dm, args.at(1), &progress) ? 0 : 1;
+    return WriteBackupFile(dm, args.at(1), &progress, withHistory) ? 0 : 1;
 }
 
 int restore(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -104,8 +107,10 @@ QString Cli::usage() {
         "              and the number of committees (creates the database when missing)\n") +
            CommitteesCommand::usage() +
            QStringLiteral(
-        "  backup FILE write every committee with its names and transactions to the\n"
-        "              backup file FILE (an existing file is replaced once FILE is complete)\n"
+        "  backup FILE [--without-history]\n"
+        "              write every committee with its names and transactions to the\n"
+        "              backup file FILE (an existing file is replaced once FILE is complete);\n"
+        "              --without-history leaves out the change log, for a release without it\n"
         "  restore FILE --yes\n"
         "              replace every committee, name and transaction of the database by the\n"
         "              content of the backup file FILE; --yes answers the confirmation, without\n"
@@ -114,7 +119,8 @@ QString Cli::usage() {
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
            LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
            DuplicatesCommand::usage() + MergeNamesCommand::usage() + DashboardCommand::usage() +
-           BackupsCommand::usage() + QStringLiteral("  --help      show this text\n");
+           BackupsCommand::usage() + HistoryCommand::usage() + PostSampleCommand::usage() +
+           QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -133,6 +139,9 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("backups")) return BackupsCommand::run(args, out, prompter);
     if (command == QLatin1String("restore")) return restore(args, out, prompter);
     if (command == QLatin1String("report")) return report(args, out, prompter);
+    if (command == QLatin1String("history")) return HistoryCommand::history(args, out, prompter);
+    if (command == QLatin1String("undo")) return HistoryCommand::undo(args, out, prompter);
+    if (command == QLatin1String("post-sample")) return PostSampleCommand::run(args, out, prompter);
     if (command == QLatin1String("file")) return file(args, out, prompter);
     if (command == QLatin1String("import-names")) return NamesExchangeCommand::importNames(args, out, prompter);
     if (command == QLatin1String("export-names")) return NamesExchangeCommand::exportNames(args, out, prompter);

@@ -247,6 +247,21 @@ const QList<TableInfo>& tables() {
              {"MODIFIED_DATE", ColumnType::Timestamp, 0, true},
              {"MODIFIED_USER", ColumnType::VarChar, 20, true},
          }},
+        // Made by a revision (store/change_log), not by schema.sql.
+        {"CHANGELOG",
+         {
+             {"CHANGEID", ColumnType::Integer, 0, true},
+             {"UNITID", ColumnType::Integer, 0, true},
+             {"CHANGED_AT", ColumnType::Timestamp, 0, true},
+             {"OSUSER", ColumnType::VarChar, 60, false},
+             {"WORKSTATION", ColumnType::VarChar, 60, false},
+             {"COMMANDNAME", ColumnType::VarChar, 200, false},
+             {"TABLENAME", ColumnType::VarChar, 20, true},
+             {"CHANGEKIND", ColumnType::VarChar, 1, true},
+             {"FILERID", ColumnType::VarChar, 20, false},
+             {"ROWKEY", ColumnType::Integer, 0, false},
+             {"CHANGES", ColumnType::VarChar, 8191, false},
+         }},
     };
     return list;
 }

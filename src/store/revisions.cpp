@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "store/change_log.h"
 #include "store/sql_text.h"
 
 namespace {
@@ -326,6 +327,12 @@ QList<Revisions::Step> buildSteps() {
          QStringLiteral("update transact set filerid = trim(trailing from filerid) "
                         "where char_length(filerid) <> char_length(trim(trailing from filerid))")},
         false);
+    // The change log of committees, names and transactions, kept by triggers.
+    {
+        QList<QStringList> t = ChangeLog::revisionTransactions();
+        t << QStringList{revision(60)};
+        s.append({60, t});
+    }
     // The pairs of names the duplicate finder is told are not the same. Deleting a name (a merge,
     // a clear, a restore) takes its pairs with it; a filer-ID change carries them along. Made only
     // when missing, so that a database whose revision was set back takes the step again.

@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include "store/change_log.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -27,6 +28,18 @@ UnitOfWork::UnitOfWork(Tdm& dm) : UnitOfWork(dm.db()) {
     if (outer_ && !outer_->events_) outer_->events_ = events_;
 }
 
+UnitOfWork::UnitOfWork(Tdm& dm, const QString& command) : db_(dm.db()), command_(command) {
+    if (depth(db_) == 0) {
+        begin();
+    } else {
+        outer_ = static_cast<UnitOfWork*>(db_.driver()->property(kOutermost).value<void*>());
+        setDepth(db_, depth(db_) + 1);
+        ChangeLog::nameTransaction(db_, command_);
+    }
+    events_ = &dm.events();
+    if (outer_ && !outer_->events_) outer_->events_ = events_;
+}
+
 UnitOfWork::UnitOfWork(QSqlDatabase& db) : db_(db) {
     const int d = depth(db_);
     if (d == 0) {
@@ -39,6 +52,12 @@ UnitOfWork::UnitOfWork(QSqlDatabase& db) : db_(db) {
 
 void UnitOfWork::begin() {
     if (!db_.transaction()) throw DbError::fromSql(db_.lastError());
+    try {
+        ChangeLog::stampTransaction(db_, command_);
+    } catch (const DbError&) {
+        db_.rollback();
+        throw;
+    }
     outermost_ = true;
     done_ = false;
     released_ = false;
@@ -93,8 +112,11 @@ void UnitOfWork::commit(const ChangeSet& made) {
 
 void UnitOfWork::restart() {
     if (!outermost_) return;
+    // The batches of one unit log under one unit number.
+    const qint64 unit = ChangeLog::unitInProgress(db_);
     commit();
     begin();
+    ChangeLog::continueUnit(db_, unit);
 }
 
 bool UnitOfWork::active(QSqlDatabase& db) { return db.isValid() && depth(db) > 0; }

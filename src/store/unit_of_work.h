@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "store/change_set.h"
 
 class DataEvents;
@@ -25,6 +27,9 @@ class UnitOfWork {
 public:
     // Announces through the data module's DataEvents.
     explicit UnitOfWork(Tdm& dm);
+    // The same, naming the command it carries out for the change log (store/change_log.h) unless
+    // the caller named it already (a ChangeLog::CommandScope, or the unit this one joins).
+    UnitOfWork(Tdm& dm, const QString& command);
     // Without a data module (the schema scripts): notes are kept, but announced only when a unit
     // of the data module joins it.
     explicit UnitOfWork(QSqlDatabase& db);
@@ -62,4 +67,5 @@ private:
     bool outermost_ = false;
     bool done_ = false;
     bool released_ = false;
+    QString command_;
 };

@@ -297,7 +297,7 @@ void CommitteeTable::post() {
     pending_.setValue(QStringLiteral("MODIFIED_DATE"), Clock::now());
     pending_.setValue(QStringLiteral("MODIFIED_USER"), QStringLiteral("USER"));
     const QString stored = withoutTrailingBlanks(pending_.value(kFilerId).toString());
-    UnitOfWork work(dm_);
+    UnitOfWork work(dm_, QStringLiteral("Edit Committee"));
     if (state_ == State::Insert) writeInsert();
     else writeUpdate();
     work.commit(ChangeSet::committee(stored));

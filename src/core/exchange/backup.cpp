@@ -1,5 +1,6 @@
 #include "core/exchange/backup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,6 +13,7 @@
 #include "core/exchange/text_file.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/change_log.h"
 #include "store/code_page.h"
 #include "store/columns.h"
 #include "store/currency.h"
@@ -524,6 +526,31 @@ class BackupWriter {
         writeLine({kEndMark, QString::number(orgs), QString::number(names), QString::number(transactions)});
     }
 
+    // The change log, after the tables: CHANGES in Base64 of its UTF-8 text, which holds line
+    // breaks and characters outside the file's code page.
+    void writeHistory() {
+        progress_.setStep(QStringLiteral("Writing Change History"));
+        progress_.setPosition(0);
+        writeLine({QStringLiteral("!HISTORY"), QStringLiteral("CHANGEID"), QStringLiteral("UNITID"),
+                   QStringLiteral("CHANGED_AT"), QStringLiteral("OSUSER"), QStringLiteral("WORKSTATION"),
+                   QStringLiteral("COMMANDNAME"), QStringLiteral("TABLENAME"), QStringLiteral("CHANGEKIND"),
+                   QStringLiteral("FILERID"), QStringLiteral("ROWKEY"), QStringLiteral("CHANGES")});
+        NativeStatement q(reading_, QStringLiteral(
+                                        "SELECT CHANGEID, UNITID, CHANGED_AT, OSUSER, WORKSTATION, COMMANDNAME, "
+                                        "TABLENAME, CHANGEKIND, FILERID, ROWKEY, CAST(CHANGES AS VARCHAR(8191)) "
+                                        "FROM CHANGELOG ORDER BY CHANGEID"));
+        q.open();
+        while (q.next()) {
+            QStringList f{QStringLiteral("HISTORY"), QString::number(q.integer(0)), QString::number(q.integer(1)),
+                          FormatDateTime(q.date(2), q.msecsOfDay(2) / 1000)};
+            for (int i = 3; i <= 8; ++i) f << (q.isNull(i) ? QString() : CleanText(q.text(i)));
+            f << (q.isNull(9) ? QString() : QString::number(q.integer(9)));
+            f << (q.isNull(10) ? QString() : QString::fromLatin1(q.text(10).toUtf8().toBase64()));
+            writeLine(f);
+        }
+        progress_.setPosition(100);
+    }
+
   private:
     void writeLine(const QStringList& fields) {
         QString error;
@@ -737,6 +764,91 @@ class SectionReader {
         return marked;
     }
 
+    // The change log of the file, when it has one (older files have none). Units get new numbers
+    // from the database's sequence, so that they never meet the numbers of later work.
+    void readHistory() {
+        QString line;
+        if (!nextLine(&line)) return;
+        QStringList header = line.split(QLatin1Char('\t'));
+        if (header.first().trimmed() != QLatin1String("!HISTORY")) {
+            pending_ = line;
+            hasPending_ = true;
+            return;
+        }
+        QHash<QString, int> at;
+        for (qsizetype i = 1; i < header.size(); ++i) at.insert(header.at(i).trimmed().toUpper(), int(i));
+        for (const char* needed : {"UNITID", "CHANGED_AT", "TABLENAME", "CHANGEKIND"})
+            if (!at.contains(QString::fromLatin1(needed)))
+                throw ReadFailure{QStringLiteral("The HISTORY section lacks the column %1").arg(QString::fromLatin1(needed))};
+        NativeStatement insert(work_, QStringLiteral(
+                                          "INSERT INTO CHANGELOG (CHANGEID, UNITID, CHANGED_AT, OSUSER, WORKSTATION, "
+                                          "COMMANDNAME, TABLENAME, CHANGEKIND, FILERID, ROWKEY, CHANGES) VALUES "
+                                          "(GEN_ID(LEDRA_CHANGE_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS VARCHAR(8191)))"));
+        NativeStatement nextUnit(work_, QStringLiteral("SELECT GEN_ID(LEDRA_CHANGE_UNIT, 1) FROM RDB$DATABASE"));
+        QHash<QString, qint64> units;
+        int lineNumber = 0;
+        static const Column kWhen{QStringLiteral("CHANGED_AT"), ColumnKind::DateTime, true};
+        while (nextLine(&line)) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            if (parts.first().trimmed().startsWith(QLatin1Char('!'))) {
+                pending_ = line;
+                hasPending_ = true;
+                return;
+            }
+            ++lineNumber;
+            const auto field = [&](const char* name) {
+                const int i = at.value(QString::fromLatin1(name), -1);
+                return i >= 0 && i < parts.size() ? parts.at(i).trimmed() : QString();
+            };
+            const auto bad = [&](const QString& why) {
+                dm_.prompter().error(QStringLiteral("Error parsing data: Line: %1 of HISTORY; %2").arg(lineNumber).arg(why));
+                return ReadFailure{why};
+            };
+            const QString unitText = field("UNITID");
+            if (unitText.isEmpty()) throw bad(QStringLiteral("no unit number"));
+            if (!units.contains(unitText)) {
+                nextUnit.open();
+                if (!nextUnit.next()) throw bad(QStringLiteral("no unit number"));
+                units.insert(unitText, nextUnit.integer(0));
+            }
+            Field when;
+            QString error;
+            if (!ParseField(field("CHANGED_AT"), kWhen, &when, &error) || when.null) throw bad(error);
+            const QString kind = field("CHANGEKIND");
+            if (kind.size() != 1 || !QStringLiteral("IUDR").contains(kind)) throw bad(QStringLiteral("unknown kind of change"));
+            const QString table = field("TABLENAME");
+            if (!ChangeLog::kLoggedTables.contains(table)) throw bad(QStringLiteral("unknown table ") + table);
+            const QByteArray encoded = field("CHANGES").toLatin1();
+            const QString changes = QString::fromUtf8(QByteArray::fromBase64(encoded));
+            QList<ChangeLog::ColumnChange> decoded;
+            if (!ChangeLog::DecodeChanges(changes, &decoded)) throw bad(QStringLiteral("changed columns unreadable"));
+            insert.setInteger(0, units.value(unitText));
+            insert.setTimestamp(1, when.date, when.msecs);
+            const auto text = [&insert](int i, const QString& v, int width) {
+                if (v.isEmpty()) insert.setNull(i);
+                else insert.setText(i, QStringView(v).left(width));
+            };
+            text(2, field("OSUSER"), 60);
+            text(3, field("WORKSTATION"), 60);
+            text(4, field("COMMANDNAME"), 200);
+            insert.setText(5, table);
+            insert.setText(6, kind);
+            text(7, field("FILERID"), 20);
+            bool ok = false;
+            const int key = field("ROWKEY").toInt(&ok);
+            if (ok) insert.setInteger(8, key);
+            else insert.setNull(8);
+            if (encoded.isEmpty()) insert.setNull(9);
+            else insert.setText(9, changes);
+            try {
+                insert.execute();
+            } catch (const DbError& e) {
+                dm_.prompter().error(QStringLiteral("Error on line: %1 of HISTORY").arg(lineNumber));
+                throw ReadFailure{e.message()};
+            }
+        }
+    }
+
   private:
     // The next line that is not blank, a line kept back by the previous section first.
     bool nextLine(QString* line) {
@@ -802,7 +914,7 @@ bool ConfirmRestoreOf(Prompter& prompter, const QString& path) {
     return ConfirmRestore(prompter);
 }
 
-BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress) {
+BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress, bool withHistory) {
     ProgressSink none;
     ProgressSink& sink = progress ? *progress : none;
     sink.setCaption(kBackupCaption);
@@ -819,6 +931,7 @@ BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progre
             BackupWriter writer(dm, reading, file, sink);
             writer.writeHeader();
             for (const QString& table : kTables) result.rows.insert(table, writer.writeSection(table));
+            if (withHistory) writer.writeHistory();
             writer.writeEnd(result.rows.value(QStringLiteral("ORGS")), result.rows.value(QStringLiteral("NAMELIST")),
                             result.rows.value(QStringLiteral("TRANSACT")));
             reading.commit();
@@ -845,8 +958,8 @@ QString BackupWriteResult::message() const {
     return {};
 }
 
-bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress) {
-    const BackupWriteResult result = WriteBackup(dm, path, progress);
+bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress, bool withHistory) {
+    const BackupWriteResult result = WriteBackup(dm, path, progress, withHistory);
     dm.opt().BackupFile = path;
     if (!result.ok) {
         dm.prompter().error(result.message());
@@ -926,7 +1039,12 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
         }
     }
     try {
+        // The rows written here are logged as one entry per committee, not a row per row; the
+        // log itself is replaced by the file's.
+        work->execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER; BEGIN "
+                                     "I = RDB$SET_CONTEXT('USER_TRANSACTION', 'LEDRA_NOLOG', '1'); END"));
         work->execute(QStringLiteral("Execute Procedure DeleteAll;"));
+        work->execute(QStringLiteral("DELETE FROM CHANGELOG"));
     } catch (const DbError& e) {
         work.reset();
         prompter.error(QStringLiteral("Error clearing database: ") + e.message());
@@ -942,6 +1060,7 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
     try {
         SectionReader reader(dm, *work, lines, sink);
         for (const QString& table : kTables) reader.readSection(table);
+        reader.readHistory();
         if (!lines.error().isEmpty()) throw ReadFailure{lines.error()};
         if (!reader.readEnd()) dm.log().write(QStringLiteral("Restore: ") + path + QStringLiteral(": ") + kNoEndMarkWarning);
         work->execute(QStringLiteral("Execute Procedure ClearAllTriggers;"));
@@ -952,6 +1071,18 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
             "update namelist set user4 = 'PAC' where nametypeid = 2 and user4 is null"));
         work->execute(QStringLiteral(
             "update namelist set user4 = 'IND' where nametypeid = 1 and user4 is null"));
+        {
+            NativeStatement unit(*work, QStringLiteral("SELECT GEN_ID(LEDRA_CHANGE_UNIT, 1) FROM RDB$DATABASE"));
+            unit.open();
+            const qint64 number = unit.next() ? unit.integer(0) : 0;
+            work->execute(QStringLiteral(
+                              "INSERT INTO CHANGELOG (CHANGEID, UNITID, CHANGED_AT, OSUSER, WORKSTATION, COMMANDNAME, "
+                              "TABLENAME, CHANGEKIND, FILERID) SELECT GEN_ID(LEDRA_CHANGE_ID, 1), %1, CURRENT_TIMESTAMP, "
+                              "%2, %3, %4, 'ORGS', 'R', TRIM(FILERID) FROM ORGS ORDER BY FILERID")
+                              .arg(QString::number(number), SqlQuote(ChangeLog::osUser()),
+                                   SqlQuote(ChangeLog::workstation()),
+                                   SqlQuote((QStringLiteral("Restore from ") + QDir::toNativeSeparators(path)).left(200))));
+        }
         work->commit();
         failed = false;
     } catch (const InvalidFile& e) {

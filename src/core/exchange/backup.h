@@ -125,12 +125,15 @@ struct BackupWriteResult {
     QString message() const;
 };
 // Writes the whole database to `path` (replaced only when complete) and logs a failure.
-BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
+BackupWriteResult WriteBackup(Tdm& dm, const QString& path, ProgressSink* progress = nullptr,
+                              bool withHistory = true);
 
 // Writes the whole database to `path`. The file is replaced only when it has been written
 // completely, so a failed backup leaves an earlier file as it was. Shows the outcome through the
-// data module's prompter and remembers `path` as the preference BackupFile.
-bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress = nullptr);
+// data module's prompter and remembers `path` as the preference BackupFile. The change log goes into
+// a HISTORY section after the tables unless `withHistory` is false (a file for a release that has
+// no such section).
+bool WriteBackupFile(Tdm& dm, const QString& path, ProgressSink* progress = nullptr, bool withHistory = true);
 
 // Replaces the database's committees, names and transactions by the content of `path`, in one
 // database transaction: when anything fails the database is left exactly as it was. The header is

@@ -163,7 +163,7 @@ class Importer {
 
     void begin() {
         if (work_) return;
-        work_ = std::make_unique<UnitOfWork>(dm_);
+        work_ = std::make_unique<UnitOfWork>(dm_, QStringLiteral("Import names"));
         written_ = 0;
     }
     // Each commit announces the names its batch wrote (see UnitOfWork::restart).

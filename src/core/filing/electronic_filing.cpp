@@ -65,7 +65,7 @@ bool ElectronicFiling::clearFilingDueFlag(const QString& filerId, QString* error
             return false;
         }
         try {
-            UnitOfWork work(dm_);
+            UnitOfWork work(dm_, QStringLiteral("Electronic Filing"));
             orgs.setValue(QStringLiteral("GENREPORTFLAG"), QStringLiteral("N"));
             orgs.post();
             work.commit(ChangeSet::committee(filerId));

@@ -198,7 +198,7 @@ ChangeSet rowsIn(const Book& book, const QList<int>& accountIds) {
 
 void setPaidFlag(const Book& book, int transId, bool paid, int fromAccount, int toAccount) {
     Tdm& dm = book.dm();
-    UnitOfWork work(dm);
+    UnitOfWork work(dm, QStringLiteral("Mark Paid"));
     Statement q(dm,
                 QStringLiteral("UPDATE TRANSACT SET PAID = :PAID, MODIFIED_DATE = :MODIFIED_DATE, "
                                "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND "
@@ -262,7 +262,7 @@ bool deleteSettlingRow(const Book& book, int transId, int fromAccount, int toAcc
     try {
         const std::optional<int> master = masterOf(book, transId, fromAccount, toAccount);
         if (!master) return false;
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, bill ? QStringLiteral("Delete Bill Payment") : QStringLiteral("Delete Debt Payment"));
         if (!deleteRowOfPair(book, transId, fromAccount, toAccount)) return false;
         if (bill) SetBillPaid(book, *master, BillBalance(book, *master).isZero());
         else SetDebtPaid(book, *master, DebtBalance(book, *master).isZero());
@@ -285,7 +285,7 @@ InsertResult insertPayment(const Book& book, bool bill, int masterId, int nameId
     try {
         const Currency balance = bill ? BillBalance(book, masterId) : DebtBalance(book, masterId);
         if (amount > balance) return {kInsertRefused, 0};
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, bill ? QStringLiteral("Pay Bill") : QStringLiteral("Pay on Previous Debt"));
         transId = insertNewRow(book, [&](int id) {
             return settlingRow(book, id, masterId, nameId, Account::kCash,
                                bill ? Account::kBills : Account::kPreviousDebts, checkNumber, memo, amount, date);
@@ -365,7 +365,7 @@ bool PostTransaction(const Book& book, TransactionRow& row) {
     pending.deleted = kFalseFlag;
     if (pending.masterTransId == 0) pending.masterTransId = pending.transId;
     try {
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, QStringLiteral("Save Transaction"));
         if (pending.isNew()) {
             pending.filerId = book.filerId();
             // A row that is its own master follows its number when the number has to change.
@@ -401,7 +401,7 @@ InsertResult InsertTransaction(const Book& book, int nameId, int fromAccount, in
     if (amount.isZero()) return {kInsertRefused, 0};
     int transId = 0;
     try {
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, QStringLiteral("Add Transaction"));
         transId = insertNewRow(book, [&](int id) {
             return settlingRow(book, id, masterId, nameId, fromAccount, toAccount, checkNumber, memo, amount, date);
         });
@@ -430,7 +430,7 @@ bool DeleteTransaction(const Book& book, int transId) {
         children.finish();
         const std::optional<TransactionRow> gone = ReadTransaction(book, transId);
         if (!gone) return false;
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, QStringLiteral("Delete Transaction"));
         Statement del(
             dm,
             QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID"));

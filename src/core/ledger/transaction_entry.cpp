@@ -284,7 +284,7 @@ TransactionEntry::SaveOutcome TransactionEntry::save(const QString& shownName) {
     // An in-kind contribution and its expenditure stand or fall together; after a failure the row
     // is kept as it was, for another try.
     const TransactionRow unsaved = row_;
-    UnitOfWork work(dm_);
+    UnitOfWork work(dm_, wasNew ? kind_.title : QStringLiteral("Edit Transaction"));
     const SaveResult saved = SaveTransaction(book_, row_, kind_.fromAccount, kind_.toAccount);
     if (!saved.saved) {
         out.status = SaveStatus::Failed;

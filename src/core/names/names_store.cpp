@@ -118,7 +118,7 @@ bool NamesList::deleteName(const Book& book, int nameId, const QString& name) {
             return false;
         }
         if (!p.confirmDefaultNo(QStringLiteral("Are you sure you want to delete this name ?"))) return false;
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, QStringLiteral("Delete Name"));
         dm.execSql(QStringLiteral("DELETE FROM NAMELIST WHERE FILERID=") +
                    SqlQuote(book.filerId()) + QStringLiteral(" AND NAMEID=") +
                    QString::number(nameId));
@@ -325,7 +325,7 @@ NameSaveOutcome SaveName(const Book& book, NameRecord& record) {
         }
         // The record takes the new number and state only once the write has committed.
         NameRecord written = record;
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, QStringLiteral("Save Name"));
         out.nameId = written.write(book);
         work.commit(ChangeSet::names(book.filerId(), {out.nameId}));
         record = written;

@@ -45,7 +45,7 @@ QString RepairedFilerId(const QString& filerId) {
 }
 
 int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId) {
-    UnitOfWork work(dm);
+    UnitOfWork work(dm, QStringLiteral("Change Filer ID"));
     Statement q(dm, QStringLiteral("UPDATE ORGS SET FILERID=") + SqlQuote(newId) +
                         QStringLiteral(" WHERE FILERID=") + SqlQuote(oldId));
     const int changed = q.run().rowsAffected();
@@ -127,7 +127,7 @@ bool ClearCommitteeData(const Book& book, ClearScope scope, const std::function<
         // The person wanted a copy first; without one the data stays.
         if (!runBackup || !runBackup()) return false;
     }
-    UnitOfWork work(dm);
+    UnitOfWork work(dm, QStringLiteral("Clear Committee Data"));
     executeForFilerId(dm,
                       scope == ClearScope::Transactions ? QStringLiteral("DeleteTransFromFilerid")
                                                         : QStringLiteral("DeleteFromFilerID"),

@@ -50,11 +50,16 @@ const Row kRows[] = {
     {"file.database.restore", "file.database", "&Restore ..."},
     {"file.exit", "file", "E&xit", T0, false, "Alt+F4"},
 
+    // The caption of Undo names the command it reverts ("Undo Pay Bill") once a committee is open.
+    {"edit", "", "&Edit", T1},
+    {"edit.undo", "edit", "&Undo", T1, false, "Ctrl+Z", "Revert the last change made on this workstation"},
+
     {"lists", "", "&Lists", T1},
     {"lists.accounts", "lists", "&Accounts", T1},
     {"lists.names", "lists", "&Names", T1},
     {"lists.findDuplicateNames", "lists", "Find &Duplicate Names", T1, false, "", "Find names entered more than once and merge them"},
     {"lists.dashboard", "lists", "&Dashboard", T1, false, "", "The committee at a glance"},
+    {"lists.changeHistory", "lists", "Change &History", T1, false, "", "Every change to the committee's data"},
     {"lists.campaignLimits", "lists", "&Campaign Limits"},
     {"lists.reportingPeriods", "lists", "&Reporting Periods"},
 

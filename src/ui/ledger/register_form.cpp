@@ -18,6 +18,7 @@
 #include "platform/prompter.h"
 #include "platform/sounds.h"
 #include "store/opt_data.h"
+#include "ui/committee/change_history_form.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -34,6 +35,7 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
             &TRegisterForm::btnEditClick);
     connect(edit->addAction(QStringLiteral("&Delete Transaction")), &QAction::triggered, this,
             &TRegisterForm::btnDeleteClick);
+    connect(edit->addAction(QStringLiteral("&History")), &QAction::triggered, this, &TRegisterForm::btnHistoryClick);
 
     grid_ = makeRowGrid(QStringLiteral("grdRegister"), model_, WhenRowGone::LastRow);
     grid_->setTextElideMode(Qt::ElideRight);
@@ -62,12 +64,16 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
     btnFilter_ = new QPushButton(QStringLiteral("Filter"), this);
     btnClearFilter_ = new QPushButton(QStringLiteral("Clear Filter"), this);
     btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
-    for (QPushButton* b : {btnDelete_, btnEdit_, btnFilter_, btnClearFilter_, btnPrint_}) b->setAutoDefault(false);
+    btnHistory_ = new QPushButton(QStringLiteral("&History"), this);
+    btnHistory_->setObjectName(QStringLiteral("btnHistory"));
+    for (QPushButton* b : {btnDelete_, btnEdit_, btnFilter_, btnClearFilter_, btnPrint_, btnHistory_})
+        b->setAutoDefault(false);
     btnPrint_->setEnabled(false);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnDelete_);
     bottom->addWidget(btnEdit_);
+    bottom->addWidget(btnHistory_);
     bottom->addSpacing(8);
     bottom->addWidget(btnFilter_);
     bottom->addWidget(btnClearFilter_);
@@ -94,6 +100,7 @@ TRegisterForm::TRegisterForm(const Book& book, int accountId, QWidget* parent)
     connect(btnFilter_, &QPushButton::clicked, this, &TRegisterForm::btnFilterClick);
     connect(btnClearFilter_, &QPushButton::clicked, this, &TRegisterForm::btnClearFilterClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TRegisterForm::btnPrintClick);
+    connect(btnHistory_, &QPushButton::clicked, this, &TRegisterForm::btnHistoryClick);
 
     rereadOn(dm_.events(), [this](const ChangeSet& c) { return touchedBy(c); });
 }
@@ -217,3 +224,11 @@ void TRegisterForm::btnPrintClick() {
     selectTransId(keep);
 }
 
+
+void TRegisterForm::btnHistoryClick() {
+    const int transId = currentTransId();
+    if (transId <= 0) return;
+    HistoryFilter rows;
+    rows.transId = transId;
+    TChangeHistoryForm::open(book_, rows, QStringLiteral("History of Transaction %1").arg(transId), this);
+}

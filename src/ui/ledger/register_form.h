@@ -38,6 +38,9 @@ public:
     QPushButton* btnFilter() const { return btnFilter_; }
     QPushButton* btnClearFilter() const { return btnClearFilter_; }
     QPushButton* btnPrint() const { return btnPrint_; }
+    QPushButton* btnHistory() const { return btnHistory_; }
+    // The change history of the current row.
+    void btnHistoryClick();
 
     // "&Print" is available once a printer is attached.
     void setPrinter(Printer printer);
@@ -88,4 +91,5 @@ private:
     QPushButton* btnFilter_ = nullptr;
     QPushButton* btnClearFilter_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
+    QPushButton* btnHistory_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "ui/names/add_name_from_list_ui.h"
 #include "ui/names/name_entry_form.h"
 #include "platform/prompter.h"
+#include "ui/committee/change_history_form.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -69,8 +70,10 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     btnEdit_ = new QPushButton(QStringLiteral("&Edit"), this);
     btnDelete_ = new QPushButton(QStringLiteral("&Delete"), this);
     btnClose_ = new QPushButton(QStringLiteral("&Close"), this);
+    btnHistory_ = new QPushButton(QStringLiteral("&History"), this);
+    btnHistory_->setObjectName(QStringLiteral("btnHistory"));
     btnEdit_->setDefault(true);
-    for (QPushButton* b : {btnAdd_, btnEdit_, btnDelete_, btnClose_}) b->setAutoDefault(false);
+    for (QPushButton* b : {btnAdd_, btnEdit_, btnDelete_, btnClose_, btnHistory_}) b->setAutoDefault(false);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(caption);
@@ -80,6 +83,7 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     bottom->addWidget(btnAdd_);
     bottom->addWidget(btnEdit_);
     bottom->addWidget(btnDelete_);
+    bottom->addWidget(btnHistory_);
     bottom->addSpacing(12);
     bottom->addWidget(btnClose_);
 
@@ -109,6 +113,7 @@ TNamesListForm::TNamesListForm(const Book& book, QWidget* parent)
     connect(btnEdit_, &QPushButton::clicked, this, &TNamesListForm::btnEditClick);
     connect(btnDelete_, &QPushButton::clicked, this, &TNamesListForm::btnDeleteClick);
     connect(btnClose_, &QPushButton::clicked, this, &TNamesListForm::btnCloseClick);
+    connect(btnHistory_, &QPushButton::clicked, this, &TNamesListForm::btnHistoryClick);
 
     rereadOn(dm.events(), [this](const ChangeSet& c) { return c.touchesNamesOf(book_.filerId()); });
 }
@@ -217,4 +222,12 @@ void RegisterNamesWindows(ChildWindowHost& frame) {
                             [&frame] { TNamesListForm::open(frame, frame.openBook()); });
     frame.setCommandHandler(QStringLiteral("lists.findDuplicateNames"),
                             [&frame] { TFindDuplicatesForm::run(frame.openBook(), frame.frameWidget()); });
+}
+
+void TNamesListForm::btnHistoryClick() {
+    const int nameId = currentNameId();
+    if (nameId < 0) return;
+    HistoryFilter rows;
+    rows.nameId = nameId;
+    TChangeHistoryForm::open(book_, rows, QStringLiteral("History of Name %1").arg(nameId), this);
 }

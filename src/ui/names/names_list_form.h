@@ -38,6 +38,7 @@ public:
     QPushButton* btnEdit() const { return btnEdit_; }
     QPushButton* btnDelete() const { return btnDelete_; }
     QPushButton* btnClose() const { return btnClose_; }
+    QPushButton* btnHistory() const { return btnHistory_; }
 
     // The NAMEID of the selected name, or -1 when the list is empty.
     int currentNameId() const;
@@ -53,6 +54,8 @@ public:
     void btnEditClick();
     void btnDeleteClick();
     void btnCloseClick();
+    // The change history of the selected name.
+    void btnHistoryClick();
 
     QSize sizeHint() const override;
 
@@ -78,6 +81,7 @@ private:
     QPushButton* btnEdit_ = nullptr;
     QPushButton* btnDelete_ = nullptr;
     QPushButton* btnClose_ = nullptr;
+    QPushButton* btnHistory_ = nullptr;
 };
 
 // Registers the names list with the frame (reopened from the saved child windows) and attaches

@@ -386,7 +386,8 @@ TEST(BackupRestoreTest, RoundTripThroughAnEmptyDatabaseGivesTheSameFile) {
         Tdm& dm = env.openTdm();
         Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         RecordingSink sink;
-        ASSERT_TRUE(WriteBackupFile(dm, first, &sink));
+        // The tables alone: the change history of the two databases differs by the restore.
+        ASSERT_TRUE(WriteBackupFile(dm, first, &sink, false));
         EXPECT_EQ(env.prompter().texts(),
                   QStringList{QStringLiteral(
                       "Data backed up successfully. This file is for your security and is "
@@ -490,7 +491,7 @@ TEST(BackupRestoreTest, RoundTripThroughAnEmptyDatabaseGivesTheSameFile) {
                         .isNull());
 
         Clock::setFixed(QDateTime(QDate(2024, 12, 31), QTime(23, 0, 0)));
-        ASSERT_TRUE(WriteBackupFile(dm, second));
+        ASSERT_TRUE(WriteBackupFile(dm, second, nullptr, false));
     }
 
     QStringList again = readLines(second);
@@ -508,13 +509,18 @@ TEST(BackupRestoreTest, EmptyTablesKeepTheirColumnLines) {
     const QString path = env.path(QStringLiteral("empty.lbk"));
     ASSERT_TRUE(WriteBackupFile(dm, path));
     const QStringList lines = readLines(path);
-    ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines[6], QStringLiteral("!END\t1\t0\t0"));
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[8], QStringLiteral("!END\t1\t0\t0"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("!ORGS\t")));
     EXPECT_TRUE(
         lines[3].startsWith(QStringLiteral("ORGS\t001-0001\t1\tONLY\t1 MAIN ST\t\tTUCSON\t")));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("!NAMELIST\tFILERID\t")));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("!TRANSACT\tFILERID\t")));
+    // The change history follows: the committee's row was added.
+    EXPECT_EQ(lines[6], QStringLiteral("!HISTORY\tCHANGEID\tUNITID\tCHANGED_AT\tOSUSER\tWORKSTATION\tCOMMANDNAME\t"
+                                       "TABLENAME\tCHANGEKIND\tFILERID\tROWKEY\tCHANGES"));
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("HISTORY\t"))) << lines[7].toStdString();
+    EXPECT_TRUE(lines[7].contains(QStringLiteral("\tORGS\tI\t001-0001\t\t"))) << lines[7].toStdString();
 
     env.prompter().clear();
     EXPECT_TRUE(RestoreBackupFile(dm, path));

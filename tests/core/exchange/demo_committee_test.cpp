@@ -78,7 +78,8 @@ TEST_F(DemoCommitteeTest, RestoresAndBacksUpToTheSameBytes) {
               0);
 
     const QString backup = dir.filePath(QStringLiteral("backup.lbk"));
-    ASSERT_TRUE(WriteBackupFile(*dm, backup));
+    // The tables alone: the generated file has no change history.
+    ASSERT_TRUE(WriteBackupFile(*dm, backup, nullptr, false));
     const QByteArray original = ReadBytes(generated);
     const QByteArray written = ReadBytes(backup);
     ASSERT_FALSE(original.isEmpty());
