@@ -140,7 +140,7 @@ class Importer {
 
     // Writes every line; throws DbError; false when stopped or when the file changed.
     bool write() {
-        UnitOfWork work(dm_);
+        UnitOfWork work(dm_, QStringLiteral("Import transactions"));
         nextTrans_ = NextID(dm_, book_.filerId(), QStringLiteral("Transact"), QStringLiteral("Transid"));
         nextName_ = NextID(dm_, book_.filerId(), QStringLiteral("NameList"), QStringLiteral("NameID"));
         const Result checked = r_;

@@ -280,7 +280,7 @@ MergeResult MergeNames(const Book& book, int keepId, const QList<int>& otherIds)
     const QDateTime now = Clock::now();
     int keptType = 0;
     {
-        UnitOfWork work(dm);
+        UnitOfWork work(dm, QStringLiteral("Merge names"));
         const Checked c = check(book, keepId, otherIds);
         if (!c.problem.isEmpty()) {
             r.problem = c.problem;
