@@ -250,7 +250,7 @@ TEST_F(SettlementTest, CommitteeLoanRepaymentKeepsToBalanceDatesAndPeriod) {
         SettlementField focus;
     } cases[] = {
         {QDate(2016, 11, 8), "10", "Statute Change Date Violation (date must be 11/9/2016 or later)", SettlementField::Date},
-        {QDate(2025, 4, 1), "10", "Date not in period", SettlementField::Date},
+        {QDate(2025, 4, 1), "10", "Date not in period\r\nThe current period is 01/01/2025 through 03/31/2025.\r\nFile > Set current period changes it.", SettlementField::Date},
         {QDate(2025, 1, 19), "10", "Repayment cannot come before original loan date", SettlementField::Date},
         {QDate(2025, 2, 1), "0", "Amount must be entered and must be positive", SettlementField::Amount},
         {QDate(2025, 2, 1), "500.01", "Repayment cannot exceed balance", SettlementField::Amount},

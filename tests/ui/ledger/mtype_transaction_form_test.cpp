@@ -307,7 +307,7 @@ TEST_F(EntryFormTest, ARefusedSaveShowsWhyAndPutsTheCursorInTheField) {
         {"not a date", "SMITH, JOHN", "02302025", "5", "'02/30/2025' is not a valid date",
          &TMTypeTransactionForm::edtDate},
         {"half a date", "SMITH, JOHN", "0214", "5", "'02/14/____' is not a valid date", &TMTypeTransactionForm::edtDate},
-        {"outside the period", "SMITH, JOHN", "04012025", "5", "Date not in period", &TMTypeTransactionForm::edtDate},
+        {"outside the period", "SMITH, JOHN", "04012025", "5", "Date not in period\r\nThe current period is 01/01/2025 through 03/31/2025.\r\nFile > Set current period changes it.", &TMTypeTransactionForm::edtDate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -110,7 +110,7 @@ TEST_F(SettlementFormTest, EachWindowRefusesThenWrites) {
          "Payment cannot come before original date", "80", 100, 630},
         {[](const Book& b) { return std::make_unique<LoanSettlement>(b, LoanOperation::CampaignRepay); }, "02/10/2025", "0",
          "Amount must be entered and must be positive", "300", 100, 300},
-        {[](const Book& b) { return std::make_unique<CommitteeLoanRepayment>(b); }, "04/10/2025", "10", "Date not in period",
+        {[](const Book& b) { return std::make_unique<CommitteeLoanRepayment>(b); }, "04/10/2025", "10", "Date not in period\r\nThe current period is 01/01/2025 through 03/31/2025.\r\nFile > Set current period changes it.",
          "100", 320, 100},
         {[](const Book& b) { return std::make_unique<RefundSettlement>(b, RefundCommands()[0]); }, "__/__/____", "10",
          "Date must be entered", "50", 100, 210},
