@@ -296,7 +296,7 @@ bool CheckLimitViolations(const Book& book, const LimitReport& report) {
             Currency excess;
             if (!checkWith(dm, c, pass.cls, n.nameId, Currency(), &excess)) {
                 report(kLimitLogLine, LimitTone::Violation, QString::fromLatin1(pass.violation) + n.name + QLatin1Char(' ') +
-                                               excess.formattedPlain());
+                                               excess.formattedPlain() + QStringLiteral(" over the cap"));
                 found = true;
             }
         }

@@ -337,13 +337,15 @@ private:
     double scheduleHeader(const PreparedSchedule& s) {
         b_.newPage(s.isF3() ? QStringLiteral("ScheduleF3Page") : QStringLiteral("SchedulePage"), s.entry.name);
         double y = kMargin;
-        const QRectF id = b_.idBox(c().filerId, y);
-        // "SCHEDULE" over a box with the schedule's name, at the left.
-        const double sw = std::max(id.width(), textWidth(s.entry.name, kTitle) + 2 * kPad);
-        b_.text(b_.left(), y, sw, QStringLiteral("SCHEDULE"), kLabelBold, Qt::AlignHCenter);
-        const QRectF box(b_.left(), y + lineHeight(kLabelBold), sw, lineHeight(kTitle) + 2 * kPad);
+        // "SCHEDULE" over a box with the schedule's name at the right, the "ID#" box under them.
+        const double idWidth = std::max(120 * U, textWidth(c().filerId, kLarge) + 2 * kPad);
+        const double sw = std::max(idWidth, textWidth(s.entry.name, kTitle) + 2 * kPad);
+        const double sx = b_.right() - sw;
+        b_.text(sx, y, sw, QStringLiteral("SCHEDULE"), kLabelBold, Qt::AlignHCenter);
+        const QRectF box(sx, y + lineHeight(kLabelBold), sw, lineHeight(kTitle) + 2 * kPad);
         b_.frame(box);
         b_.text(box.left() + kPad, box.top() + kPad, sw - 2 * kPad, s.entry.name, kTitle, Qt::AlignHCenter);
+        const QRectF id = b_.idBox(c().filerId, box.bottom() + kGap);
         const double reserved = std::max(sw, id.width()) + kGap;
         y += centred(y, reserved, s.entry.description, kHeading, reserved);
         y += centred(y, reserved, c().name, kBodyBold, reserved);

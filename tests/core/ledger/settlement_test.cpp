@@ -118,13 +118,13 @@ TEST_F(SettlementTest, PaymentsAndCreditsRefuseWhatTheyCannotTake) {
         {&pay, bill, fine, "0", positive, SettlementField::Amount},
         {&pay, bill, fine, "-5", positive, SettlementField::Amount},
         {&pay, bill, fine, "ten", positive, SettlementField::Amount},
-        {&pay, bill, fine, "100.01", QStringLiteral("Cannot pay more than outstanding balance."), SettlementField::Amount},
+        {&pay, bill, fine, "100.01", QStringLiteral("Cannot pay more than outstanding balance.\r\nOutstanding balance: $100.00"), SettlementField::Amount},
         {&credit, bill, early, "10", QStringLiteral("Refund cannot come before original date"), SettlementField::Date},
         {&credit, bill, fine, "-1", positive, SettlementField::Amount},
         {&credit, bill, fine, "100.01", QStringLiteral("Credit cannot exceed outstanding balance."), SettlementField::Amount},
         {&debt, owed, early, "10", QStringLiteral("Payment cannot come before original date"), SettlementField::Date},
         {&debt, owed, fine, "0", positive, SettlementField::Amount},
-        {&debt, owed, fine, "80.01", QStringLiteral("Cannot pay more than outstanding balance."), SettlementField::Amount},
+        {&debt, owed, fine, "80.01", QStringLiteral("Cannot pay more than outstanding balance.\r\nOutstanding balance: $80.00"), SettlementField::Amount},
     };
     for (const Case& c : cases)
         expectRefused(c.window->process(c.item, input(c.date, c.amount)), c.message, c.focus, 2);

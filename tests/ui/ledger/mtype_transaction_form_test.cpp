@@ -644,8 +644,8 @@ TEST_F(EntryFormTest, TabOnAPartlyTypedNameTakesTheNameItCanOnlyMean) {
             const auto& question = env.prompter().messages().constFirst();
             EXPECT_EQ(question.text, QString::fromLatin1(c.typed) + QStringLiteral(" not in Individual list. Add to list?"));
             EXPECT_EQ(question.buttons, Prompter::Buttons::OkCancel);
-            // Enter does not add a name.
-            EXPECT_EQ(question.defaultButton, Prompter::DefaultButton::Negative);
+            // No name of the list is close to it: Enter goes on to add it.
+            EXPECT_EQ(question.defaultButton, Prompter::DefaultButton::Affirmative);
         } else {
             EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join('|').toStdString();
         }

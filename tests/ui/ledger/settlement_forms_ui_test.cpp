@@ -60,7 +60,7 @@ TEST_F(SettlementFormTest, PayBillPaysWithNextUntilNothingIsLeft) {
     // More than the balance: refused, nothing written, the values stay.
     f.edtAmount()->setText(QStringLiteral("100.01"));
     f.btnNextClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Cannot pay more than outstanding balance.")});
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Cannot pay more than outstanding balance.\r\nOutstanding balance: $100.00")});
     EXPECT_EQ(rowCount(), 2);
     EXPECT_EQ(f.edtAmount()->text(), QStringLiteral("100.01"));
     env.prompter().clear();
