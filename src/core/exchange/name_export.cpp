@@ -141,6 +141,12 @@ Rows contributorRows(const Book& book) {
 
 }  // namespace
 
+QString SpreadsheetText(const QString& value) {
+    if (value.startsWith(QLatin1Char('=')) || value.startsWith(QLatin1Char('+')) || value.startsWith(QLatin1Char('@')))
+        return QLatin1Char('\'') + value;
+    return value;
+}
+
 const QStringList& NamesColumns() {
     static const QStringList columns = {
         QStringLiteral("Type"),  QStringLiteral("Name"),       QStringLiteral("Address1"), QStringLiteral("Address2"),
@@ -179,7 +185,7 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
         int shown = 0;
         for (qsizetype i = 0; ok && i < total; ++i) {
             QStringList fields = rows.lines.at(i);
-            for (QString& f : fields) f = TextFile::Field(f);
+            for (QString& f : fields) f = SpreadsheetText(TextFile::Field(f));
             ok = file.writeFields(fields, &error);
             const int percent = static_cast<int>((i + 1) * 100 / total);
             if (percent != shown) sink.setPosition(shown = percent);

@@ -305,21 +305,21 @@ TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
         EXPECT_TRUE(counted.tones.isEmpty());
 
         // The general window: OK on an unchanged row writes nothing and is silent; a change
-        // written gives the success tones.
+        // written gives the default beep, not the posting tones.
         TGeneralTransactionForm unchanged(*book);
         ASSERT_TRUE(unchanged.load(bill));
         unchanged.btnOkClick();
         EXPECT_EQ(unchanged.result(), QDialog::Accepted);
         EXPECT_TRUE(counted.tones.isEmpty());
+        EXPECT_EQ(counted.beeps, on ? 1 : 0);
         TGeneralTransactionForm edited(*book);
         ASSERT_TRUE(edited.load(bill));
         typeInto(edited.edtMemo(), QStringLiteral("PRINTING"));
         edited.btnOkClick();
         EXPECT_EQ(edited.result(), QDialog::Accepted);
-        ASSERT_EQ(counted.tones.size(), on ? 1 : 0);
-        if (on) {
-            EXPECT_EQ(counted.tones.first().size(), Sounds::successTones().size());
-        }
+        EXPECT_TRUE(counted.tones.isEmpty());
+        EXPECT_EQ(counted.beeps, on ? 2 : 0);
+        counted.beeps = on ? 1 : 0;
 
         // The register: the beep after a delete, none when it was refused.
         TRegisterForm cash(*book, 100);
