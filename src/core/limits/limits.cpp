@@ -262,8 +262,23 @@ bool OverlimitWarningApplies(const Book& book) {
     return ReadLimitCommittee(book).committeeTypeId == 1;
 }
 
+bool LimitCheckCanRun(Tdm& dm) {
+    const int cycle = dm.opt().CurrentCycle;
+    return cycle > 0 && LimitWindowEnd(dm, cycle).isValid();
+}
+
+QString LimitCheckNotRunText() {
+    return QStringLiteral("No current period is set: the limits were not checked. Choose one with File > Set current "
+                          "period.");
+}
+
 bool CheckLimitViolations(const Book& book, const LimitReport& report) {
     Tdm& dm = book.dm();
+    // A check over no window would find nothing and pass for a clean result.
+    if (!LimitCheckCanRun(dm)) {
+        report(kLimitLogLine, LimitTone::Violation, LimitCheckNotRunText());
+        return false;
+    }
     const LimitContext c = readContext(book);
     bool found = false;
 

@@ -293,6 +293,19 @@ TEST_F(LimitsTest, CommitteeCheckReportsEachViolationOfTheOpenCommitteeOnly) {
 
 }  // namespace
 
+TEST_F(LimitsTest, ACheckWithoutACycleSaysItDidNotRunInsteadOfFindingNothing) {
+    addName(1, 1, QStringLiteral("Adams, Ann"), QStringLiteral("IND"));
+    receive(1, QStringLiteral("9000"), 210, QDate(2025, 3, 1));
+    for (const int cycle : {0, 1990}) {
+        dm->opt().CurrentCycle = cycle;
+        EXPECT_FALSE(LimitCheckCanRun(*dm)) << cycle;
+        bool found = true;
+        const QList<Line> lines = runCheck(*book, &found);
+        EXPECT_FALSE(found);
+        EXPECT_EQ(lines, (QList<Line>{{1, LimitTone::Violation, LimitCheckNotRunText()}})) << cycle;
+    }
+}
+
 // Names entered in the program get the contributor class the restore gives, so that the
 // committee-wide check sees them.
 TEST_F(LimitsTest, ContributorsTypedInAreListedByTheCommitteeCheck) {
