@@ -719,21 +719,28 @@ private:
     }
 
     // A statement, then a date line and a signature line for each signer.
+    // As many underscores as fit on one line of `width`: a line that wrapped would run into the
+    // text below it.
+    static QString underlineFor(double width, const PageFont& f) {
+        QString line;
+        while (textWidth(line + QLatin1Char('_'), f) <= width) line += QLatin1Char('_');
+        return line;
+    }
+
     void statementBlock(const QString& text, const QStringList& signers) {
         const double textH = b_.textHeight(text, kSmall, b_.width());
         const double lineH = lineHeight(kBody) + kGap;
         ensure(textH + kPad + signers.size() * lineH);
         y_ += b_.text(b_.left(), y_, b_.width(), text, kSmall) + kPad;
-        const QString underline(30, QLatin1Char('_'));
         const double half = b_.width() / 2;
         for (const QString& signer : signers) {
             const QString date = QStringLiteral("DATE: Date: ");
             const double dw = textWidth(date, kBody);
             b_.text(b_.left(), y_, dw, date, kBody);
-            b_.text(b_.left() + dw, y_, half - dw - kGap, underline.left(18), kBody);
+            b_.text(b_.left() + dw, y_, half - dw - kGap, underlineFor(half - dw - kGap, kBody), kBody);
             const double sw = textWidth(signer, kBody);
             b_.text(b_.left() + half, y_, sw, signer, kBody);
-            b_.text(b_.left() + half + sw, y_, half - sw, underline, kBody);
+            b_.text(b_.left() + half + sw, y_, half - sw, underlineFor(half - sw, kBody), kBody);
             y_ += lineH;
         }
     }

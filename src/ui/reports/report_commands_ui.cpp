@@ -222,7 +222,7 @@ AccountPrinting AccountPrintingThroughReports(const PrinterList& printers) {
         QList<AccountsReportRow> printed;
         printed.reserve(rows.size());
         for (const AccountListRow& r : rows)
-            printed.append({QString::number(r.accountId), r.accountName, r.accountType, r.shownBalance()});
+            printed.append({AccountNumberText(r.accountId), r.accountName, r.accountType, r.shownBalance()});
         PrintAccountsReport(parent, book, printers, printed);
     };
     printing.accountRegister = [&printers](QWidget* parent, const Book& book, const QString& title,

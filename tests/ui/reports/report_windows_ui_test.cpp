@@ -259,6 +259,23 @@ TEST_F(ReportWindows, IndependentExpenditureFilerReportsTheCycleToToday) {
     EXPECT_EQ(env.prompter().texts(), QStringList{"Report saved to " + QDir::toNativeSeparators(path) + "."});
 }
 
+TEST_F(ReportWindows, IndependentExpenditureFilerWithoutACycleIsToldBeforeAnyWindow) {
+    env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 14 WHERE FILERID = '100-0001'"));
+    for (const int cycle : {0, 1990}) {
+        env.prompter().clear();
+        checkups = 0;
+        filed.reset();
+        env.dm().opt().CurrentCycle = cycle;
+        ModalScript script;  // no window is expected: any that comes up is reported and closed
+        run();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(checkups, 0);
+        EXPECT_FALSE(filed.has_value());
+        EXPECT_EQ(env.prompter().texts(), QStringList{IndependentReportCycleMessage(cycle)}) << cycle;
+        EXPECT_TRUE(env.prompter().texts().value(0).contains(QStringLiteral("File > Set current period")));
+    }
+}
+
 // A candidate committee without office or election year is asked for them; a 4-year office in
 // cycle 2024 reports To Date from the start of cycle 2022.
 TEST_F(ReportWindows, YearAndTermAskedWhenTheRecordLacksThem) {
