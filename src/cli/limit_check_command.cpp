@@ -40,7 +40,17 @@ int run(const QStringList& args, QTextStream& out, Prompter& prompter) {
             prompter.error(QStringLiteral("No committee with the filer ID %1.").arg(filerId));
             return 1;
         }
+        const Book book(dm, filerId);
+        if (ReadLimitCommittee(book).committeeTypeId != 1) {
+            out << "Limits are checked for candidate committees only.\n";
+            return 0;
+        }
         if (cycle > 0) dm.opt().CurrentCycle = cycle;
+        if (!LimitCheckCanRun(dm)) {
+            prompter.error(cycle > 0 ? QStringLiteral("No reporting periods exist for the cycle %1.").arg(cycle)
+                                     : QStringLiteral("No current period is set: give --cycle."));
+            return 2;
+        }
         CheckLimitViolations(Book(dm, filerId), [&out](int kind, LimitTone, const QString& text) {
             if (kind == kLimitLogLine) out << text << "\n";
         });

@@ -42,6 +42,14 @@ public:
     void error(const QString& text, const QString& title = QString()) {
         show(Kind::Error, text, Buttons::Ok, title);
     }
+    // An information with a second button beside OK that does something with what the message
+    // names ("&Open" the file just saved); true when that button was chosen. Without one, the
+    // information alone.
+    virtual bool informationWithAction(const QString& text, const QString& actionCaption) {
+        (void)actionCaption;
+        information(text);
+        return false;
+    }
     // True when the person answers Yes (or OK for an OK/Cancel question).
     bool confirm(const QString& text, Buttons buttons = Buttons::YesNo,
                  Kind kind = Kind::Confirmation, const QString& title = QString()) {

@@ -13,6 +13,14 @@ Prompter::Answer RecordingPrompter::show(Kind kind, const QString& text, Buttons
     return (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? Answer::Ok : Answer::Yes;
 }
 
+bool RecordingPrompter::informationWithAction(const QString& text, const QString& actionCaption) {
+    messages_.append({Kind::Information, text, Buttons::Ok, actionCaption, defaultButton()});
+    if (answers_.empty()) return false;
+    const Answer a = answers_.front();
+    answers_.pop_front();
+    return a == Answer::Yes;
+}
+
 int RecordingPrompter::question(const QString& text, int buttons) {
     messages_.append({Kind::Confirmation, text, Buttons::YesNoCancel, QStringLiteral("Question")});
     Q_UNUSED(buttons);

@@ -20,6 +20,9 @@ public:
 
     Answer show(Kind kind, const QString& text, Buttons buttons, const QString& title) override;
     int question(const QString& text, int buttons) override;
+    // Recorded as an information whose title is the action's caption; a queued Yes chooses the
+    // action, anything else (or nothing queued) OK.
+    bool informationWithAction(const QString& text, const QString& actionCaption) override;
     void engineError(const QString& message, const QString& nativeCode) override {
         (void)nativeCode;
         engineErrors_ << message;

@@ -125,3 +125,5 @@ QByteArray Sounds::tonesWav(const QList<Tone>& tones, int sampleRate) {
     out.append(samples);
     return out;
 }
+
+void Sounds::beep(bool enabled) { deleted(enabled); }

@@ -41,6 +41,9 @@ QList<Tone> successTones();
 void success(bool enabled);
 // The default beep, when `enabled`.
 void deleted(bool enabled);
+// The default beep after a write that is not a posting of the entry windows (the general
+// transaction), when `enabled`.
+void beep(bool enabled);
 
 // The player used from now on; nullptr returns to the system player. The caller keeps ownership.
 void setPlayer(SoundPlayer* player);

@@ -179,6 +179,21 @@ int TransactionsInPeriod(Tdm& dm, const PeriodRow& row) {
         .toInt();
 }
 
+QString DateNotInPeriodMessage(Tdm& dm) {
+    const TOptData& opt = dm.opt();
+    QString where = QStringLiteral("No current period is set.");
+    try {
+        for (const PeriodRow& p : ReadPeriods(dm))
+            if (p.cycle == opt.CurrentCycle && p.periodId == opt.CurrentPeriod)
+                where = QStringLiteral("The current period is %1 through %2.")
+                            .arg(p.beginDate.toString(QStringLiteral("MM/dd/yyyy")),
+                                 p.endDate.toString(QStringLiteral("MM/dd/yyyy")));
+    } catch (const DbError&) {
+        // The refusal still stands; only the dates are missing from it.
+    }
+    return QStringLiteral("Date not in period\r\n") + where + QStringLiteral("\r\nFile > Set current period changes it.");
+}
+
 void OfferCurrentPeriodChoice(Tdm& dm) {
     DataEvents& events = dm.events();
     if (events.currentPeriodOffered()) return;

@@ -62,6 +62,10 @@ void DeletePeriod(Tdm& dm, int cycle, int periodId);
 // The number of transactions, of any committee, dated within the period.
 int TransactionsInPeriod(Tdm& dm, const PeriodRow& row);
 
+// The refusal of a date outside the current period: "Date not in period", then the current
+// period's dates (or that none is set) and how to change it.
+QString DateNotInPeriodMessage(Tdm& dm);
+
 // Called after "Date not in period" was shown. The first time in the data module's run that no
 // period is current, or today lies in no period, it asks "Open Set current period now?" and on
 // Yes announces currentPeriodRequested() so that the frame opens the period selection.

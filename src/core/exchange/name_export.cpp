@@ -142,6 +142,12 @@ Rows contributorRows(const Book& book) {
 
 }  // namespace
 
+QString SpreadsheetText(const QString& value) {
+    if (value.startsWith(QLatin1Char('=')) || value.startsWith(QLatin1Char('+')) || value.startsWith(QLatin1Char('@')))
+        return QLatin1Char('\'') + value;
+    return value;
+}
+
 const QStringList& NamesColumns() {
     static const QStringList columns = {
         QStringLiteral("Type"),  QStringLiteral("Name"),       QStringLiteral("Address1"), QStringLiteral("Address2"),
@@ -185,7 +191,7 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
             if ((stopped = sink.cancelRequested())) break;
             QStringList fields = rows.lines.at(i);
             for (qsizetype f = 0; f < fields.size(); ++f) {
-                fields[f] = TextFile::Field(fields.at(f));
+                fields[f] = SpreadsheetText(TextFile::Field(fields.at(f)));
                 if (CodePage::FirstUnwritable(fields.at(f)) < 0) continue;
                 ++replaced;
                 // Line 1 is the column line.

@@ -22,6 +22,10 @@ inline const QString kDone = QStringLiteral("Data exported successfully.");
 inline const QString kCombinedFailed = QStringLiteral("Error writing combined data to export file! ");
 
 // The column lines of the two files.
+// A value as a spreadsheet must read it: one beginning with "=", "+" or "@" gets a leading
+// apostrophe, so that it is shown as text and never run as a formula.
+QString SpreadsheetText(const QString& value);
+
 const QStringList& NamesColumns();
 const QStringList& ContributorsColumns();
 

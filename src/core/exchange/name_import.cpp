@@ -101,8 +101,8 @@ class Importer {
         else readHeadings(QString());
         int number = 0;
         while (reader.next(&line)) {
-            // Blank lines (a spreadsheet's trailing ones) hold no record.
-            if (line.trimmed().isEmpty()) continue;
+            // A blank line is a record too: it is counted as one with missing data, so that the
+            // numbers in the log match the lines of the file.
             ++number;
             records_.append(readRecord(line, number));
             sink_.setPosition(reader.percent());
@@ -214,7 +214,7 @@ class Importer {
             // A second heading of the same column would overwrite the first one's values.
             if (c < 0 || named[static_cast<size_t>(c)]) {
                 target_.append(-1);
-                ignored << h;
+                ignored << upper;
                 continue;
             }
             named[static_cast<size_t>(c)] = true;
@@ -300,9 +300,12 @@ class Importer {
             rec[cName] = name;
             log(QStringLiteral("After post"));
         }
-        if (rec[cName].isEmpty() || rec[cAddress1].isEmpty() || rec[cCity].isEmpty() || rec[cState].isEmpty() ||
-            rec[cZip].isEmpty()) {
+        QStringList missing;
+        for (Col c : {cName, cAddress1, cCity, cState, cZip})
+            if (rec[c].isEmpty()) missing << columnName(c);
+        if (!missing.isEmpty()) {
             log(QStringLiteral("Record %1 has missing data.  Skipping.").arg(number));
+            log(QStringLiteral("   Missing: ") + missing.join(QStringLiteral(", ")));
             ++r_.errors;
             return true;
         }
@@ -489,6 +492,14 @@ void saveLog(Tdm& dm, const QString& importPath, Result& r) {
     }
 }
 
+void saveLogAndSay(Tdm& dm, const QString& importPath, Result& r) {
+    saveLog(dm, importPath, r);
+    if (!r.logPath.isEmpty())
+        dm.prompter().information(QStringLiteral("Log saved to file: ") + r.logPath);
+    else
+        dm.prompter().error(QStringLiteral("The import log could not be saved: ") + r.logError);
+}
+
 }  // namespace
 
 QString StatusLine(int record, const Result& counts) {
@@ -510,6 +521,7 @@ Result Import(const Book& book, const QString& path, ProgressSink& sink, Replace
         sink.setStep(QStringLiteral("Import in Error."));
         dm.log().write(QStringLiteral("Import of ") + path + QStringLiteral(": ") + r.error);
         prompter.error(r.error);
+        saveLogAndSay(dm, path, r);
         return r;
     }
     try {
@@ -520,18 +532,18 @@ Result Import(const Book& book, const QString& path, ProgressSink& sink, Replace
     }
     switch (r.outcome) {
         case Result::Outcome::Complete: sink.setStep(QStringLiteral("Import Complete.")); break;
-        case Result::Outcome::Cancelled: sink.setStep(QStringLiteral("Import Cancelled.")); break;
+        case Result::Outcome::Cancelled:
+            // Cancel at a replace question ends the import where it stands; the status keeps its
+            // last record line.
+            if (r.cancelledAt.isEmpty()) sink.setStep(QStringLiteral("Import Cancelled."));
+            break;
         case Result::Outcome::Failed:
             sink.setStep(QStringLiteral("Import in Error."));
             dm.log().write(QStringLiteral("Import of ") + path + QStringLiteral(" stopped: ") + r.error);
             prompter.error(r.error);
             break;
     }
-    saveLog(dm, path, r);
-    if (!r.logPath.isEmpty())
-        prompter.information(QStringLiteral("Log saved to file: ") + r.logPath);
-    else
-        prompter.error(QStringLiteral("The import log could not be saved: ") + r.logError);
+    saveLogAndSay(dm, path, r);
     return r;
 }
 

@@ -9,7 +9,10 @@ using namespace Account;
 
 namespace {
 
-const QString kTooMuch = QStringLiteral("Cannot pay more than outstanding balance.");
+// The refusal names the balance, so that the right amount can be typed at once.
+QString tooMuch(Currency balance) {
+    return QStringLiteral("Cannot pay more than outstanding balance.\r\nOutstanding balance: ") + balance.formattedPlain();
+}
 
 // Unpaid bills with what settles them: payments (100 -> 400) and credits (700 -> 400).
 QList<SettlementItem> readBills(const Book& book) {
@@ -36,7 +39,7 @@ SettlementOutcome PayBill::process(const SettlementItem& item, const SettlementI
     Currency amount;
     if (dateMissing(input, &out) ||
         dateBefore(input, item.date, QStringLiteral("Payment cannot come before original bill date"), &out) ||
-        !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, kTooMuch, &out))
+        !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, tooMuch(item.balance), &out))
         return out;
     const InsertResult r = InsertBillPayment(book(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
                                              amount, input.date);
@@ -90,7 +93,7 @@ SettlementOutcome PayTransferredDebt::process(const SettlementItem& item, const 
     Currency amount;
     if (dateMissing(input, &out) ||
         dateBefore(input, item.date, QStringLiteral("Payment cannot come before original date"), &out) ||
-        !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, kTooMuch, &out))
+        !positiveAmount(input, &amount, &out) || amountAbove(amount, item.balance, tooMuch(item.balance), &out))
         return out;
     const InsertResult r = InsertDebtPayment(book(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
                                              amount, input.date);

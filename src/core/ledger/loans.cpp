@@ -70,7 +70,7 @@ SettlementOutcome CommitteeLoanRepayment::process(const SettlementItem& item, co
                    QStringLiteral("Statute Change Date Violation (date must be 11/9/2016 or later)"), &out))
         return out;
     if (!DateInCurrentPeriod(dm(), input.date)) {
-        out = refuse(QStringLiteral("Date not in period"), SettlementField::Date);
+        out = refuse(DateNotInPeriodMessage(dm()), SettlementField::Date);
         OfferCurrentPeriodChoice(dm());
         return out;
     }

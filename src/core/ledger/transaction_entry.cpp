@@ -173,7 +173,7 @@ EntryField TransactionEntry::firstFailedCheck() {
     };
     for (int step = 0; step < int(std::size(checks)); ++step) {
         if (!fails(step)) continue;
-        dm_.prompter().information(QString::fromLatin1(checks[step].message));
+        dm_.prompter().information(step == 4 ? DateNotInPeriodMessage(dm_) : QString::fromLatin1(checks[step].message));
         if (step == 4) OfferCurrentPeriodChoice(dm_);
         return checks[step].field;
     }

@@ -264,8 +264,23 @@ bool OverlimitWarningApplies(const Book& book) {
     return ReadLimitCommittee(book).committeeTypeId == 1;
 }
 
+bool LimitCheckCanRun(Tdm& dm) {
+    const int cycle = dm.opt().CurrentCycle;
+    return cycle > 0 && LimitWindowEnd(dm, cycle).isValid();
+}
+
+QString LimitCheckNotRunText() {
+    return QStringLiteral("No current period is set: the limits were not checked. Choose one with File > Set current "
+                          "period.");
+}
+
 bool CheckLimitViolations(const Book& book, const LimitReport& report) {
     Tdm& dm = book.dm();
+    // A check over no window would find nothing and pass for a clean result.
+    if (!LimitCheckCanRun(dm)) {
+        report(kLimitLogLine, LimitTone::Violation, LimitCheckNotRunText());
+        return false;
+    }
     const LimitContext c = readContext(book);
     bool found = false;
 
@@ -298,7 +313,7 @@ bool CheckLimitViolations(const Book& book, const LimitReport& report) {
             Currency excess;
             if (!checkWith(dm, c, pass.cls, n.nameId, Currency(), &excess)) {
                 report(kLimitLogLine, LimitTone::Violation, QString::fromLatin1(pass.violation) + n.name + QLatin1Char(' ') +
-                                               excess.formattedPlain());
+                                               excess.formattedPlain() + QStringLiteral(" over the cap"));
                 found = true;
             }
         }

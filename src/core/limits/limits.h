@@ -88,8 +88,14 @@ enum class LimitTone { Plain, Violation, AllClear };
 using LimitReport = std::function<void(int kind, LimitTone tone, const QString& text)>;
 
 // Checks every individual, PAC and super PAC with a transaction in the limit window; true when
-// any of them is over the cap.
+// any of them is over the cap. Without a cycle to check it says so (LimitCheckNotRunText) as a
+// violation-toned line instead of claiming that nothing was found, and answers false.
 bool CheckLimitViolations(const Book& book, const LimitReport& report);
+// Whether the current cycle of the preferences is one the check can run for (a cycle with
+// reporting periods).
+bool LimitCheckCanRun(Tdm& dm);
+// What the program's check says when it cannot run.
+QString LimitCheckNotRunText();
 
 // The cap the committee's contributions are checked against, as the Campaign Limits window
 // marks it: the column of its office level in the rows of the current cycle. Set only for a

@@ -1,6 +1,7 @@
 #include "core/names/names_store.h"
 
 #include <QMetaType>
+#include <algorithm>
 #include <QRegularExpression>
 
 #include "platform/clock.h"
@@ -81,6 +82,66 @@ QString NamesList::selectStatement(const QString& filerId, int lowType, int high
            QStringLiteral(" AND ") + QString::number(highType) + QLatin1Char('\n') +
            (descending ? QStringLiteral("ORDER BY Name DESC, NameType")
                        : QStringLiteral("ORDER BY Name, NameType"));
+}
+
+namespace {
+
+// The letters and digits of a name in capitals, and its words sorted.
+QString compact(const QString& name) {
+    QString out;
+    for (const QChar c : name.toUpper())
+        if (c.isLetterOrNumber()) out += c;
+    return out;
+}
+
+QString sortedWords(const QString& name) {
+    QStringList words = name.toUpper().split(QRegularExpression(QStringLiteral("[^A-Z0-9]+")), Qt::SkipEmptyParts);
+    words.sort();
+    return words.join(QLatin1Char(' '));
+}
+
+int editDistance(const QString& a, const QString& b) {
+    QList<int> previous(b.size() + 1);
+    QList<int> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j) previous[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j)
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        std::swap(previous, row);
+    }
+    return previous[b.size()];
+}
+
+}  // namespace
+
+int NamesList::nameDistance(const QString& typed, const QString& name) {
+    const QString t = compact(typed);
+    const QString n = compact(name);
+    if (t.isEmpty() || n.isEmpty()) return -1;
+    if (sortedWords(typed) == sortedWords(name)) return 0;
+    // One slip in a short name, two in a longer one.
+    const int allowed = t.size() < 8 ? 1 : 2;
+    const int d = editDistance(t, n);
+    if (d <= allowed) return d;
+    if (t.size() >= 3 && n.startsWith(t)) return allowed + 1 + int(n.size() - t.size());
+    return -1;
+}
+
+QStringList NamesList::closeNames(const Book& book, const QString& typed, int nameType, int max) {
+    const QList<Row> rows = nameType < 0 ? read(book, 1, 99, false) : read(book, nameType, nameType, false);
+    QList<std::pair<int, QString>> found;
+    for (const Row& r : rows) {
+        const int d = nameDistance(typed, r.name);
+        if (d >= 0) found << std::pair{d, r.name.trimmed()};
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto& [d, name] : found) {
+        if (names.size() >= max) break;
+        if (!names.contains(name)) names << name;
+    }
+    return names;
 }
 
 QList<NamesList::Row> NamesList::read(const Book& book, int lowType, int highType, bool descending) {

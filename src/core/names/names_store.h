@@ -36,6 +36,14 @@ struct Row {
 };
 QList<Row> read(const Book& book, int lowType, int highType, bool descending);
 
+// Up to `max` names of the type (any type for -1) that look like what was typed but are not it
+// letter for letter: the same words in another order or punctuation, a slip of a letter or two, or
+// a longer name the text begins. The closest first.
+QStringList closeNames(const Book& book, const QString& typed, int nameType, int max = 3);
+// Whether a stored name is close to what was typed, as closeNames counts it; the distance (lower
+// is closer), or -1 when it is not close.
+int nameDistance(const QString& typed, const QString& name);
+
 // How many of the committee's transactions name this NAMEID (as the transaction's name; a name
 // used only as a transaction's candidate does not count).
 int transactionCount(const Book& book, int nameId);

@@ -5,6 +5,15 @@
 #include "store/db_error.h"
 #include "store/tdm.h"
 
+QString IndependentReportCycleMessage(int cycle) {
+    if (cycle <= 0)
+        return QStringLiteral("No current period is set, so the report has no election cycle to cover. Choose the "
+                              "current period with File > Set current period.");
+    return QStringLiteral("No reporting periods exist for the election cycle %1. Add them with Reporting Periods... "
+                          "or choose another current period with File > Set current period.")
+        .arg(cycle);
+}
+
 void RunReportForFiling(const Book& book, ReportForFilingHost& host, const QDate& today) {
     Tdm& dm = book.dm();
     Prompter& prompter = dm.prompter();
@@ -23,9 +32,18 @@ void RunReportForFiling(const Book& book, ReportForFilingHost& host, const QDate
             prompter.error(QStringLiteral("Open a committee first: the report is made for the open committee."));
             return;
         }
+        const bool independent = committee->isIndependentExpenditureFiler();
+        // The independent-expenditure report covers the current cycle: without one it cannot be
+        // made, and saying so after the limit check and the credentials would waste both.
+        if (independent) {
+            const int cycle = dm.opt().CurrentCycle;
+            if (!ReportContextForIndependentExpenditures(dm, cycle, today).ok()) {
+                prompter.error(IndependentReportCycleMessage(cycle));
+                return;
+            }
+        }
         const std::optional<ReportSelection> selection = host.selectReport(*committee);
         if (!selection) return;
-        const bool independent = committee->isIndependentExpenditureFiler();
 
         FilingRequest filing;
         if (selection->fileElectronically) {

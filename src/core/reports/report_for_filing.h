@@ -63,5 +63,8 @@ public:
     virtual void output(TLedraReport& report) = 0;
 };
 
+// Why an independent-expenditure filer's report cannot be made for the current cycle, with the fix.
+QString IndependentReportCycleMessage(int cycle);
+
 // Runs the command for the Book's committee; messages go through the data module's prompter.
 void RunReportForFiling(const Book& book, ReportForFilingHost& host, const QDate& today);

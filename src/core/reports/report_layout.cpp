@@ -337,13 +337,15 @@ private:
     double scheduleHeader(const PreparedSchedule& s) {
         b_.newPage(s.isF3() ? QStringLiteral("ScheduleF3Page") : QStringLiteral("SchedulePage"), s.entry.name);
         double y = kMargin;
-        const QRectF id = b_.idBox(c().filerId, y);
-        // "SCHEDULE" over a box with the schedule's name, at the left.
-        const double sw = std::max(id.width(), textWidth(s.entry.name, kTitle) + 2 * kPad);
-        b_.text(b_.left(), y, sw, QStringLiteral("SCHEDULE"), kLabelBold, Qt::AlignHCenter);
-        const QRectF box(b_.left(), y + lineHeight(kLabelBold), sw, lineHeight(kTitle) + 2 * kPad);
+        // "SCHEDULE" over a box with the schedule's name at the right, the "ID#" box under them.
+        const double idWidth = std::max(120 * U, textWidth(c().filerId, kLarge) + 2 * kPad);
+        const double sw = std::max(idWidth, textWidth(s.entry.name, kTitle) + 2 * kPad);
+        const double sx = b_.right() - sw;
+        b_.text(sx, y, sw, QStringLiteral("SCHEDULE"), kLabelBold, Qt::AlignHCenter);
+        const QRectF box(sx, y + lineHeight(kLabelBold), sw, lineHeight(kTitle) + 2 * kPad);
         b_.frame(box);
         b_.text(box.left() + kPad, box.top() + kPad, sw - 2 * kPad, s.entry.name, kTitle, Qt::AlignHCenter);
+        const QRectF id = b_.idBox(c().filerId, box.bottom() + kGap);
         const double reserved = std::max(sw, id.width()) + kGap;
         y += centred(y, reserved, s.entry.description, kHeading, reserved);
         y += centred(y, reserved, c().name, kBodyBold, reserved);
@@ -717,21 +719,28 @@ private:
     }
 
     // A statement, then a date line and a signature line for each signer.
+    // As many underscores as fit on one line of `width`: a line that wrapped would run into the
+    // text below it.
+    static QString underlineFor(double width, const PageFont& f) {
+        QString line;
+        while (textWidth(line + QLatin1Char('_'), f) <= width) line += QLatin1Char('_');
+        return line;
+    }
+
     void statementBlock(const QString& text, const QStringList& signers) {
         const double textH = b_.textHeight(text, kSmall, b_.width());
         const double lineH = lineHeight(kBody) + kGap;
         ensure(textH + kPad + signers.size() * lineH);
         y_ += b_.text(b_.left(), y_, b_.width(), text, kSmall) + kPad;
-        const QString underline(30, QLatin1Char('_'));
         const double half = b_.width() / 2;
         for (const QString& signer : signers) {
             const QString date = QStringLiteral("DATE: Date: ");
             const double dw = textWidth(date, kBody);
             b_.text(b_.left(), y_, dw, date, kBody);
-            b_.text(b_.left() + dw, y_, half - dw - kGap, underline.left(18), kBody);
+            b_.text(b_.left() + dw, y_, half - dw - kGap, underlineFor(half - dw - kGap, kBody), kBody);
             const double sw = textWidth(signer, kBody);
             b_.text(b_.left() + half, y_, sw, signer, kBody);
-            b_.text(b_.left() + half + sw, y_, half - sw, underline, kBody);
+            b_.text(b_.left() + half + sw, y_, half - sw, underlineFor(half - sw, kBody), kBody);
             y_ += lineH;
         }
     }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class Prompter;
 class QWidget;
 
 // The open and save file dialogs of the program. Tests answer them in advance with
@@ -22,6 +23,15 @@ struct Request {
 // `defaultSuffix` when it has no suffix of its own. Empty when cancelled.
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& startName, const QString& filter,
                         const QString& defaultSuffix = QString());
+// A save dialog that asks before an existing file is replaced ("NAME already exists.\nDo you
+// want to replace it?"); No opens the dialog again on that name. Empty when cancelled.
+QString getSaveFileNameAskingToReplace(QWidget* parent, Prompter& prompter, const QString& title,
+                                       const QString& startName, const QString& filter,
+                                       const QString& defaultSuffix = QString());
+// The name a kind of export proposes: its own file name, in the folder of the last export
+// (`lastFile`) when there was one.
+QString exportStartName(const QString& lastFile, const QString& ownName);
+
 // An open dialog for an existing file. Empty when cancelled.
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& startName, const QString& filter);
 

@@ -1,9 +1,12 @@
 #include "ui/base/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 #include <deque>
+
+#include "platform/prompter.h"
 
 namespace {
 std::deque<QString>& nextNames() {
@@ -51,6 +54,24 @@ namespace FileDialogs {
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& startName, const QString& filter,
                         const QString& defaultSuffix) {
     return run(parent, Request{true, title, startName, filter, defaultSuffix});
+}
+
+QString getSaveFileNameAskingToReplace(QWidget* parent, Prompter& prompter, const QString& title,
+                                       const QString& startName, const QString& filter, const QString& defaultSuffix) {
+    QString start = startName;
+    for (;;) {
+        const QString path = getSaveFileName(parent, title, start, filter, defaultSuffix);
+        if (path.isEmpty()) return {};
+        if (!QFileInfo::exists(path) ||
+            prompter.confirm(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName())))
+            return path;
+        start = path;
+    }
+}
+
+QString exportStartName(const QString& lastFile, const QString& ownName) {
+    if (lastFile.isEmpty()) return ownName;
+    return QFileInfo(lastFile).dir().filePath(ownName);
 }
 
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& startName, const QString& filter) {

@@ -70,6 +70,19 @@ Prompter::Answer MessageBoxPrompter::show(Kind kind, const QString& text, Button
     return Answer::Cancel;
 }
 
+bool MessageBoxPrompter::informationWithAction(const QString& text, const QString& actionCaption) {
+    QMessageBox box(parentWindow());
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(defaultTitle(Kind::Information));
+    box.setText(displayText(text));
+    QPushButton* action = box.addButton(actionCaption, QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == action;
+}
+
 int MessageBoxPrompter::question(const QString& text, int buttons) {
     return TQuestionForm::ask(displayText(text), buttons, parentWindow());
 }

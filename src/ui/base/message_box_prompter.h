@@ -15,6 +15,7 @@ public:
 
     Answer show(Kind kind, const QString& text, Buttons buttons, const QString& title) override;
     int question(const QString& text, int buttons) override;
+    bool informationWithAction(const QString& text, const QString& actionCaption) override;
     // Shows the error's lines in the Database Error Browser.
     void engineError(const QString& message, const QString& nativeCode) override;
     // The window a box is centred over.

@@ -156,7 +156,7 @@ void TCommitteeInfoForm::buildPages() {
         h->addWidget(addressBox(QStringLiteral("Mailing Address"), QStringLiteral("MAIL")));
         g.widget(boxes);
         g.pairs({{QStringLiteral("&Phone"), phoneEdit(QStringLiteral("PHONE"))},
-                 {QStringLiteral("&Fax"), phoneEdit(QStringLiteral("FAXPHONE"))}});
+                 {QStringLiteral("Fa&x"), phoneEdit(QStringLiteral("FAXPHONE"))}});
         g.row(QStringLiteral("Email"), textEdit(QStringLiteral("EMAIL"), false));
         g.stretch();
         pages_->addTab(page, QStringLiteral("&Committee"));
@@ -328,6 +328,16 @@ void TCommitteeInfoForm::showCandidatePageByType() {
 void TCommitteeInfoForm::goToPage(int page) {
     pages_->setCurrentIndex(page);
     updateButtons();
+    // Typing goes on in the new page, not into a button that was clicked on the old one.
+    if (QWidget* field = firstField(pages_->widget(page))) field->setFocus(Qt::TabFocusReason);
+}
+
+QWidget* TCommitteeInfoForm::firstField(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page)) return w;
+    }
+    return nullptr;
 }
 
 void TCommitteeInfoForm::updateButtons() { btnPrev_->setEnabled(pages_->currentIndex() > PageCommittee); }

@@ -65,6 +65,8 @@ private:
     void write(const QString& column, const QVariant& value);
     void showCandidatePageByType();
     void goToPage(int page);
+    // The first field of a page in the order Tab walks, skipping those that are off.
+    static QWidget* firstField(QWidget* page);
     void updateButtons();
     // A ZIP with some but not all of its digits; false (after saying so) when one is found.
     bool zipCodesComplete();

@@ -12,35 +12,38 @@
 
 namespace {
 
-// The file of an export, asked for with the dialog both exports share; empty when cancelled.
-// An existing file is replaced without a question.
-QString exportFile(QWidget* parent, Tdm& dm, const QString& defaultName) {
-    const QString start = dm.opt().ExportFile.isEmpty() ? defaultName : dm.opt().ExportFile;
-    return FileDialogs::getSaveFileName(parent, NameExport::kDialogTitle, start, NameExport::kFileFilter);
+// The file of an export, asked for with the dialog the exports share; empty when cancelled.
+QString exportFile(QWidget* parent, Tdm& dm, const QString& ownName, const QString& defaultSuffix = QString()) {
+    return FileDialogs::getSaveFileNameAskingToReplace(parent, dm.prompter(), NameExport::kDialogTitle,
+                                                       FileDialogs::exportStartName(dm.opt().ExportFile, ownName),
+                                                       NameExport::kFileFilter, defaultSuffix);
 }
 
 }  // namespace
+
+void ExportNamesCommand(const Book& book, QWidget* parent) {
+    if (book.filerId().isEmpty()) return;
+    const QString path = exportFile(parent, book.dm(), NameExport::kDefaultNamesFile);
+    if (path.isEmpty()) return;
+    ProgressWindow progress(parent);
+    NameExport::ExportNames(book, path, &progress);
+}
+
+void ExportContributorsCommand(const Book& book, QWidget* parent) {
+    if (book.filerId().isEmpty()) return;
+    const QString path = exportFile(parent, book.dm(), NameExport::kDefaultContributorsFile);
+    if (path.isEmpty()) return;
+    ProgressWindow progress(parent);
+    NameExport::ExportContributors(book, path, &progress);
+}
 
 void RegisterExchangeCommands(ChildWindowHost& host, std::function<bool()> runBackup) {
     QWidget* f = host.frameWidget();
     ChildWindowHost* h = &host;
     // The commands act on the open committee only: none without one.
-    host.setCommandHandler(QStringLiteral("file.actions.export.names"), [f, h] {
-        const Book book = h->openBook();
-        if (book.filerId().isEmpty()) return;
-        const QString path = exportFile(f, book.dm(), NameExport::kDefaultNamesFile);
-        if (path.isEmpty()) return;
-        ProgressWindow progress(f);
-        NameExport::ExportNames(book, path, &progress);
-    });
-    host.setCommandHandler(QStringLiteral("file.actions.export.contributorsWithTotals"), [f, h] {
-        const Book book = h->openBook();
-        if (book.filerId().isEmpty()) return;
-        const QString path = exportFile(f, book.dm(), NameExport::kDefaultContributorsFile);
-        if (path.isEmpty()) return;
-        ProgressWindow progress(f);
-        NameExport::ExportContributors(book, path, &progress);
-    });
+    host.setCommandHandler(QStringLiteral("file.actions.export.names"), [f, h] { ExportNamesCommand(h->openBook(), f); });
+    host.setCommandHandler(QStringLiteral("file.actions.export.contributorsWithTotals"),
+                           [f, h] { ExportContributorsCommand(h->openBook(), f); });
     host.setCommandHandler(QStringLiteral("file.actions.export.filtered"), [f, h] {
         const Book book = h->openBook();
         if (!book.filerId().isEmpty()) TFilteredExportForm::run(book, f);

@@ -216,17 +216,11 @@ void TFilteredExportForm::refreshCount() {
 QString TFilteredExportForm::countText() const { return lblCount_->text(); }
 
 void TFilteredExportForm::btnExportClick() {
-    const QString start = dm_.opt().ExportFile;
-    QString path;
-    for (;;) {
-        path = FileDialogs::getSaveFileName(this, NameExport::kDialogTitle, start, NameExport::kFileFilter,
-                                            QStringLiteral("txt"));
-        if (path.isEmpty()) return;
-        if (!QFileInfo::exists(path) ||
-            dm_.prompter().confirm(QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                       .arg(QFileInfo(path).fileName())))
-            break;
-    }
+    const QString path = FileDialogs::getSaveFileNameAskingToReplace(
+        this, dm_.prompter(), NameExport::kDialogTitle,
+        FileDialogs::exportStartName(dm_.opt().ExportFile, QStringLiteral("ledrafiltered.txt")), NameExport::kFileFilter,
+        QStringLiteral("txt"));
+    if (path.isEmpty()) return;
     ProgressWindow progress(this);
     NameExport::ExportFiltered(book_, path, criteria(), &progress);
     refreshCount();

@@ -293,7 +293,7 @@ void TGeneralTransactionForm::btnOkClick() {
     }
     switch (logic_.save()) {
     case GeneralTransaction::Status::Saved:
-        Sounds::success(dm_.opt().Sounds);
+        Sounds::beep(dm_.opt().Sounds);
         accept();
         return;
     case GeneralTransaction::Status::Unchanged: accept(); return;

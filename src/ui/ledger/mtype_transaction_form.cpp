@@ -31,6 +31,7 @@
 #include "store/opt_data.h"
 #include "store/tdm.h"
 #include "ui/base/child_window_host.h"
+#include "ui/base/date_field.h"
 #include "ui/base/entry_fields_ui.h"
 #include "ui/names/add_name_from_list_ui.h"
 
@@ -565,8 +566,7 @@ EntryNameChoice::Action TMTypeTransactionForm::runLookup(Lookup& lookup, bool by
 }
 
 QLineEdit* TMTypeTransactionForm::makeDateField(std::function<void(TransactionRow&, const QDate&)> store) {
-    auto* e = new QLineEdit;
-    e->setInputMask(QStringLiteral("99/99/9999;_"));
+    auto* e = new DateField;
     FixWidthFor(e, typicalText(10));
     connect(e, &QLineEdit::textEdited, this, [this, e, store] {
         QDate date;
@@ -629,13 +629,8 @@ void TMTypeTransactionForm::loadFields(bool zeroAmountShown) {
 // --- Saving and closing ---------------------------------------------------------------------------
 
 bool TMTypeTransactionForm::datesReadable() {
-    for (QLineEdit* e : dateFields_) {
-        if (ParseEntryDate(e->displayText(), nullptr) != EntryDateText::Invalid) continue;
-        dm_.prompter().information(InvalidDateMessage(e->displayText()));
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        return false;
-    }
+    for (DateField* e : dateFields_)
+        if (!e->checkReadable(dm_.prompter())) return false;
     return true;
 }
 

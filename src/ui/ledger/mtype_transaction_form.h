@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
 class ChildWindowHost;
+class DateField;
 class Tdm;
 
 // The generic entry window: one design configured per transaction kind (0 to 48). In new mode
@@ -147,7 +148,7 @@ private:
     QLineEdit* edtEndDate_ = nullptr;
     QLineEdit* edtMediaType_ = nullptr;
     QList<QGroupBox*> groups_;
-    QList<QLineEdit*> dateFields_;
+    QList<DateField*> dateFields_;
     QPushButton* btnOk_ = nullptr;
     QPushButton* btnNext_ = nullptr;
     QPushButton* btnCancel_ = nullptr;

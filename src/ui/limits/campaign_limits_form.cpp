@@ -99,12 +99,19 @@ TCampaignLimitsForm::TCampaignLimitsForm(const Book& book, QWidget* parent)
     resize(820, 460);
 }
 
+QString TCampaignLimitsForm::NoCapsNote(int cycle) {
+    return QStringLiteral("Cycle %1 has no caps yet, so nothing is marked. Start them with \"New Cycle...\".").arg(cycle);
+}
+
 void TCampaignLimitsForm::FormCreate() {
     rows_ = ReadLimits(dm_);
     const QList<LimitRow>& limits = rows_;
     const AppliedLimits applied = ReadAppliedLimits(book_);
-    lblApplies_->setText(AppliedLimitsNote(applied));
+    const bool cycleHasCaps = std::any_of(limits.begin(), limits.end(), [&](const LimitRow& r) { return r.cycle == applied.cycle; });
+    // Naming caps that do not exist would send the treasurer looking for a mark that is not there.
+    lblApplies_->setText(!applied.applies || cycleHasCaps ? AppliedLimitsNote(applied) : NoCapsNote(applied.cycle));
     lblApplies_->setVisible(applied.applies);
+    if (applied.applies && !cycleHasCaps) btnNewCycle_->setFocus();
     markedColumn_ = !applied.applies                         ? -1
                     : applied.level == OfficeLevel::Legislative ? int(colLegislative)
                     : applied.level == OfficeLevel::Statewide   ? int(colStatewide)

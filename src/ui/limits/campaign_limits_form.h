@@ -35,6 +35,8 @@ public:
     // or -1 when no caps apply to the open committee.
     int markedColumn() const { return markedColumn_; }
     QLabel* lblApplies() const { return lblApplies_; }
+    // The note when the current cycle has no caps at all.
+    static QString NoCapsNote(int cycle);
     // The cap the window stands on; null when none.
     const LimitRow* currentLimit() const;
     // Stands on the cap of that cycle and type when it is listed.

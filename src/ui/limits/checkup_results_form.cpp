@@ -145,7 +145,8 @@ void TCheckupResultsForm::tmrStartTimer() {
                 else addLogLine(ToneColour(tone), text);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
-            if (found) automatic_ = false;
+            // A check that could not run stays in sight, as a violation does.
+            if (found || !LimitCheckCanRun(dm_)) automatic_ = false;
         }
     } catch (const DbError& e) {
         setStatus(QString());

@@ -11,9 +11,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "ui/limits/checkup_results_form.h"
 #include "platform/clock.h"
+#include "platform/document_opener.h"
 #include "platform/printer_list.h"
 #include "platform/prompter.h"
 #include "core/reports/report_output.h"
@@ -64,7 +66,10 @@ void setLetter(QPrinter& printer) {
     printer.setFullPage(true);
 }
 
-void saveToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, const QString& fileName) {
+}  // namespace
+
+void SaveReportPagesToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, const QString& fileName,
+                           DocumentOpener& opener) {
     const QString path = FileDialogs::getSaveFileName(parent, QStringLiteral("Save Report As"), fileName,
                                                       QStringLiteral("PDF Files|*.pdf|All Files (*.*)|*.*"),
                                                       QStringLiteral("pdf"));
@@ -73,9 +78,20 @@ void saveToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, co
         !dm.prompter().confirm(
             QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path))))
         return;
-    StatusWindow status(parent);
-    RenderPagesToFile(layout, CurrentLayoutOptions(dm), path, dm.prompter(), &status);
+    bool saved = false;
+    {
+        StatusWindow status(parent);
+        saved = RenderPagesToFile(layout, CurrentLayoutOptions(dm), path, dm.prompter(), &status);
+    }
+    if (!saved) return;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!dm.prompter().informationWithAction(QStringLiteral("Report saved to %1.").arg(shown), QStringLiteral("&Open")))
+        return;
+    if (opener.open(QUrl::fromLocalFile(path).toString()) <= 32)
+        dm.prompter().warning(QStringLiteral("No program to show PDF files was found. Open %1 yourself.").arg(shown));
 }
+
+namespace {
 
 // The pages in the preview window, which can send them to the printer.
 void showPreview(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages) {
@@ -172,7 +188,8 @@ void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, co
     TReportSetupForm::Destination destination = TReportSetupForm::Preview;
     if (!TReportSetupForm::choose(parent, &destination)) return;
     if (destination == TReportSetupForm::File) {
-        saveToFile(parent, dm, layout, fileName);
+        SystemDocumentOpener opener;
+        SaveReportPagesToFile(parent, dm, layout, fileName, opener);
         return;
     }
     const PageModel pages = GenerateReportPages(parent, dm, layout);
@@ -242,7 +259,7 @@ AccountPrinting AccountPrintingThroughReports(const PrinterList& printers) {
         QList<AccountsReportRow> printed;
         printed.reserve(rows.size());
         for (const AccountListRow& r : rows)
-            printed.append({QString::number(r.accountId), r.accountName, r.accountType, r.shownBalance()});
+            printed.append({AccountNumberText(r.accountId), r.accountName, r.accountType, r.shownBalance()});
         PrintAccountsReport(parent, book, printers, printed);
     };
     printing.accountRegister = [&printers](QWidget* parent, const Book& book, const QString& title,

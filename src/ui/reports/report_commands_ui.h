@@ -9,6 +9,7 @@
 #include "ui/base/child_window_host.h"
 #include "ui/ledger/accounts_list_form.h"
 
+class DocumentOpener;
 class PrinterList;
 class QWidget;
 class Tdm;
@@ -31,6 +32,11 @@ struct ReportSeams {
 // `fileName` is what the file dialog suggests.
 void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportLayoutFunction& layout,
                        const QString& fileName);
+
+// The PDF branch of the above: the save dialog (asking before replacing a file), the file, then
+// "Report saved to FILE." with a button that opens it through `opener`.
+void SaveReportPagesToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction& layout, const QString& fileName,
+                           DocumentOpener& opener);
 
 // Prints the pages on a printer the person picks, the job titled "Ledra Report". Without an
 // installed printer it says so instead.

@@ -274,7 +274,13 @@ void TMainForm::openWebSite() {
     if (!message.isEmpty()) dm_.prompter().error(message);
 }
 
-void TMainForm::openHandbook() { opener_.open(DefaultAddresses::kManual); }
+void TMainForm::openHandbook() {
+    if (opener_.open(DefaultAddresses::kManual) > 32) return;
+    // Without a browser nothing would happen at all: the address can still be typed elsewhere.
+    dm_.prompter().warning(QStringLiteral("No web browser could be started to show the handbook. Open this address "
+                                          "in a web browser:\r\n") +
+                           DefaultAddresses::kManual);
+}
 
 void TMainForm::showAbout() {
     TSplashForm about(TSplashForm::Mode::About, programFolder_, this);

@@ -2,10 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/clock.h"
 #include "ui/shell/reporting_periods_form.h"
 #include "store/db_error.h"
 #include "store/periods.h"
@@ -49,7 +51,12 @@ TPeriodSelectForm::TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* pa
     buttons->addStretch(1);
     buttons->addWidget(btnSelect_);
     buttons->addWidget(btnCancel_);
+    lblNoPeriodToday_ = new QLabel(this);
+    lblNoPeriodToday_->setObjectName(QStringLiteral("lblNoPeriodToday"));
+    lblNoPeriodToday_->setWordWrap(true);
+    lblNoPeriodToday_->setStyleSheet(QStringLiteral("color: #a00000;"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblNoPeriodToday_);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
     resize(560, 420);
@@ -67,6 +74,8 @@ TPeriodSelectForm::TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* pa
 void TPeriodSelectForm::reload(int cycle, int period) {
     grid_->setRowCount(0);
     int found = -1;
+    int today = -1;
+    const QDate now = Clock::today();
     for (const PeriodRow& p : ReadPeriods(dm_)) {
         const int row = grid_->rowCount();
         grid_->insertRow(row);
@@ -76,15 +85,29 @@ void TPeriodSelectForm::reload(int cycle, int period) {
         grid_->setItem(row, ColBeginDate, item(shortDate(p.beginDate)));
         grid_->setItem(row, ColEndDate, item(shortDate(p.endDate)));
         if (p.cycle == cycle && p.periodId == period) found = row;
+        // A period offered for reports is the better guess when two hold today.
+        if (p.holds(now) && (today < 0 || !p.hiddenFromReports())) today = row;
     }
     grid_->resizeColumnsToContents();
     grid_->horizontalHeader()->setStretchLastSection(true);
 
-    if (found < 0) found = grid_->rowCount() - 1;
+    // Standing on some old period would make it the current one by a mere Enter.
+    if (found < 0) found = today;
     if (found >= 0) {
         grid_->setCurrentCell(found, ColCycle);
         grid_->scrollToItem(grid_->item(found, ColCycle), QAbstractItemView::PositionAtCenter);
+    } else {
+        grid_->setCurrentCell(-1, -1);
+        grid_->clearSelection();
     }
+    lblNoPeriodToday_->setText(today >= 0 ? QString() : NoPeriodTodayText(now));
+    lblNoPeriodToday_->setVisible(today < 0);
+}
+
+QString TPeriodSelectForm::NoPeriodTodayText(const QDate& today) {
+    return QStringLiteral("No reporting period covers today (%1). Add the periods of the current cycle with "
+                          "Reporting Periods...")
+        .arg(today.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
 void TPeriodSelectForm::btnPeriodsClick() {

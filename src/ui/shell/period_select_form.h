@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QDate;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class Tdm;
@@ -12,8 +14,7 @@ class TPeriodSelectForm : public QDialog {
 public:
     enum Column { ColCycle, ColPeriod, ColPeriodName, ColBeginDate, ColEndDate };
 
-    // Reads the periods (a failing read throws DbError) and stands on the given period, or on
-    // the last row when it is not there.
+    // Reads the periods (a failing read throws DbError) and stands as reload() does.
     TPeriodSelectForm(Tdm& dm, int cycle, int period, QWidget* parent = nullptr);
 
     // Shows the window modally; true, with the chosen cycle and period, when it was accepted.
@@ -31,11 +32,15 @@ public:
     void btnPeriodsClick();
     QPushButton* btnPeriods() const { return btnPeriods_; }
     // Reads the periods (a failing read throws DbError) and stands on the given period, or on
-    // the last row when it is not there.
+    // the period of today when it is not there, or on none; says so when no period holds today.
     void reload(int cycle, int period);
+
+    QLabel* lblNoPeriodToday() const { return lblNoPeriodToday_; }
+    static QString NoPeriodTodayText(const QDate& today);
 
 private:
     Tdm& dm_;
+    QLabel* lblNoPeriodToday_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QPushButton* btnSelect_ = nullptr;
     QPushButton* btnCancel_ = nullptr;

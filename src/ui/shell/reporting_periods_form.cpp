@@ -1,7 +1,6 @@
 #include "ui/shell/reporting_periods_form.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +18,7 @@
 #include "store/opt_data.h"
 #include "store/period_rules.h"
 #include "store/tdm.h"
+#include "ui/base/date_field.h"
 
 namespace {
 
@@ -32,11 +32,8 @@ QTableWidgetItem* item(const QString& text, Qt::Alignment alignment = Qt::AlignL
     return i;
 }
 
-QDateEdit* dateField(const QDate& date, QWidget* parent) {
-    auto* e = new QDateEdit(date.isValid() ? date : Clock::today(), parent);
-    e->setDisplayFormat(kDateFormat);
-    e->setCalendarPopup(true);
-    return e;
+DateField* dateField(const QDate& date, QWidget* parent) {
+    return new DateField(date.isValid() ? date : Clock::today(), parent);
 }
 
 }  // namespace
@@ -245,12 +242,16 @@ PeriodRow TPeriodEditForm::period() const {
     p.endDate = edtEnd_->date();
     p.beginFilingDate = edtFirstFiling_->date();
     // Stored as the day after the last filing day.
-    p.endFilingDate = edtFilingThrough_->date().addDays(1);
+    const QDate through = edtFilingThrough_->date();
+    p.endFilingDate = through.isValid() ? through.addDays(1) : QDate();
     p.specialReport = chkSpecial_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     return p;
 }
 
 void TPeriodEditForm::btnOkClick() {
+    // A typo is named as such before the dates are compared with each other.
+    for (DateField* field : {edtBegin_, edtEnd_, edtFirstFiling_, edtFilingThrough_})
+        if (!field->checkReadable(dm_.prompter())) return;
     const PeriodSaveResult r = SavePeriodChecked(dm_, period(), isNew_);
     if (r.saved) {
         accept();

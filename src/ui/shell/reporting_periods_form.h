@@ -5,7 +5,7 @@
 #include "store/periods.h"
 
 class QCheckBox;
-class QDateEdit;
+class DateField;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -72,10 +72,10 @@ public:
     QSpinBox* edtCycle() const { return edtCycle_; }
     QSpinBox* edtPeriod() const { return edtPeriod_; }
     QLineEdit* edtName() const { return edtName_; }
-    QDateEdit* edtBegin() const { return edtBegin_; }
-    QDateEdit* edtEnd() const { return edtEnd_; }
-    QDateEdit* edtFirstFiling() const { return edtFirstFiling_; }
-    QDateEdit* edtFilingThrough() const { return edtFilingThrough_; }
+    DateField* edtBegin() const { return edtBegin_; }
+    DateField* edtEnd() const { return edtEnd_; }
+    DateField* edtFirstFiling() const { return edtFirstFiling_; }
+    DateField* edtFilingThrough() const { return edtFilingThrough_; }
     QCheckBox* chkSpecial() const { return chkSpecial_; }
 
 private:
@@ -84,9 +84,9 @@ private:
     QSpinBox* edtCycle_ = nullptr;
     QSpinBox* edtPeriod_ = nullptr;
     QLineEdit* edtName_ = nullptr;
-    QDateEdit* edtBegin_ = nullptr;
-    QDateEdit* edtEnd_ = nullptr;
-    QDateEdit* edtFirstFiling_ = nullptr;
-    QDateEdit* edtFilingThrough_ = nullptr;
+    DateField* edtBegin_ = nullptr;
+    DateField* edtEnd_ = nullptr;
+    DateField* edtFirstFiling_ = nullptr;
+    DateField* edtFilingThrough_ = nullptr;
     QCheckBox* chkSpecial_ = nullptr;
 };

@@ -150,6 +150,19 @@ TEST(GenerateCliTest, WritesAFileThatRestores) {
                                                       "Individual Contribution Limit Violation: ")))
         << checked.out.toStdString();
     EXPECT_TRUE(checked.out.contains(QStringLiteral("Checking Super PAC contribution limits\n")));
+    // A committee that is no candidate committee has no caps to check; a cycle without periods
+    // is refused rather than reported clean.
+    const CliRun notCandidate = runCli({QStringLiteral("limit-check"), kDemoSecondFilerId, QStringLiteral("--cycle"),
+                                        QStringLiteral("2024")},
+                                       home.path());
+    EXPECT_EQ(notCandidate.status, 0);
+    EXPECT_EQ(notCandidate.out, QStringLiteral("Limits are checked for candidate committees only.\n"));
+    const CliRun noPeriods = runCli({QStringLiteral("limit-check"), kDemoFilerId, QStringLiteral("--cycle"),
+                                     QStringLiteral("1990")},
+                                    home.path());
+    EXPECT_EQ(noPeriods.status, 2);
+    EXPECT_TRUE(noPeriods.out.isEmpty()) << noPeriods.out.toStdString();
+    EXPECT_TRUE(noPeriods.err.contains(QStringLiteral("No reporting periods exist for the cycle 1990."))) << noPeriods.err.toStdString();
     const CliRun unknown = runCli({QStringLiteral("limit-check"), QStringLiteral("999-9999")}, home.path());
     EXPECT_EQ(unknown.status, 1);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("No committee with the filer ID 999-9999.")));

@@ -70,6 +70,31 @@ TEST_F(NameExportTest, NamesFileHoldsEveryNameInNameOrder) {
     EXPECT_EQ(ReadBytes(path), fileOf({line(NamesColumns())}));
 }
 
+TEST_F(NameExportTest, AValueASpreadsheetWouldRunAsAFormulaIsWrittenAsText) {
+    addName(1, 1, QStringLiteral("=HYPERLINK(1)"),
+            QStringLiteral("ADDRESS1 = '+1 ELM', ADDRESS2 = '@SUM(A1)', CITY = '-TUCSON', USER1 = 'A=B', USER2 = ' =X'"));
+    const QString path = file(QStringLiteral("names.txt"));
+    ASSERT_TRUE(ExportNames(*book, path));
+    const QStringList lines = TextFile::Decode(ReadBytes(path)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    const QStringList fields = lines.at(1).split(QLatin1Char('\t'));
+    const int name = int(NamesColumns().indexOf(QStringLiteral("Name")));
+    const struct {
+        const char* column;
+        const char* written;
+    } cases[] = {
+        {"Name", "'=Hyperlink(1)"}, {"Address1", "'+1 ELM"}, {"Address2", "'@SUM(A1)"},
+        // A minus leads a negative amount and stays; only a value's first character counts.
+        {"City", "-TUCSON"}, {"User1", "A=B"},
+    };
+    ASSERT_GE(name, 0);
+    for (const auto& c : cases) {
+        const qsizetype at = NamesColumns().indexOf(QString::fromLatin1(c.column));
+        ASSERT_GE(at, 0) << c.column;
+        EXPECT_EQ(fields.value(at), QString::fromLatin1(c.written)) << c.column;
+    }
+}
+
 TEST_F(NameExportTest, ContributorsFileNetsRefundsWithinTheLimitWindow) {
     ASSERT_EQ(LimitWindowStart(*book, 2026), QDate(2025, 1, 1));
     ASSERT_EQ(LimitWindowEnd(*dm, 2026), QDate(2026, 1, 1));

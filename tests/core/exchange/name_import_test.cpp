@@ -39,7 +39,7 @@ TEST_F(NameImportTest, ReadsTheFileAsASpreadsheetWritesIt) {
     const QString name55 = QStringLiteral("WASHINGTON-SMITHERSON-MONTGOMERY, BARTHOLOMEW ALEXANDER");
     ASSERT_EQ(name55.size(), 55);
     // A byte-order mark, CR LF, headings in lower case and another order, one unknown heading,
-    // no PHONE; "PEÑA, JOSÉ" in UTF-8, as the mark says; a blank line that holds no record.
+    // no PHONE; "PEÑA, JOSÉ" in UTF-8, as the mark says; a blank line, which is a record with nothing in it.
     const QByteArray data =
         "\xEF\xBB\xBF" +
         crlf({"zip\tcity\tCounty\tname\ttype\taddress1\tstate\temail\tpacid\tlastname\tfirstname\tmiddlename\tsuffix\taddress2",
@@ -59,7 +59,7 @@ TEST_F(NameImportTest, ReadsTheFileAsASpreadsheetWritesIt) {
 
     const QStringList expected = {
         QStringLiteral("WARNING: Import fields that will be ignored on import:"),
-        QStringLiteral("   County"),
+        QStringLiteral("   COUNTY"),
         QStringLiteral("WARNING: ignoring work table column PHONE not found in import data."),
         QStringLiteral("WARNING: ignoring work table column OCCUPATION not found in import data."),
         QStringLiteral("WARNING: ignoring work table column EMPLOYER not found in import data."),
@@ -69,22 +69,25 @@ TEST_F(NameImportTest, ReadsTheFileAsASpreadsheetWritesIt) {
         QStringLiteral("WARNING: ignoring work table column USER3 not found in import data."),
         QStringLiteral("WARNING: ignoring work table column USER4 not found in import data."),
         QStringLiteral("WARNING: ignoring work table column AFFILIATION not found in import data."),
-        QStringLiteral("Record 7: NAME \"") + name55 + QStringLiteral("\" cut to 50 characters."),
+        QStringLiteral("Record 8: NAME \"") + name55 + QStringLiteral("\" cut to 50 characters."),
         QStringLiteral("Added name PE\u00d1A, JOS\u00c9"),
         QStringLiteral("Before post"),
         QStringLiteral("After post"),
         QStringLiteral("Added name DOE, JANE Q, JR"),
         QStringLiteral("Added name ACME PRINTING"),
         QStringLiteral("Record 4 has missing data.  Skipping."),
+        QStringLiteral("   Missing: CITY"),
         QStringLiteral("Record 5 is of invalid type (\"X\").  Skipping."),
         QStringLiteral("Record 6 has 15 fields, expected 14."),
+        QStringLiteral("Record 7 has missing data.  Skipping."),
+        QStringLiteral("   Missing: NAME, ADDRESS1, CITY, STATE, ZIP"),
         QStringLiteral("Added name ") + name55.left(50),
         QString(),
-        QStringLiteral("Records processed: 7"),
+        QStringLiteral("Records processed: 8"),
         QStringLiteral("Names Added:4"),
         QStringLiteral("Names Updated:0"),
         QStringLiteral("Transactions Added:0"),
-        QStringLiteral("Errors:3"),
+        QStringLiteral("Errors:4"),
     };
     EXPECT_EQ(r.log, expected);
     EXPECT_EQ(sink.lines, expected);
@@ -175,7 +178,8 @@ TEST_F(NameImportTest, ANameThatExistsIsReplacedOnlyWhenThePersonSaysSo) {
             EXPECT_EQ(r.outcome, Result::Outcome::Cancelled);
             EXPECT_EQ(nameCount(), 1);
             EXPECT_FALSE(r.log.contains(QStringLiteral("Errors:0")));
-            EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import Cancelled."));
+            // Cancel at the question ends the import where it stands.
+            EXPECT_FALSE(sink.statuses.contains(QStringLiteral("Import Cancelled.")));
         } else {
             EXPECT_EQ(r.outcome, Result::Outcome::Complete);
             EXPECT_EQ(r.added, 1);
@@ -281,12 +285,14 @@ TEST_F(NameImportTest, TheLogGoesToTheTemporaryFolderWhenItCannotBeSavedBesideTh
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Log saved to file: ") + inTemp});
     EXPECT_TRUE(ReadBytes(inTemp).contains("Added name A\r\n"));
 
-    // A file that cannot be opened changes nothing.
+    // A file that cannot be opened changes nothing; its log is saved all the same.
     env.prompter().clear();
     const Result missing = Import(*book, file(QStringLiteral("none.txt")), sink);
     EXPECT_EQ(missing.outcome, Result::Outcome::Failed);
-    ASSERT_EQ(env.prompter().texts().size(), 1);
+    ASSERT_EQ(env.prompter().texts().size(), 2);
     EXPECT_TRUE(env.prompter().texts().first().startsWith(QStringLiteral("File error: ")));
+    EXPECT_TRUE(env.prompter().texts().last().startsWith(QStringLiteral("Log saved to file: ")));
+    EXPECT_FALSE(missing.logPath.isEmpty());
     EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import in Error."));
     EXPECT_EQ(nameCount(), 1);
 }

@@ -118,13 +118,13 @@ TEST_F(SettlementTest, PaymentsAndCreditsRefuseWhatTheyCannotTake) {
         {&pay, bill, fine, "0", positive, SettlementField::Amount},
         {&pay, bill, fine, "-5", positive, SettlementField::Amount},
         {&pay, bill, fine, "ten", positive, SettlementField::Amount},
-        {&pay, bill, fine, "100.01", QStringLiteral("Cannot pay more than outstanding balance."), SettlementField::Amount},
+        {&pay, bill, fine, "100.01", QStringLiteral("Cannot pay more than outstanding balance.\r\nOutstanding balance: $100.00"), SettlementField::Amount},
         {&credit, bill, early, "10", QStringLiteral("Refund cannot come before original date"), SettlementField::Date},
         {&credit, bill, fine, "-1", positive, SettlementField::Amount},
         {&credit, bill, fine, "100.01", QStringLiteral("Credit cannot exceed outstanding balance."), SettlementField::Amount},
         {&debt, owed, early, "10", QStringLiteral("Payment cannot come before original date"), SettlementField::Date},
         {&debt, owed, fine, "0", positive, SettlementField::Amount},
-        {&debt, owed, fine, "80.01", QStringLiteral("Cannot pay more than outstanding balance."), SettlementField::Amount},
+        {&debt, owed, fine, "80.01", QStringLiteral("Cannot pay more than outstanding balance.\r\nOutstanding balance: $80.00"), SettlementField::Amount},
     };
     for (const Case& c : cases)
         expectRefused(c.window->process(c.item, input(c.date, c.amount)), c.message, c.focus, 2);
@@ -250,7 +250,7 @@ TEST_F(SettlementTest, CommitteeLoanRepaymentKeepsToBalanceDatesAndPeriod) {
         SettlementField focus;
     } cases[] = {
         {QDate(2016, 11, 8), "10", "Statute Change Date Violation (date must be 11/9/2016 or later)", SettlementField::Date},
-        {QDate(2025, 4, 1), "10", "Date not in period", SettlementField::Date},
+        {QDate(2025, 4, 1), "10", "Date not in period\r\nThe current period is 01/01/2025 through 03/31/2025.\r\nFile > Set current period changes it.", SettlementField::Date},
         {QDate(2025, 1, 19), "10", "Repayment cannot come before original loan date", SettlementField::Date},
         {QDate(2025, 2, 1), "0", "Amount must be entered and must be positive", SettlementField::Amount},
         {QDate(2025, 2, 1), "500.01", "Repayment cannot exceed balance", SettlementField::Amount},

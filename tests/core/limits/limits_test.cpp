@@ -276,14 +276,14 @@ TEST_F(LimitsTest, CommitteeCheckReportsEachViolationOfTheOpenCommitteeOnly) {
     const QList<Line> expected = {
         {1, plain, QStringLiteral("Checking individual contribution limits")},
         {2, plain, QStringLiteral("Scanning: (1 of 2) Adams, Ann")},
-        {1, violation, QStringLiteral("Individual Contribution Limit Violation: Adams, Ann $250.00")},
+        {1, violation, QStringLiteral("Individual Contribution Limit Violation: Adams, Ann $250.00 over the cap")},
         {2, plain, QStringLiteral("Scanning: (2 of 2) Zimmer, Zoe")},
         {1, plain, QStringLiteral("Checking PAC contribution limits")},
         {2, plain, QStringLiteral("Scanning: Good Gov PAC (1 of 1)")},
-        {1, violation, QStringLiteral("PAC Contribution Limit Violation: Good Gov PAC $750.50")},
+        {1, violation, QStringLiteral("PAC Contribution Limit Violation: Good Gov PAC $750.50 over the cap")},
         {1, plain, QStringLiteral("Checking Super PAC contribution limits")},
         {2, plain, QStringLiteral("Scanning: Big SPAC (1 of 1)")},
-        {1, violation, QStringLiteral("Super PAC Contribution Limit Violation: Big SPAC $0.01")},
+        {1, violation, QStringLiteral("Super PAC Contribution Limit Violation: Big SPAC $0.01 over the cap")},
         {2, plain, QString()},
         {1, plain, QString()},
         {1, plain, kDisclaimer},
@@ -292,6 +292,19 @@ TEST_F(LimitsTest, CommitteeCheckReportsEachViolationOfTheOpenCommitteeOnly) {
 }
 
 }  // namespace
+
+TEST_F(LimitsTest, ACheckWithoutACycleSaysItDidNotRunInsteadOfFindingNothing) {
+    addName(1, 1, QStringLiteral("Adams, Ann"), QStringLiteral("IND"));
+    receive(1, QStringLiteral("9000"), 210, QDate(2025, 3, 1));
+    for (const int cycle : {0, 1990}) {
+        dm->opt().CurrentCycle = cycle;
+        EXPECT_FALSE(LimitCheckCanRun(*dm)) << cycle;
+        bool found = true;
+        const QList<Line> lines = runCheck(*book, &found);
+        EXPECT_FALSE(found);
+        EXPECT_EQ(lines, (QList<Line>{{1, LimitTone::Violation, LimitCheckNotRunText()}})) << cycle;
+    }
+}
 
 // Names entered in the program get the contributor class the restore gives, so that the
 // committee-wide check sees them.

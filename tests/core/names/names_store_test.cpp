@@ -313,3 +313,33 @@ TEST_F(NamesTest, UnusedNameIsDeletedAfterConfirmation) {
                            QStringLiteral("Are you sure you want to delete this name ?")}));
     EXPECT_EQ(env.prompter().messages()[0].buttons, Prompter::Buttons::YesNo);
 }
+
+TEST_F(NamesTest, CloseNamesAreTheSameWordsASlipOrALongerNameOfTheSameType) {
+    addName(1, 1, QStringLiteral("SMITH, JOHN"));
+    addName(2, 1, QStringLiteral("SMYTH, JOHN"));
+    addName(3, 1, QStringLiteral("SMITHERS, WAYLON"));
+    addName(4, 4, QStringLiteral("SMITH PRINTING"));
+    addName(5, 1, QStringLiteral("JONES, ANN"));
+    addName(6, 1, QStringLiteral("SMITH, JOHANNA"));
+    addName(7, 1, QStringLiteral("SMITHSON, AL"));
+    const struct {
+        const char* typed;
+        int type;
+        QStringList expected;
+    } cases[] = {
+        // The same words in another order come first, then one slip, then longer names.
+        {"John Smith", 1, {"SMITH, JOHN"}},
+        {"Smith John", 1, {"SMITH, JOHN", "SMYTH, JOHN"}},
+        {"Jones Anne", 1, {"JONES, ANN"}},
+        {"Smith", 1, {"SMITH, JOHN", "SMITHSON, AL", "SMITH, JOHANNA"}},
+        {"Smith", 4, {"SMITH PRINTING"}},
+        {"Smith", -1, {"SMITH, JOHN", "SMITHSON, AL", "SMITH, JOHANNA"}},
+        {"Smith Printng", -1, {"SMITH PRINTING"}},
+        {"Zimmerman", 1, {}},
+        {"Al", 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(NamesList::closeNames(*book, QString::fromLatin1(c.typed), c.type), c.expected);
+    }
+}

@@ -1,7 +1,9 @@
 #include <QFontMetricsF>
+#include <QSet>
 
 #include "core/reports/report_fixture.h"
 #include "core/reports/report_layout.h"
+#include "core/reports/report_schedules.h"
 
 namespace {
 
@@ -145,6 +147,70 @@ TEST_F(Documents, LayoutStopsWhenToldTo) {
     EXPECT_TRUE(m.cancelled);
     EXPECT_EQ(started, (QList<int>{1, 2}));
     EXPECT_FALSE(LayoutReport(report(), kOptions).cancelled);
+}
+
+// No two texts of a page share any of their area: a text that ran into another would strike
+// through it on paper.
+void expectNoTextOverlaps(const PageModel& m, const char* what) {
+    for (int p = 0; p < m.pages.size(); ++p) {
+        const QList<PageItem>& items = m.pages[p].items;
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i].kind != PageItem::Text || items[i].text.isEmpty()) continue;
+            // Edges that merely touch are not an overlap.
+            const QRectF a = items[i].rect.normalized().adjusted(0.5, 0.5, -0.5, -0.5);
+            for (int j = i + 1; j < items.size(); ++j) {
+                if (items[j].kind != PageItem::Text || items[j].text.isEmpty()) continue;
+                const QRectF b = items[j].rect.normalized().adjusted(0.5, 0.5, -0.5, -0.5);
+                EXPECT_FALSE(a.intersects(b)) << what << " page " << p + 1 << " (" << m.pages[p].templateName.toStdString()
+                                              << "): \"" << items[i].text.toStdString() << "\" and \""
+                                              << items[j].text.toStdString() << "\"";
+            }
+        }
+    }
+}
+
+TEST_F(Documents, NoTwoTextsOfAPageOverlap) {
+    env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 1, CANDNAME = 'DOE, JANE', CHNAME = 'ROE, RICK', "
+                            "TRNAME = 'POE, PAT', ADDRESS1 = '1 MAIN ST', CITY = 'TUCSON', STATE = 'AZ', ZIP = '85701'"));
+    // A row of every schedule's first account pair for a name of every type, in the period.
+    for (int type = 1; type <= 11; ++type) name(type, type, QStringLiteral("NAME OF TYPE %1").arg(type));
+    int id = 0;
+    for (const TReportSetupItem& def : ReportSetup())
+        for (int type = 1; type <= 11; ++type) {
+            const TReportSetupTransItem pair = def.Trans.value(0);
+            ++id;
+            row(id, pair.SourceAccount ? pair.SourceAccount : 100, pair.TargetAccount ? pair.TargetAccount : 100,
+                "125.50", kBegin.addDays(id % 80), type, 0, QStringLiteral("MEMO %1").arg(id));
+        }
+    // An unpaid bill from before the period for the outstanding debts.
+    row(++id, 400, 700, "300.00", kBegin.addDays(-10), 4, 0, QStringLiteral("PRINTING"));
+
+    const PageModel statement = LayoutStatementOfOrganization(committee(), kOptions);
+    ASSERT_FALSE(statement.pages.isEmpty());
+    expectNoTextOverlaps(statement, "statement");
+
+    const PageModel full = LayoutReport(report(), kOptions);
+    QSet<QString> printed;
+    for (const Page& page : full.pages)
+        if (!page.schedule.isEmpty()) printed.insert(page.schedule);
+    EXPECT_GE(printed.size(), 20) << QStringList(printed.values()).join(QLatin1Char(' ')).toStdString();
+    // "SCHEDULE" and its name box stand at the right of every schedule page.
+    for (const Page& page : full.pages) {
+        if (page.schedule.isEmpty()) continue;
+        for (const PageItem& item : page.items)
+            if (item.kind == PageItem::Text && (item.text == QLatin1String("SCHEDULE") || item.text == page.schedule)) {
+                EXPECT_GT(item.rect.left(), full.size.width() / 2) << page.schedule.toStdString();
+            }
+    }
+    expectNoTextOverlaps(full, "report");
+
+    const PageModel accounts = LayoutAccountsReport(
+        kFiler, {{QStringLiteral("001"), QStringLiteral("Cash"), QStringLiteral("Asset"), Currency::fromCents(12345)}},
+        kOptions);
+    expectNoTextOverlaps(accounts, "accounts");
+    QList<RegisterReportRow> rows(3);
+    const PageModel reg = LayoutRegisterReport(kFiler, QStringLiteral("Register: 100 Cash"), rows, kOptions);
+    expectNoTextOverlaps(reg, "register");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QSet>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -553,4 +555,48 @@ TEST(CommitteeInfoForm, AClickIntoAnEmptyMaskedFieldStartsAtItsFirstPlace) {
     QLineEdit* phone = lineEdit(f, "PHONE");
     QTest::mouseClick(phone, Qt::LeftButton, {}, QPoint(phone->width() - 4, phone->height() / 2));
     EXPECT_GT(phone->cursorPosition(), FirstOpenPosition(phone));
+}
+
+namespace {
+QChar accessLetter(const QString& caption) {
+    const qsizetype i = caption.indexOf(QLatin1Char('&'));
+    return i >= 0 && i + 1 < caption.size() ? caption.at(i + 1).toLower() : QChar();
+}
+}  // namespace
+
+TEST(CommitteeInfoForm, NextByMouseLeavesTheCursorInTheFirstFieldOfEachPageAndNoLabelSharesFinishsLetter) {
+    ExistingCommittee c(1, "UPDATE ORGS SET CANDYEAR = 2024, CANDOFFICEID = 1");
+    TCommitteeInfoForm& f = *c.form;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QStringList seen;
+    while (f.pages()->currentIndex() != TCommitteeInfoForm::PageDesignee) {
+        const int before = f.pages()->currentIndex();
+        QTest::mouseClick(f.btnNext(), Qt::LeftButton);
+        const int page = f.pages()->currentIndex();
+        ASSERT_NE(page, before);
+        seen << f.pages()->tabText(page);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << f.pages()->tabText(page).toStdString();
+        EXPECT_TRUE(f.pages()->widget(page)->isAncestorOf(focus)) << f.pages()->tabText(page).toStdString();
+        // What is typed next lands in that field, and the page stays.
+        if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && !edit->isReadOnly() && edit->inputMask().isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(focus, QStringLiteral("x"));
+            EXPECT_EQ(edit->text().toLower(), QStringLiteral("x")) << f.pages()->tabText(page).toStdString();
+        }
+        EXPECT_EQ(f.pages()->currentIndex(), page);
+    }
+    EXPECT_GE(seen.size(), 4);
+
+    // Alt with Finish's letter never lands in a field of some page instead of finishing.
+    const QSet<QChar> buttons{accessLetter(f.btnFinish()->text())};
+    for (int page = 0; page < f.pages()->count(); ++page)
+        for (const QLabel* label : f.pages()->widget(page)->findChildren<QLabel*>()) {
+            const QChar letter = accessLetter(label->text());
+            if (!letter.isNull()) {
+                EXPECT_FALSE(buttons.contains(letter))
+                    << f.pages()->tabText(page).toStdString() << ": " << label->text().toStdString();
+            }
+        }
 }

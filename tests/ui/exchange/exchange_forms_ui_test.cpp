@@ -1,10 +1,12 @@
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/exchange/exchange_commands_ui.h"
 #include "ui/exchange/filtered_export_form.h"
 #include "ui/exchange/import_names_form.h"
 #include "core/exchange/exchange_fixture.h"
@@ -89,6 +91,54 @@ TEST_F(ExchangeFormsTest, FilterWindowLocksLaterSortFieldsAndCountsTheContributo
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Data exported successfully.")});
     EXPECT_EQ(ReadBytes(path).count('\n'), 2);
     EXPECT_TRUE(ReadBytes(path).contains("ROE, RICK"));
+}
+
+TEST_F(ExchangeFormsTest, EachExportProposesItsOwnFileAndAsksBeforeReplacingOne) {
+    addName(1, 1, QStringLiteral("DOE, JANE"));
+    env.addTransaction(kFiler, 1, 1, 210, 100, QStringLiteral("150"), QDate(2025, 3, 1));
+    const QString names = file(QStringLiteral("names.txt"));
+    const QString folder = QFileInfo(names).absolutePath();
+    WriteBytes(names, "kept\r\n");
+
+    // No to the question: the dialog comes again on that name; Cancel there leaves the file.
+    FileDialogs::clearRequests();
+    FileDialogs::setNextFileName(names);
+    FileDialogs::setNextFileName(QString());
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    ExportNamesCommand(*book, nullptr);
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("names.txt already exists.\nDo you want to replace it?")});
+    ASSERT_EQ(FileDialogs::requests().size(), 2);
+    EXPECT_EQ(FileDialogs::requests()[1].startName, names);
+    EXPECT_EQ(ReadBytes(names), QByteArray("kept\r\n"));
+
+    // Yes replaces it.
+    env.prompter().clear();
+    FileDialogs::setNextFileName(names);
+    env.prompter().queueAnswer(Prompter::Answer::Yes);
+    ExportNamesCommand(*book, nullptr);
+    EXPECT_TRUE(ReadBytes(names).contains("Doe, Jane"));
+
+    // The next export of another kind proposes its own name in the same folder, not the names file.
+    struct Case {
+        std::function<void()> run;
+        QString proposed;
+    };
+    const QList<Case> cases = {
+        {[&] { ExportContributorsCommand(*book, nullptr); }, QDir(folder).filePath(QStringLiteral("ledraexport.txt"))},
+        {[&] { ExportNamesCommand(*book, nullptr); }, QDir(folder).filePath(QStringLiteral("zazodavide.vov"))},
+        {[&] {
+             TFilteredExportForm form(*book);
+             form.btnExportClick();
+         },
+         QDir(folder).filePath(QStringLiteral("ledrafiltered.txt"))},
+    };
+    for (const Case& c : cases) {
+        FileDialogs::clearRequests();
+        FileDialogs::setNextFileName(QString());
+        c.run();
+        ASSERT_EQ(FileDialogs::requests().size(), 1);
+        EXPECT_EQ(FileDialogs::requests()[0].startName, c.proposed);
+    }
 }
 
 }  // namespace

@@ -307,7 +307,7 @@ TEST_F(EntryFormTest, ARefusedSaveShowsWhyAndPutsTheCursorInTheField) {
         {"not a date", "SMITH, JOHN", "02302025", "5", "'02/30/2025' is not a valid date",
          &TMTypeTransactionForm::edtDate},
         {"half a date", "SMITH, JOHN", "0214", "5", "'02/14/____' is not a valid date", &TMTypeTransactionForm::edtDate},
-        {"outside the period", "SMITH, JOHN", "04012025", "5", "Date not in period", &TMTypeTransactionForm::edtDate},
+        {"outside the period", "SMITH, JOHN", "04012025", "5", "Date not in period\r\nThe current period is 01/01/2025 through 03/31/2025.\r\nFile > Set current period changes it.", &TMTypeTransactionForm::edtDate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,8 +644,8 @@ TEST_F(EntryFormTest, TabOnAPartlyTypedNameTakesTheNameItCanOnlyMean) {
             const auto& question = env.prompter().messages().constFirst();
             EXPECT_EQ(question.text, QString::fromLatin1(c.typed) + QStringLiteral(" not in Individual list. Add to list?"));
             EXPECT_EQ(question.buttons, Prompter::Buttons::OkCancel);
-            // Enter does not add a name.
-            EXPECT_EQ(question.defaultButton, Prompter::DefaultButton::Negative);
+            // No name of the list is close to it: Enter goes on to add it.
+            EXPECT_EQ(question.defaultButton, Prompter::DefaultButton::Affirmative);
         } else {
             EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join('|').toStdString();
         }

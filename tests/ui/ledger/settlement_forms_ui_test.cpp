@@ -60,7 +60,7 @@ TEST_F(SettlementFormTest, PayBillPaysWithNextUntilNothingIsLeft) {
     // More than the balance: refused, nothing written, the values stay.
     f.edtAmount()->setText(QStringLiteral("100.01"));
     f.btnNextClick();
-    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Cannot pay more than outstanding balance.")});
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Cannot pay more than outstanding balance.\r\nOutstanding balance: $100.00")});
     EXPECT_EQ(rowCount(), 2);
     EXPECT_EQ(f.edtAmount()->text(), QStringLiteral("100.01"));
     env.prompter().clear();
@@ -110,7 +110,7 @@ TEST_F(SettlementFormTest, EachWindowRefusesThenWrites) {
          "Payment cannot come before original date", "80", 100, 630},
         {[](const Book& b) { return std::make_unique<LoanSettlement>(b, LoanOperation::CampaignRepay); }, "02/10/2025", "0",
          "Amount must be entered and must be positive", "300", 100, 300},
-        {[](const Book& b) { return std::make_unique<CommitteeLoanRepayment>(b); }, "04/10/2025", "10", "Date not in period",
+        {[](const Book& b) { return std::make_unique<CommitteeLoanRepayment>(b); }, "04/10/2025", "10", "Date not in period\r\nThe current period is 01/01/2025 through 03/31/2025.\r\nFile > Set current period changes it.",
          "100", 320, 100},
         {[](const Book& b) { return std::make_unique<RefundSettlement>(b, RefundCommands()[0]); }, "__/__/____", "10",
          "Date must be entered", "50", 100, 210},
@@ -305,21 +305,21 @@ TEST_F(SettlementFormTest, WindowsSoundAfterAWriteOnlyWithThePreference) {
         EXPECT_TRUE(counted.tones.isEmpty());
 
         // The general window: OK on an unchanged row writes nothing and is silent; a change
-        // written gives the success tones.
+        // written gives the default beep, not the posting tones.
         TGeneralTransactionForm unchanged(*book);
         ASSERT_TRUE(unchanged.load(bill));
         unchanged.btnOkClick();
         EXPECT_EQ(unchanged.result(), QDialog::Accepted);
         EXPECT_TRUE(counted.tones.isEmpty());
+        EXPECT_EQ(counted.beeps, on ? 1 : 0);
         TGeneralTransactionForm edited(*book);
         ASSERT_TRUE(edited.load(bill));
         typeInto(edited.edtMemo(), QStringLiteral("PRINTING"));
         edited.btnOkClick();
         EXPECT_EQ(edited.result(), QDialog::Accepted);
-        ASSERT_EQ(counted.tones.size(), on ? 1 : 0);
-        if (on) {
-            EXPECT_EQ(counted.tones.first().size(), Sounds::successTones().size());
-        }
+        EXPECT_TRUE(counted.tones.isEmpty());
+        EXPECT_EQ(counted.beeps, on ? 2 : 0);
+        counted.beeps = on ? 1 : 0;
 
         // The register: the beep after a delete, none when it was refused.
         TRegisterForm cash(*book, 100);

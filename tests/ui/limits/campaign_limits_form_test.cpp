@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "ui/limits/campaign_limits_form.h"
@@ -75,6 +76,21 @@ TEST_F(CampaignLimitsFormTest, TheCapsOfTheOpenCommitteeAreMarkedInTheCurrentCyc
         // One mark per cap of the current cycle.
         EXPECT_EQ(marked, c.column < 0 ? 0 : env.value(QStringLiteral("select count(*) from LIMITS where CYCLE = 2026")).toInt());
     }
+}
+
+TEST_F(CampaignLimitsFormTest, ACycleWithoutCapsSaysSoAndOffersNewCycle) {
+    env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 1, CANDOFFICEID = NULL"));
+    dm->opt().CurrentCycle = 2028;
+    TCampaignLimitsForm form(*book);
+    form.FormCreate();
+    form.show();
+    EXPECT_EQ(form.lblApplies()->text(),
+              QStringLiteral("Cycle 2028 has no caps yet, so nothing is marked. Start them with \"New Cycle...\"."));
+    EXPECT_FALSE(form.lblApplies()->text().startsWith(QStringLiteral("Marked")));
+    EXPECT_EQ(form.focusWidget(), static_cast<QWidget*>(form.btnNewCycle()));
+    QTableWidget* grid = form.grdLimits();
+    for (int row = 0; row < grid->rowCount(); row += 2)
+        for (int col = 1; col <= 3; ++col) EXPECT_FALSE(grid->item(row, col)->font().bold());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ const QString kDisclaimer = QStringLiteral(
     "The limit checks are the baseline limits established by statute and may not account for special "
     "circumstances of the contributions.  It is the committee's treasurer who must make the final determination "
     "if a limit is exceeded.");
-const QString kAdamsViolation = QStringLiteral("Individual Contribution Limit Violation: Adams, Ann $250.00");
+const QString kAdamsViolation = QStringLiteral("Individual Contribution Limit Violation: Adams, Ann $250.00 over the cap");
 
 class CheckupResultsFormTest : public LimitsFixture {
 protected:

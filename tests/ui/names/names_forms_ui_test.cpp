@@ -471,6 +471,31 @@ TEST_F(NamesTest, AddingIsAbandonedByEachCancel) {
     EXPECT_EQ(nameCount(), 0);
 }
 
+TEST_F(NamesTest, TheQuestionNamesCloseNamesAndThenEnterDoesNotAdd) {
+    addName(1, 1, QStringLiteral("SMITH, JOHN"));
+    addName(2, 1, QStringLiteral("SMYTH, JOHN"));
+    // A close name: named on a second line, Cancel the default.
+    env.prompter().queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_EQ(AddNameFromList(*book, QStringLiteral("Smith John"), 1), -1);
+    ASSERT_EQ(env.prompter().messages().size(), 1);
+    EXPECT_EQ(env.prompter().messages()[0].text,
+              QStringLiteral("Smith John not in Individual list. Add to list?\r\nAlready in the list: SMITH, JOHN; SMYTH, JOHN"));
+    EXPECT_EQ(env.prompter().messages()[0].defaultButton, Prompter::DefaultButton::Negative);
+
+    // None close: the question alone, and OK the default, so that Enter goes on to the entry window.
+    env.prompter().clear();
+    WhenShown<TNameEntryForm> entry([&](TNameEntryForm* w) {
+        env.prompter().queueAnswer(Prompter::Answer::Yes);
+        w->btnCancel()->click();
+    });
+    EXPECT_EQ(AddNameFromList(*book, QStringLiteral("Zimmerman, Ann"), 1), -1);
+    EXPECT_TRUE(entry.done());
+    ASSERT_GE(env.prompter().messages().size(), 1);
+    EXPECT_EQ(env.prompter().messages()[0].text, QStringLiteral("Zimmerman, Ann not in Individual list. Add to list?"));
+    EXPECT_EQ(env.prompter().messages()[0].defaultButton, Prompter::DefaultButton::Affirmative);
+    EXPECT_EQ(nameCount(), 2);
+}
+
 TEST_F(NamesTest, AddButtonGoesStraightToTheTypeAndSelectsTheNewName) {
     addName(1, 1, QStringLiteral("ZIMMER"));
     TNamesListForm f(*book);

@@ -11,11 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <deque>
 #include <functional>
 
 #include "store/periods.h"
 #include "platform/clock.h"
+#include "platform/document_opener.h"
 #include "platform/printer_list.h"
 #include "ui/reports/report_commands_ui.h"
 #include "core/reports/report_fixture.h"
@@ -254,7 +256,24 @@ TEST_F(ReportWindows, IndependentExpenditureFilerReportsTheCycleToToday) {
     run();
     EXPECT_TRUE(again.finished());
     EXPECT_GT(QFileInfo(path).size(), 0);
-    EXPECT_TRUE(env.prompter().texts().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(env.prompter().texts(), QStringList{"Report saved to " + QDir::toNativeSeparators(path) + "."});
+}
+
+TEST_F(ReportWindows, IndependentExpenditureFilerWithoutACycleIsToldBeforeAnyWindow) {
+    env.exec(QStringLiteral("UPDATE ORGS SET COMMITTEETYPEID = 14 WHERE FILERID = '100-0001'"));
+    for (const int cycle : {0, 1990}) {
+        env.prompter().clear();
+        checkups = 0;
+        filed.reset();
+        env.dm().opt().CurrentCycle = cycle;
+        ModalScript script;  // no window is expected: any that comes up is reported and closed
+        run();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(checkups, 0);
+        EXPECT_FALSE(filed.has_value());
+        EXPECT_EQ(env.prompter().texts(), QStringList{IndependentReportCycleMessage(cycle)}) << cycle;
+        EXPECT_TRUE(env.prompter().texts().value(0).contains(QStringLiteral("File > Set current period")));
+    }
 }
 
 // A candidate committee without office or election year is asked for them; a 4-year office in
@@ -318,6 +337,53 @@ TEST_F(ReportWindows, CancelWhileGeneratingLeavesNoFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
     ASSERT_EQ(env.prompter().texts().size(), 1);
     EXPECT_TRUE(env.prompter().texts()[0].startsWith(QLatin1String("Excection generating report. ")));
+}
+
+TEST_F(ReportWindows, APdfSavedIsAnnouncedWithAButtonThatOpensIt) {
+    struct Opener : DocumentOpener {
+        int open(const QString& address) override {
+            opened << address;
+            return result;
+        }
+        QStringList opened;
+        int result = kOpened;
+    } opener;
+    const ReportLayoutFunction layout = [](const ReportLayoutOptions& o, const PageStarted& p) {
+        return LayoutAccountsReport(kFiler, {{QStringLiteral("100"), QStringLiteral("Cash"), QStringLiteral("Asset"), {}}}, o, p);
+    };
+    const QString path = dir.filePath(QStringLiteral("accounts.pdf"));
+    const QString saved = QStringLiteral("Report saved to %1.").arg(QDir::toNativeSeparators(path));
+    struct Case {
+        const char* what;
+        std::optional<Prompter::Answer> answer;
+        int openResult;
+        QStringList texts;
+        int opened;
+    };
+    const Case cases[] = {
+        {"OK", std::nullopt, DocumentOpener::kOpened, {saved}, 0},
+        {"Open", Prompter::Answer::Yes, DocumentOpener::kOpened, {saved}, 1},
+        {"Open without a viewer", Prompter::Answer::Yes, DocumentOpener::kNoAssociation,
+         {saved, QStringLiteral("No program to show PDF files was found. Open %1 yourself.").arg(QDir::toNativeSeparators(path))},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        env.prompter().clear();
+        opener.opened.clear();
+        opener.result = c.openResult;
+        if (c.answer) env.prompter().queueAnswer(*c.answer);
+        FileDialogs::setNextFileName(path);
+        SaveReportPagesToFile(nullptr, env.dm(), layout, QStringLiteral("Account List Report.pdf"), opener);
+        EXPECT_TRUE(QFileInfo(path).size() > 0);
+        EXPECT_EQ(env.prompter().texts(), c.texts);
+        EXPECT_EQ(env.prompter().messages().value(0).title, QStringLiteral("&Open"));
+        ASSERT_EQ(opener.opened.size(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(QUrl(opener.opened[0]).toLocalFile(), path);
+        }
+    }
 }
 
 // The preview opens at 100 %, pages through and, with no printer installed, says so on "Print".

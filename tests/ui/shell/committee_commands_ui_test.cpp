@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include "core/committee/committee_record.h"
 #include "core/exchange/backup.h"
 #include "frame_fixture.h"
+#include "platform/clock.h"
 #include "store/data_events.h"
 #include "ui/shell/committee_commands_ui.h"
 #include "ui/shell/committee_select_form.h"
@@ -442,11 +444,9 @@ TEST_F(CommitteeCommandsTest, CommitteeSelectSortsByTheClickedTitleKeepingTheSel
     }
 }
 
-TEST_F(CommitteeCommandsTest, PeriodSelectionStandsOnTheCurrentPeriodOrTheLastRow) {
+TEST_F(CommitteeCommandsTest, PeriodSelectionStandsOnTheCurrentPeriodOrTodaysOrNone) {
     const int periods = env.value(QStringLiteral("SELECT COUNT(*) FROM PERIODS")).toInt();
-    const int lastCycle = env.value(QStringLiteral("SELECT MAX(CYCLE) FROM PERIODS")).toInt();
-    const int lastPeriod =
-        env.value(QStringLiteral("SELECT MAX(PERIODID) FROM PERIODS WHERE CYCLE = %1").arg(lastCycle)).toInt();
+    Clock::setFixed(QDateTime(QDate(2025, 5, 5), QTime(10, 0)));
     {
         TPeriodSelectForm w(dm(), 2018, 8);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Period Selection"));
@@ -461,11 +461,46 @@ TEST_F(CommitteeCommandsTest, PeriodSelectionStandsOnTheCurrentPeriodOrTheLastRo
         EXPECT_EQ(w.grid()->item(row, TPeriodSelectForm::ColBeginDate)->text(), QStringLiteral("01/01/2018"));
         EXPECT_EQ(w.grid()->item(row, TPeriodSelectForm::ColEndDate)->text(), QStringLiteral("03/31/2018"));
     }
+    // No current period: the period of today, and nothing to warn of.
     for (const auto& [cycle, period] : {std::pair{0, 0}, std::pair{2018, 99}, std::pair{1990, 1}}) {
         TPeriodSelectForm w(dm(), cycle, period);
-        EXPECT_EQ(w.grid()->currentRow(), periods - 1) << cycle << "/" << period;
-        EXPECT_EQ(w.selectedCycle(), lastCycle);
-        EXPECT_EQ(w.selectedPeriod(), lastPeriod);
+        EXPECT_EQ(w.selectedCycle(), 2026) << cycle << "/" << period;
+        EXPECT_EQ(w.selectedPeriod(), 2);
+        EXPECT_TRUE(w.lblNoPeriodToday()->isHidden());
+    }
+    // A first start in a month the calendar does not reach yet: nothing is preselected, and the
+    // window says why. Only the hidden catch-all period holds a day of late 2025; it still counts.
+    struct Case {
+        QDate today;
+        int cycle;
+        int period;
+        int selectedCycle;
+        int selectedPeriod;
+        bool warned;
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 12), 0, 0, 0, 0, true},
+        {QDate(2026, 12, 12), 2018, 8, 2018, 8, true},
+        {QDate(2025, 9, 1), 0, 0, 2026, 99, false},
+    };
+    for (const Case& c : cases) {
+        Clock::setFixed(QDateTime(c.today, QTime(10, 0)));
+        TPeriodSelectForm w(dm(), c.cycle, c.period);
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(w.grid()->rowCount(), periods);
+        EXPECT_EQ(w.selectedCycle(), c.selectedCycle);
+        EXPECT_EQ(w.selectedPeriod(), c.selectedPeriod);
+        EXPECT_EQ(w.lblNoPeriodToday()->isHidden(), !c.warned);
+        if (c.warned) {
+            EXPECT_EQ(w.lblNoPeriodToday()->text(),
+                      "No reporting period covers today (" + c.today.toString(QStringLiteral("MM/dd/yyyy")) +
+                          "). Add the periods of the current cycle with Reporting Periods...");
+        }
+        if (c.selectedCycle == 0) {
+            // Enter selects nothing.
+            w.btnSelectClick();
+            EXPECT_NE(w.result(), QDialog::Accepted);
+        }
     }
 }
 

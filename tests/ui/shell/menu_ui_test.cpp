@@ -134,8 +134,18 @@ TEST_F(MenuTest, WebSiteFailuresShowTheMessageOfTheirCode) {
         EXPECT_EQ(env.prompter().texts(), expected) << c.code;
     }
     EXPECT_EQ(opener.opened.last(), QStringLiteral("http://") + DefaultAddresses::kMakerWebAddress);
-    form->runCommand(MenuId::kHandbook);
-    EXPECT_EQ(opener.opened.last(), DefaultAddresses::kManual);
+    // The handbook: silent when a browser took it, the address to open otherwise.
+    for (const int code : {DocumentOpener::kOpened, DocumentOpener::kNoAssociation, 2}) {
+        env.prompter().clear();
+        opener.result = code;
+        form->runCommand(MenuId::kHandbook);
+        EXPECT_EQ(opener.opened.last(), DefaultAddresses::kManual);
+        const QStringList expected =
+            code > 32 ? QStringList()
+                      : QStringList{"No web browser could be started to show the handbook. Open this address in a web "
+                                    "browser:\r\n" + DefaultAddresses::kManual};
+        EXPECT_EQ(env.prompter().texts(), expected) << code;
+    }
 }
 
 TEST_F(MenuTest, TerminateIsNotImplemented) {

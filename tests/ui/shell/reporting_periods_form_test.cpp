@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include "frame_fixture.h"
 #include "core/shell/frame_logic.h"
@@ -15,6 +16,7 @@
 #include "store/data_events.h"
 #include "store/period_rules.h"
 #include "support/modal_windows.h"
+#include "ui/base/date_field.h"
 
 namespace {
 
@@ -77,6 +79,53 @@ TEST_F(ReportingPeriodsFormTest, APeriodIsAddedThroughItsWindowAndABadOneIsRefus
     EXPECT_EQ(env.value(QStringLiteral("select ENDFILINGDATE from PERIODS where CYCLE = 2026 and PERIODID = 3"))
                   .toDate(),
               QDate(2026, 4, 16));
+}
+
+TEST_F(ReportingPeriodsFormTest, DatesAreTypedAsWrittenAndATypoIsNamedBeforeTheDatesAreCompared) {
+    PeriodRow start;
+    start.cycle = 2026;
+    start.periodId = 3;
+    start.specialReport = QStringLiteral("N");
+    start.beginDate = QDate(2026, 10, 1);
+    TPeriodEditForm edit(dm(), start, true);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.edtName()->setText(QStringLiteral("2026 4th Quarter Report"));
+
+    // Typed over a filled field after a click anywhere in it, the date replaces the old one.
+    struct Case {
+        DateField* field;
+        QPoint click;
+        QString typed;
+        QDate expected;
+    };
+    const QList<Case> cases = {
+        {edit.edtEnd(), {4, 4}, QStringLiteral("12/31/2026"), QDate(2026, 12, 31)},
+        {edit.edtFirstFiling(), edit.edtFirstFiling()->rect().center(), QStringLiteral("01012027"), QDate(2027, 1, 1)},
+        {edit.edtFilingThrough(), {edit.edtFilingThrough()->width() - 4, 4}, QStringLiteral("01/15/2027"),
+         QDate(2027, 1, 15)},
+    };
+    for (const Case& c : cases) {
+        edit.edtName()->setFocus();
+        QTest::mouseClick(c.field, Qt::LeftButton, {}, c.click);
+        QTest::keyClicks(c.field, c.typed);
+        EXPECT_EQ(c.field->date(), c.expected) << c.typed.toStdString() << " shows " << c.field->displayText().toStdString();
+    }
+
+    // Not a real date: named as such, in its field, and nothing stored.
+    edit.edtEnd()->setFocus();
+    edit.edtEnd()->selectAll();
+    QTest::keyClicks(edit.edtEnd(), QStringLiteral("02/30/2026"));
+    edit.btnOkClick();
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("'02/30/2026' is not a valid date")});
+    EXPECT_EQ(edit.focusWidget(), edit.edtEnd());
+    EXPECT_EQ(periodCount(2026, 3), 0);
+
+    edit.edtEnd()->setDate(QDate(2026, 12, 31));
+    edit.btnOkClick();
+    EXPECT_EQ(edit.result(), QDialog::Accepted);
+    EXPECT_EQ(env.value(QStringLiteral("select ENDDATE from PERIODS where CYCLE = 2026 and PERIODID = 3")).toDate(),
+              QDate(2026, 12, 31));
 }
 
 TEST_F(ReportingPeriodsFormTest, TheCurrentPeriodStaysAndAPeriodWithTransactionsGoesOnlyWhenConfirmed) {
