@@ -1,8 +1,10 @@
 #include "cli/cli_commands.h"
 
 #include "cli/accounts_command.h"
+#include "cli/check_command.h"
 #include "cli/create_database_command.h"
 #include "cli/file_command.h"
+#include "cli/filings_command.h"
 #include "cli/generate_command.h"
 #include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
@@ -103,7 +105,8 @@ QString Cli::usage() {
         "              it nothing is restored\n") +
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
-           LimitCheckCommand::usage() + QStringLiteral("  --help      show this text\n");
+           LimitCheckCommand::usage() + CheckCommand::usage() +
+           FilingsCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -129,6 +132,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("register")) return accountRegister(args, out, prompter);
     if (command == QLatin1String("periods")) return PeriodsCommand::run(args, out, prompter);
     if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
+    if (command == QLatin1String("check")) return CheckCommand::run(args, out, prompter);
+    if (command == QLatin1String("filings")) return FilingsCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

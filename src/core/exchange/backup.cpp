@@ -402,12 +402,14 @@ const QString kReadFailed = QStringLiteral("Error reading backup file.");
 QString sectionStep(const QString& table) {
     if (table == QLatin1String("ORGS")) return QStringLiteral("Writing Organization Data");
     if (table == QLatin1String("NAMELIST")) return QStringLiteral("Writing Names Data");
+    if (table == QLatin1String("FILINGS")) return QStringLiteral("Writing Filings Data");
     return QStringLiteral("Writing Transactions Data");
 }
 
 QString keyOrder(const QString& table) {
     if (table == QLatin1String("ORGS")) return QStringLiteral("FILERID");
     if (table == QLatin1String("NAMELIST")) return QStringLiteral("FILERID, NAMEID");
+    if (table == QLatin1String("FILINGS")) return QStringLiteral("FILERID, FILINGID");
     return QStringLiteral("FILERID, TRANSID");
 }
 
@@ -510,8 +512,17 @@ class SectionReader {
 
     void readSection(const QString& table) {
         QString line;
-        if (!nextLine(&line)) throw InvalidFile{table + QStringLiteral(" header invalid")};
+        if (!nextLine(&line)) {
+            if (isOptional(table)) return;
+            throw InvalidFile{table + QStringLiteral(" header invalid")};
+        }
         QStringList fields = line.split(QLatin1Char('\t'));
+        // Files written before a table was backed up simply lack its section.
+        if (isOptional(table) && fields.first().trimmed() != QLatin1Char('!') + table) {
+            pending_ = line;
+            hasPending_ = true;
+            return;
+        }
         if (fields.first().trimmed() != QLatin1Char('!') + table)
             throw InvalidFile{table + QStringLiteral(" header invalid")};
 
@@ -651,6 +662,8 @@ class SectionReader {
     }
 
   private:
+    static bool isOptional(const QString& table) { return table == QLatin1String("FILINGS"); }
+
     // The next line that is not blank, a line kept back by the previous section first.
     bool nextLine(QString* line) {
         if (hasPending_) {

@@ -21,9 +21,9 @@ namespace BackupFormat {
 inline const QString kProduct = QStringLiteral("LEDRA BOOKS 7");
 inline const QString kName = QStringLiteral("DATA BACKUP");
 inline const QString kMissingValue = QStringLiteral("<missing value>");
-// The tables in the order of the file.
+// The tables in the order of the file; files of older programs end before FILINGS.
 inline const QStringList kTables = {QStringLiteral("ORGS"), QStringLiteral("NAMELIST"),
-                                    QStringLiteral("TRANSACT")};
+                                    QStringLiteral("TRANSACT"), QStringLiteral("FILINGS")};
 
 // What the file dialogs of the backup and restore commands offer.
 inline const QString kDefaultBackupFile = QStringLiteral("ledradata.lbk");

@@ -17,6 +17,7 @@ struct FilingOutcome {
     bool accepted = false;       // the service accepted the filing
     QString receipt;             // empty when it gave none
     bool recordUpdated = false;  // the committee's filing-due flag was cleared
+    bool filingRecorded = false; // the filing was added to the committee's FILINGS
 };
 
 // "Send Filing": checks the committee, renders the prepared report to a PDF, writes the
