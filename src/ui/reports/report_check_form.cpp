@@ -45,6 +45,8 @@ TReportCheckForm::TReportCheckForm(const Book& book, ReportCommittee committee, 
     grdFindings_->setSelectionMode(QAbstractItemView::SingleSelection);
     grdFindings_->setWordWrap(true);
     grdFindings_->verticalHeader()->hide();
+    // Each finding as tall as its message wrapped at the window's width.
+    grdFindings_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdFindings_->horizontalHeader()->setStretchLastSection(true);
     grdFindings_->setColumnWidth(ColCode, 100);
     grdFindings_->setColumnWidth(ColSeverity, 70);
@@ -113,7 +115,6 @@ void TReportCheckForm::fill() {
             grdFindings_->setItem(r, c, item);
         }
     }
-    grdFindings_->resizeRowsToContents();
     lblTotals_->setText(findings_.isEmpty() ? QStringLiteral("No findings: the report is ready to file.")
                                             : FindingsTotalLine(findings_));
     if (!findings_.isEmpty()) grdFindings_->setCurrentCell(0, ColMessage);
