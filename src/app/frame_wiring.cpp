@@ -8,6 +8,7 @@
 #include "ui/limits/campaign_limits_form.h"
 #include "ui/limits/checkup_results_form.h"
 #include "ui/names/names_list_form.h"
+#include "ui/reports/report_check_form.h"
 #include "ui/reports/report_commands_ui.h"
 #include "ui/shell/calendar_commands_ui.h"
 #include "ui/shell/committee_commands_ui.h"
@@ -46,6 +47,10 @@ void WireFrame(TMainForm& form, Tdm& dm) {
     reportSeams.updatesAvailable = [&dm] { return TWebUpdater(dm).check() == 1; };
     reportSeams.startUpdater = [&dm, handOver] { StartUpdate(dm, handOver); };
     AttachFilingWindows(reportSeams, &form, dm);
+    reportSeams.showReportCheck = [&form](const Book& book, const ReportCommittee& committee,
+                                          const ReportContext& context) {
+        OpenReportCheck(form, book, committee, context);
+    };
     RegisterReportCommands(
         form, openBook, form.printers(),
         [&form](const QString& id, std::function<void()> command) { form.setCommandHandler(id, std::move(command)); },

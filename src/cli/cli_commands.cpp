@@ -1,12 +1,14 @@
 #include "cli/cli_commands.h"
 
 #include "cli/accounts_command.h"
-#include "cli/committees_command.h"
 #include "cli/backups_command.h"
+#include "cli/check_command.h"
+#include "cli/committees_command.h"
 #include "cli/create_database_command.h"
 #include "cli/duplicates_command.h"
 #include "cli/dashboard_command.h"
 #include "cli/file_command.h"
+#include "cli/filings_command.h"
 #include "cli/generate_command.h"
 #include "cli/history_command.h"
 #include "cli/import_transactions_command.h"
@@ -119,8 +121,8 @@ QString Cli::usage() {
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
            LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
            DuplicatesCommand::usage() + MergeNamesCommand::usage() + DashboardCommand::usage() +
-           BackupsCommand::usage() + HistoryCommand::usage() + PostSampleCommand::usage() +
-           QStringLiteral("  --help      show this text\n");
+           BackupsCommand::usage() + HistoryCommand::usage() + PostSampleCommand::usage() + CheckCommand::usage() +
+           FilingsCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -158,6 +160,8 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("kinds")) return KindsCommand::run(args, out, prompter);
     if (command == QLatin1String("import-transactions")) return ImportTransactionsCommand::run(args, out, prompter);
     if (command == QLatin1String("dashboard")) return DashboardCommand::run(args, out, prompter);
+    if (command == QLatin1String("check")) return CheckCommand::run(args, out, prompter);
+    if (command == QLatin1String("filings")) return FilingsCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

@@ -327,6 +327,59 @@ QList<Revisions::Step> buildSteps() {
          QStringLiteral("update transact set filerid = trim(trailing from filerid) "
                         "where char_length(filerid) <> char_length(trim(trailing from filerid))")},
         false);
+    // What was filed: one row per filing the filing service accepted, with the summary's every
+    // line as filed, so that the next report can be held against it. A committee's filings go
+    // with the committee. Created only where it is missing, so that the step can run again on a
+    // database whose revision was set back.
+    const auto unlessExists = [](const char* catalogue, const char* column, const char* name, const QString& ddl) {
+        return QStringLiteral("EXECUTE BLOCK AS BEGIN IF (NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = '%3')) THEN "
+                              "EXECUTE STATEMENT '%4'; END")
+            .arg(QLatin1String(catalogue), QLatin1String(column), QLatin1String(name), ddl);
+    };
+    s.append({59,
+              {{unlessExists("RDB$RELATIONS", "RDB$RELATION_NAME", "FILINGS",
+                             QStringLiteral(
+                                 "CREATE TABLE FILINGS (FILERID VARCHAR(20) NOT NULL, FILINGID INTEGER NOT NULL, "
+                                 "FILEDAT TIMESTAMP NOT NULL, CYCLE INTEGER NOT NULL, PERIODID INTEGER NOT NULL, "
+                                 "CUSTOM VARCHAR(1) NOT NULL, CYCLESTART TIMESTAMP, BEGINDATE TIMESTAMP NOT NULL, "
+                                 "ENDDATE TIMESTAMP NOT NULL, REPORTNAME VARCHAR(90) NOT NULL, RECEIPT VARCHAR(100), "
+                                 "SUMMARYDATA1A DOUBLE PRECISION, SUMMARYDATA1B DOUBLE PRECISION, "
+                                 "SUMMARYDATA2A DOUBLE PRECISION, SUMMARYDATA2B DOUBLE PRECISION, "
+                                 "SUMMARYDATA3A DOUBLE PRECISION, SUMMARYDATA3B DOUBLE PRECISION, "
+                                 "SUMMARYDATA4A DOUBLE PRECISION, SUMMARYDATA4B DOUBLE PRECISION, "
+                                 "SUMMARYDATA5A DOUBLE PRECISION, SUMMARYDATA5B DOUBLE PRECISION, "
+                                 "SUMMARYDATA6A DOUBLE PRECISION, SUMMARYDATA6B DOUBLE PRECISION, "
+                                 "SUMMARYDATA7A DOUBLE PRECISION, SUMMARYDATA7B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R1A DOUBLE PRECISION, SUMMARYP2_R1B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R2A DOUBLE PRECISION, SUMMARYP2_R2B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R3A DOUBLE PRECISION, SUMMARYP2_R3B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R4A DOUBLE PRECISION, SUMMARYP2_R4B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R5A DOUBLE PRECISION, SUMMARYP2_R5B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R6A DOUBLE PRECISION, SUMMARYP2_R6B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R7A DOUBLE PRECISION, SUMMARYP2_R7B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R8A DOUBLE PRECISION, SUMMARYP2_R8B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R9A DOUBLE PRECISION, SUMMARYP2_R9B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R10A DOUBLE PRECISION, SUMMARYP2_R10B DOUBLE PRECISION, "
+                                 "SUMMARYP2_R11A DOUBLE PRECISION, SUMMARYP2_R11B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D1A DOUBLE PRECISION, SUMMARYP2_D1B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D2A DOUBLE PRECISION, SUMMARYP2_D2B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D3A DOUBLE PRECISION, SUMMARYP2_D3B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D4A DOUBLE PRECISION, SUMMARYP2_D4B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D5A DOUBLE PRECISION, SUMMARYP2_D5B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D6A DOUBLE PRECISION, SUMMARYP2_D6B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D7A DOUBLE PRECISION, SUMMARYP2_D7B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D8A DOUBLE PRECISION, SUMMARYP2_D8B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D9A DOUBLE PRECISION, SUMMARYP2_D9B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D10A DOUBLE PRECISION, SUMMARYP2_D10B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D11A DOUBLE PRECISION, SUMMARYP2_D11B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D12A DOUBLE PRECISION, SUMMARYP2_D12B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D13A DOUBLE PRECISION, SUMMARYP2_D13B DOUBLE PRECISION, "
+                                 "SUMMARYP2_D14A DOUBLE PRECISION, SUMMARYP2_D14B DOUBLE PRECISION, "
+                                 "CONSTRAINT PK_FILINGS PRIMARY KEY (FILERID, FILINGID), "
+                                 "CONSTRAINT FK_FILINGS_ORGS FOREIGN KEY (FILERID) REFERENCES ORGS (FILERID) "
+                                 "ON UPDATE CASCADE ON DELETE CASCADE)"))},
+               {unlessExists("RDB$INDICES", "RDB$INDEX_NAME", "IX_FILINGS_END",
+                             QStringLiteral("CREATE INDEX IX_FILINGS_END ON FILINGS (FILERID, ENDDATE)"))}}});
     // The change log of committees, names and transactions, kept by triggers.
     {
         QList<QStringList> t = ChangeLog::revisionTransactions();

@@ -407,12 +407,14 @@ const QString kReadFailed = QStringLiteral("Error reading backup file.");
 QString sectionStep(const QString& table) {
     if (table == QLatin1String("ORGS")) return QStringLiteral("Writing Organization Data");
     if (table == QLatin1String("NAMELIST")) return QStringLiteral("Writing Names Data");
+    if (table == QLatin1String("FILINGS")) return QStringLiteral("Writing Filings Data");
     return QStringLiteral("Writing Transactions Data");
 }
 
 QString keyOrder(const QString& table) {
     if (table == QLatin1String("ORGS")) return QStringLiteral("FILERID");
     if (table == QLatin1String("NAMELIST")) return QStringLiteral("FILERID, NAMEID");
+    if (table == QLatin1String("FILINGS")) return QStringLiteral("FILERID, FILINGID");
     return QStringLiteral("FILERID, TRANSID");
 }
 
@@ -579,8 +581,17 @@ class SectionReader {
 
     void readSection(const QString& table) {
         QString line;
-        if (!nextLine(&line)) throw InvalidFile{table + QStringLiteral(" header invalid")};
+        if (!nextLine(&line)) {
+            if (isOptional(table)) return;
+            throw InvalidFile{table + QStringLiteral(" header invalid")};
+        }
         QStringList fields = line.split(QLatin1Char('\t'));
+        // Files written before a table was backed up simply lack its section.
+        if (isOptional(table) && fields.first().trimmed() != QLatin1Char('!') + table) {
+            pending_ = line;
+            hasPending_ = true;
+            return;
+        }
         if (fields.first().trimmed() != QLatin1Char('!') + table)
             throw InvalidFile{table + QStringLiteral(" header invalid")};
 
@@ -738,9 +749,9 @@ class SectionReader {
             markLine = lines_.lineNumber();
             const QStringList fields = line.split(QLatin1Char('\t'));
             QStringList found, expected;
-            bool same = fields.size() >= 1 + kTables.size();
-            for (qsizetype i = 0; i < kTables.size(); ++i) {
-                const QString& table = kTables.at(i);
+            bool same = fields.size() >= 1 + kCountedTables.size();
+            for (qsizetype i = 0; i < kCountedTables.size(); ++i) {
+                const QString& table = kCountedTables.at(i);
                 bool ok = false;
                 const qint64 count = i + 1 < fields.size() ? fields.at(i + 1).trimmed().toLongLong(&ok) : -1;
                 same = same && ok && count == rows_.value(table);
@@ -850,6 +861,8 @@ class SectionReader {
     }
 
   private:
+    static bool isOptional(const QString& table) { return table == QLatin1String("FILINGS"); }
+
     // The next line that is not blank, a line kept back by the previous section first.
     bool nextLine(QString* line) {
         if (hasPending_) {

@@ -22,9 +22,12 @@ namespace BackupFormat {
 inline const QString kProduct = QStringLiteral("LEDRA BOOKS 7");
 inline const QString kName = QStringLiteral("DATA BACKUP");
 inline const QString kMissingValue = QStringLiteral("<missing value>");
-// The tables in the order of the file.
+// The tables in the order of the file; files of older programs end before FILINGS.
 inline const QStringList kTables = {QStringLiteral("ORGS"), QStringLiteral("NAMELIST"),
-                                    QStringLiteral("TRANSACT")};
+                                    QStringLiteral("TRANSACT"), QStringLiteral("FILINGS")};
+// The tables whose rows the end mark counts: the books themselves, which every file has.
+inline const QStringList kCountedTables = {QStringLiteral("ORGS"), QStringLiteral("NAMELIST"),
+                                           QStringLiteral("TRANSACT")};
 
 // The last line of a backup: "!END" and the number of rows of ORGS, NAMELIST and TRANSACT, so
 // that a file cut short is told from a complete one. Files of older copies of the program end

@@ -525,7 +525,7 @@ struct WriteFailed {
 bool WriteDemoCommittee(const QString& path, const QList<QList<Column>>& columns,
                         const DemoCommitteeOptions& options, QString* error) {
     if (columns.size() != kTables.size()) {
-        *error = QStringLiteral("The columns of the three tables are needed.");
+        *error = QStringLiteral("The columns of every table of the backup are needed.");
         return false;
     }
     Random random(options.seed);
@@ -576,7 +576,8 @@ bool WriteDemoCommittee(const QString& path, const QList<QList<Column>>& columns
                         fillName(row, random, c->filerId(), n);
                         emitRow();
                     }
-                } else {
+                } else if (t == 2) {
+                    // Later sections (the filings) are written empty: a demo committee has filed nothing.
                     for (const Txn& x : c->transactions()) {
                         fillTransaction(row, c->filerId(), x);
                         emitRow();

@@ -7,9 +7,10 @@
 #include "core/committee/book.h"
 #include "core/committee/committee_record.h"
 #include "platform/clock.h"
+#include "core/reports/filed_reports.h"
+#include "core/reports/ledra_report.h"
 #include "platform/prompter.h"
 #include "platform/safe_file.h"
-#include "core/reports/ledra_report.h"
 #include "store/unit_of_work.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
@@ -134,6 +135,18 @@ FilingOutcome ElectronicFiling::send(const TLedraReport& report, const FilingReq
         }
         outcome.accepted = true;
         outcome.receipt = exchange.receipt();
+        // The record the next report's check is held against.
+        try {
+            RecordFiling(dm_, report, outcome.receipt, Clock::now());
+            outcome.filingRecorded = true;
+        } catch (const DbError& e) {
+            const QString text = QStringLiteral("Filing accepted with receipt %1, but it could not be recorded in "
+                                                "the list of filings: ")
+                                     .arg(outcome.receipt) +
+                                 e.message();
+            emit status(text);
+            dm_.log().write(text);
+        }
         // A treasurer told of a transmission error would file again: say what did happen.
         QString error;
         outcome.recordUpdated = clearFilingDueFlag(filerId, &error);

@@ -19,6 +19,7 @@ struct FilingOutcome {
     QString receipt;             // empty when it gave none
     bool recordUpdated = false;  // the committee's filing-due flag was cleared
     bool interrupted = false;    // stopped before anything was sent
+    bool filingRecorded = false; // the filing was added to the committee's FILINGS
 };
 
 // "Send Filing": checks the committee, renders the prepared report to a PDF, writes the

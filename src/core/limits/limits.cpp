@@ -391,3 +391,43 @@ QList<LimitRow> ReadLimits(Tdm& dm) {
     }
     return rows;
 }
+
+QList<ContributorOverCap> ContributorsOverCap(const Book& book, int cycle) {
+    Tdm& dm = book.dm();
+    LimitContext c;
+    c.filerId = book.filerId();
+    c.committee = ReadLimitCommittee(book);
+    QList<ContributorOverCap> out;
+    if (c.committee.committeeTypeId != 1) return out;
+    c.cycle = cycle;
+    c.start = LimitWindowStart(book, cycle);
+    c.end = LimitWindowEnd(dm, cycle);
+    const QString amount = ExactAmountSql(QStringLiteral("t.AMOUNT"));
+    for (const ContributorClass cls : {ContributorClass::Individual, ContributorClass::PAC, ContributorClass::SuperPAC}) {
+        const ClassRule rule = ruleOf(cls);
+        const Currency cap = LimitAmount(dm, c.cycle, rule.contributionType, c.committee.cleanElections,
+                                         OfficeLevelOf(c.committee.candOfficeId));
+        // The rows contributorTotal() adds up, for every name of the class at once.
+        Statement q(dm, QStringLiteral("select t.NAMEID, max(n.NAME), "
+                                       "sum(case when t.CREDITACCOUNTID = 100 then %1 else -%1 end) from TRANSACT t\n"
+                                       "join NAMELIST n on n.FILERID = t.FILERID and n.NAMEID = t.NAMEID\n"
+                                       "where t.FILERID = %2\n"
+                                       "and %3\n"
+                                       "and %4\n"
+                                       "and ((t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%5, 500))\n"
+                                       "  or (t.CREDITACCOUNTID in (%5, 500) and t.DEBITACCOUNTID = 100))\n"
+                                       "group by t.NAMEID")
+                            .arg(amount, SqlQuote(c.filerId), windowCondition(c), rule.nameCondition)
+                            .arg(rule.incomeAccount));
+        q.run();
+        while (q.next()) {
+            const Currency total = q.exactAmount(2);
+            if (cap >= total) continue;
+            out.append({q.integer(0), q.text(1), cls, total, cap});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const ContributorOverCap& a, const ContributorOverCap& b) {
+        return a.name != b.name ? a.name < b.name : a.nameId < b.nameId;
+    });
+    return out;
+}

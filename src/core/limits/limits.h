@@ -127,3 +127,17 @@ struct LimitRow {
 // Every cap of every cycle, the latest cycle first ("select * from Limits order by Cycle desc,
 // ContributionType"); a failing read throws DbError.
 QList<LimitRow> ReadLimits(Tdm& dm);
+
+// A contributor whose total within the limit window of a cycle is over the cap of their class.
+struct ContributorOverCap {
+    int nameId = 0;
+    QString name;
+    ContributorClass contributorClass = ContributorClass::Individual;
+    Currency total;  // received less refunded within the window
+    Currency cap;
+    Currency excess() const { return total - cap; }
+};
+// Every individual, PAC and super PAC of the committee over the cap within the limit window of
+// `cycle` (the same window, totals and caps as the per-contributor checks, for all contributors
+// at once), by name. Empty for committees whose contributions are not capped (any type but 1).
+QList<ContributorOverCap> ContributorsOverCap(const Book& book, int cycle);

@@ -46,12 +46,12 @@ void RunReportForFiling(const Book& book, ReportForFilingHost& host, const QDate
         if (!selection) return;
 
         FilingRequest filing;
-        if (selection->fileElectronically) {
+        const bool filingChosen = selection->fileElectronically && !selection->checkOnly;
+        if (filingChosen) {
             // Special reports and custom reports are filed without the limit check; an
             // independent-expenditure filer has no period and is always checked.
             const bool special = !independent && !selection->custom && selection->period.isSpecial();
             if (independent || (!selection->custom && !special)) host.runCheckup();
-            if (!host.askFilingCredentials(&filing.userName, &filing.password)) return;
         }
 
         ReportContextResult ctx;
@@ -72,10 +72,19 @@ void RunReportForFiling(const Book& book, ReportForFilingHost& host, const QDate
             prompter.error(ctx.message);
             return;
         }
+        if (selection->checkOnly) {
+            host.showReportCheck(*committee, ctx.context);
+            return;
+        }
+        // The report's own check comes before the credentials: what it finds may stop the filing.
+        if (filingChosen) {
+            if (!host.checkBeforeFiling(*committee, ctx.context)) return;
+            if (!host.askFilingCredentials(&filing.userName, &filing.password)) return;
+        }
 
         TLedraReport report(dm, *committee, ctx.context);
         host.prepare(report);
-        if (selection->fileElectronically) {
+        if (filingChosen) {
             filing.custom = ctx.context.custom;
             filing.reportName = ctx.context.reportName;
             filing.periodEnd = ctx.context.periodEnd;

@@ -18,6 +18,7 @@ class Tdm;
 // What the person chose in the "Report Selection" window.
 struct ReportSelection {
     bool fileElectronically = false;
+    bool checkOnly = false;  // "Check Report": the report check instead of the report
     bool custom = false;
     ReportPeriodRow period;  // a predefined report
     // A custom report.
@@ -53,6 +54,10 @@ public:
     virtual std::optional<YearAndTerm> askYearAndTerm(const QList<int>& years) = 0;
     // The limit check in automatic mode; returns when its window has closed.
     virtual void runCheckup() = 0;
+    // The report check before filing (before the credentials); false when filing should stop.
+    virtual bool checkBeforeFiling(const ReportCommittee&, const ReportContext&) { return true; }
+    // "Check Report": the findings of the chosen report.
+    virtual void showReportCheck(const ReportCommittee&, const ReportContext&) {}
     // The filing credentials; false when not confirmed.
     virtual bool askFilingCredentials(QString* userName, QString* password) = 0;
     // Computes the report (summary and schedules) while the person waits; a failure throws.

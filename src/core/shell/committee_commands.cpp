@@ -52,7 +52,7 @@ int UpdateFilerId(Tdm& dm, const QString& oldId, const QString& newId) {
     // The cascade copies the fixed-width key blank-padded into the names and transactions; they
     // keep the ID as typed (the comparison ignores the blanks, the assignment drops them).
     const QString trimmed = SqlQuote(newId.trimmed());
-    for (const char* table : {"NAMELIST", "TRANSACT"})
+    for (const char* table : {"NAMELIST", "TRANSACT", "FILINGS"})
         dm.execSql(QStringLiteral("UPDATE %1 SET FILERID=%2 WHERE FILERID=%2").arg(QLatin1String(table), trimmed));
     work.commit(ChangeSet::committee(oldId) + ChangeSet::committee(newId) + ChangeSet::allNames(newId) +
                 ChangeSet::allTransactions(newId));

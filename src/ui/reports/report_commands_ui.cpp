@@ -1,4 +1,5 @@
 #include "ui/reports/report_commands_ui.h"
+#include "ui/reports/report_check_form.h"
 
 #include "store/opt_data.h"
 
@@ -121,6 +122,17 @@ public:
     void runCheckup() override {
         if (seams_.runCheckup) seams_.runCheckup();
         else TCheckupResultsForm::run(book_, true, parent_);
+    }
+    bool checkBeforeFiling(const ReportCommittee& committee, const ReportContext& context) override {
+        return ConfirmFilingAfterReportCheck(parent_, book_, committee, context);
+    }
+    void showReportCheck(const ReportCommittee& committee, const ReportContext& context) override {
+        if (seams_.showReportCheck) {
+            seams_.showReportCheck(book_, committee, context);
+            return;
+        }
+        TReportCheckForm form(book_, committee, context, parent_);
+        form.exec();
     }
     bool askFilingCredentials(QString* userName, QString* password) override {
         return seams_.askFilingCredentials && seams_.askFilingCredentials(userName, password);

@@ -18,7 +18,8 @@ class Tdm;
 // Setup", the "Report Status" window while pages are made, the preview, the printer and PDF.
 
 // Services of other parts of the program the report command hands over to. Empty members: no
-// update is offered, the limit check is the checkup window, and without `fileElectronically`
+// update is offered, the limit check is the checkup window, the report check is the "Report
+// Check" window, and without `fileElectronically`
 // "&File Electronically" stays disabled.
 struct ReportSeams {
     std::function<bool()> updatesAvailable;
@@ -26,6 +27,10 @@ struct ReportSeams {
     std::function<void()> runCheckup;
     std::function<bool(QString* userName, QString* password)> askFilingCredentials;
     std::function<void(TLedraReport& report, const FilingRequest& request)> fileElectronically;
+    // "Check Report": where the "Report Check" window goes (the frame's child windows); empty:
+    // a window of its own.
+    std::function<void(const Book& book, const ReportCommittee& committee, const ReportContext& context)>
+        showReportCheck;
 };
 
 // "Report Setup", then the pages `layout` makes go to the preview, the printer or a PDF file.

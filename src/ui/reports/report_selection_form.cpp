@@ -47,6 +47,10 @@ TReportSelectionForm::TReportSelectionForm(Tdm& dm, const ReportCommittee& commi
     btnFile_->setEnabled(canFile);
     connect(btnRun_, &QPushButton::clicked, this, &TReportSelectionForm::btnRunClick);
     connect(btnFile_, &QPushButton::clicked, this, &TReportSelectionForm::btnFileClick);
+    btnCheck_ = new QPushButton(QStringLiteral("Check Report"), this);
+    btnCheck_->setToolTip(QStringLiteral("Check the report for what filing offices write to committees about, "
+                                         "before it is filed."));
+    connect(btnCheck_, &QPushButton::clicked, this, &TReportSelectionForm::btnCheckClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     if (independent_) {
@@ -124,6 +128,7 @@ TReportSelectionForm::TReportSelectionForm(Tdm& dm, const ReportCommittee& commi
     }
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnCheck_);
     buttons->addStretch(1);
     buttons->addWidget(btnRun_);
     buttons->addWidget(btnCancel_);
@@ -163,7 +168,9 @@ void TReportSelectionForm::btnRunClick() { confirm(false); }
 
 void TReportSelectionForm::btnFileClick() { confirm(true); }
 
-void TReportSelectionForm::confirm(bool file) {
+void TReportSelectionForm::btnCheckClick() { confirm(false, true); }
+
+void TReportSelectionForm::confirm(bool file, bool checkOnly) {
     if (file && !btnFile_->isEnabled()) return;
     if (!independent_) {
         if (rbCustom_->isChecked()) {
@@ -183,12 +190,14 @@ void TReportSelectionForm::confirm(bool file) {
         }
     }
     file_ = file;
+    check_ = checkOnly;
     accept();
 }
 
 ReportSelection TReportSelectionForm::selection() const {
     ReportSelection s;
     s.fileElectronically = file_;
+    s.checkOnly = check_;
     if (independent_) return s;
     s.custom = rbCustom_->isChecked();
     if (s.custom) {

@@ -44,6 +44,7 @@ public:
     QPushButton* btnRun() const { return btnRun_; }
     QPushButton* btnCancel() const { return btnCancel_; }
     QPushButton* btnFile() const { return btnFile_; }
+    QPushButton* btnCheck() const { return btnCheck_; }
     QLabel* lblText() const { return lblText_; }
     // The listed period the grid stands on; -1 when none.
     int selectedRow() const;
@@ -51,15 +52,18 @@ public:
 
     void btnRunClick();
     void btnFileClick();
+    // "Check Report": confirms the choice for the report check.
+    void btnCheckClick();
     void rbCustomClick();
 
 private:
-    void confirm(bool file);
+    void confirm(bool file, bool checkOnly = false);
     void showKind();
 
     Tdm& dm_;
     bool independent_ = false;
     bool file_ = false;
+    bool check_ = false;
     QList<ReportPeriodRow> periods_;
     QLabel* lblText_ = nullptr;
     QRadioButton* rbPredefined_ = nullptr;
@@ -74,6 +78,7 @@ private:
     QPushButton* btnRun_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
     QPushButton* btnFile_ = nullptr;
+    QPushButton* btnCheck_ = nullptr;
 };
 
 // "Year and Term": the candidate's election year and the office's term for one report.

@@ -257,6 +257,12 @@ void addRichData(TestEnv& env) {
     // Aggregate small contributions: no name.
     add("002-0002", 2, "03/22/2024 11:11:11", 2, "03/22/2024", "-25.5", 0, 100, 200,
         {null, null, null, null, null, null, null, null, null, null, null});
+    // A report the filing service accepted, with a few of its summary amounts.
+    env.exec(QStringLiteral(
+        "INSERT INTO FILINGS (FILERID, FILINGID, FILEDAT, CYCLE, PERIODID, CUSTOM, CYCLESTART, BEGINDATE, "
+        "ENDDATE, REPORTNAME, RECEIPT, SUMMARYDATA2A, SUMMARYDATA7A, SUMMARYDATA7B, SUMMARYP2_D14B) VALUES "
+        "('001-0001', 1, '04/10/2024 09:15:30', 2024, 6, 'N', '01/01/2021', '01/01/2024', '03/31/2024', "
+        "'2024 1st Quarter Report', 'R-2024-0042', 0, 5123.45, 5123.45, 150)"));
 }
 
 }  // namespace
@@ -396,14 +402,15 @@ TEST(BackupRestoreTest, RoundTripThroughAnEmptyDatabaseGivesTheSameFile) {
         EXPECT_EQ(sink.captions, QStringList{QStringLiteral("Backing up Campaign Finance Data")});
         EXPECT_EQ(sink.steps, (QStringList{QStringLiteral("Writing Organization Data"),
                                            QStringLiteral("Writing Names Data"),
-                                           QStringLiteral("Writing Transactions Data")}));
+                                           QStringLiteral("Writing Transactions Data"),
+                                           QStringLiteral("Writing Filings Data")}));
         EXPECT_EQ(sink.positions.last(), 100);
         EXPECT_TRUE(sink.finished);
     }
 
     const QStringList lines = readLines(first);
-    // 2 header lines, 3 column lines, 2 + 4 + 10 rows, the end mark: no value broke a line.
-    ASSERT_EQ(lines.size(), 22);
+    // 2 header lines, 4 column lines, 2 + 4 + 10 + 1 rows, the end mark: no value broke a line.
+    ASSERT_EQ(lines.size(), 24);
     EXPECT_EQ(lines.last(), QStringLiteral("!END\t2\t4\t10"));
     EXPECT_EQ(lines[0], QStringLiteral("!HDR\tPROD\tVER\tNAME\tDATE"));
     EXPECT_EQ(lines[1], QStringLiteral("HDR\tLEDRA BOOKS 7\t%1\tDATA BACKUP\t2024050607:08:09")
@@ -439,6 +446,15 @@ TEST(BackupRestoreTest, RoundTripThroughAnEmptyDatabaseGivesTheSameFile) {
     EXPECT_EQ(field(lines, QStringLiteral("TRANSACT"), QStringLiteral("002-0002"),
                     QStringLiteral("AMOUNT"), QStringLiteral("1")),
               QStringLiteral("1000000"));
+    EXPECT_TRUE(lines[21].startsWith(QStringLiteral(
+        "!FILINGS\tFILERID\tFILINGID\tFILEDAT\tCYCLE\tPERIODID\tCUSTOM\tCYCLESTART\tBEGINDATE\tENDDATE\t"
+        "REPORTNAME\tRECEIPT\tSUMMARYDATA1A\tSUMMARYDATA1B\t")));
+    EXPECT_TRUE(lines[22].startsWith(QStringLiteral(
+        "FILINGS\t001-0001\t1\t04/10/2024 9:15:30 AM\t2024\t6\tN\t01/01/2021\t01/01/2024\t03/31/2024\t"
+        "2024 1st Quarter Report\tR-2024-0042\t\t\t0\t\t")))
+        << lines[22].toStdString();
+    EXPECT_EQ(field(lines, QStringLiteral("FILINGS"), QStringLiteral("001-0001"), QStringLiteral("SUMMARYDATA7A")),
+              QStringLiteral("5123.45"));
     EXPECT_TRUE(
         readBytes(first).contains("PE\xD1"
                                   "A, JOS\xC9"));
@@ -509,23 +525,50 @@ TEST(BackupRestoreTest, EmptyTablesKeepTheirColumnLines) {
     const QString path = env.path(QStringLiteral("empty.lbk"));
     ASSERT_TRUE(WriteBackupFile(dm, path));
     const QStringList lines = readLines(path);
-    ASSERT_EQ(lines.size(), 9);
-    EXPECT_EQ(lines[8], QStringLiteral("!END\t1\t0\t0"));
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[9], QStringLiteral("!END\t1\t0\t0"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("!ORGS\t")));
     EXPECT_TRUE(
         lines[3].startsWith(QStringLiteral("ORGS\t001-0001\t1\tONLY\t1 MAIN ST\t\tTUCSON\t")));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("!NAMELIST\tFILERID\t")));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("!TRANSACT\tFILERID\t")));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("!FILINGS\tFILERID\t")));
     // The change history follows: the committee's row was added.
-    EXPECT_EQ(lines[6], QStringLiteral("!HISTORY\tCHANGEID\tUNITID\tCHANGED_AT\tOSUSER\tWORKSTATION\tCOMMANDNAME\t"
+    EXPECT_EQ(lines[7], QStringLiteral("!HISTORY\tCHANGEID\tUNITID\tCHANGED_AT\tOSUSER\tWORKSTATION\tCOMMANDNAME\t"
                                        "TABLENAME\tCHANGEKIND\tFILERID\tROWKEY\tCHANGES"));
-    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("HISTORY\t"))) << lines[7].toStdString();
-    EXPECT_TRUE(lines[7].contains(QStringLiteral("\tORGS\tI\t001-0001\t\t"))) << lines[7].toStdString();
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("HISTORY\t"))) << lines[8].toStdString();
+    EXPECT_TRUE(lines[8].contains(QStringLiteral("\tORGS\tI\t001-0001\t\t"))) << lines[8].toStdString();
 
     env.prompter().clear();
     EXPECT_TRUE(RestoreBackupFile(dm, path));
     EXPECT_TRUE(env.prompter().messages().isEmpty());
     EXPECT_EQ(env.value(QStringLiteral("select count(*) from ORGS")).toInt(), 1);
+}
+
+TEST(BackupRestoreTest, FilesOfOlderProgramsLackTheFilings) {
+    TestEnv env;
+    addRichData(env);
+    Tdm& dm = env.openTdm();
+    const QString path = env.path(QStringLiteral("with.lbk"));
+    ASSERT_TRUE(WriteBackupFile(dm, path));
+    QStringList lines = readLines(path);
+    ASSERT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("!FILINGS\t")));
+
+    // The same file as a program before the filings wrote it: the database's filings go with the
+    // committees it held, none come back.
+    const QString older = env.path(QStringLiteral("older.lbk"));
+    writeLines(older, lines.mid(0, lines.size() - 2));
+    env.prompter().clear();
+    ASSERT_TRUE(RestoreBackupFile(dm, older)) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(env.prompter().messages().isEmpty());
+    EXPECT_EQ(env.value(QStringLiteral("select count(*) from TRANSACT")).toInt(), 10);
+    EXPECT_EQ(env.value(QStringLiteral("select count(*) from FILINGS")).toInt(), 0);
+
+    // And the whole file brings the filing back.
+    ASSERT_TRUE(RestoreBackupFile(dm, path));
+    EXPECT_EQ(env.value(QStringLiteral("select RECEIPT from FILINGS where FILERID = '001-0001' and FILINGID = 1"))
+                  .toString(),
+              QStringLiteral("R-2024-0042"));
 }
 
 TEST(BackupRestoreTest, HeaderIsCheckedBeforeAnythingChanges) {

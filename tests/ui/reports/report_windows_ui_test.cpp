@@ -23,6 +23,10 @@
 #include "core/reports/report_fixture.h"
 #include "ui/reports/report_preview_form.h"
 #include "ui/reports/report_selection_form.h"
+#include "ui/reports/report_check_form.h"
+#include "ui/ledger/mtype_transaction_form.h"
+#include "ui/names/name_entry_form.h"
+#include "core/committee/book.h"
 #include "ui/base/file_dialogs.h"
 #include "store/opt_data.h"
 #include "ui/base/status_form.h"
@@ -414,6 +418,156 @@ TEST_F(ReportWindows, PreviewPagesThroughAndPrintNeedsAPrinter) {
     EXPECT_EQ(afterNext, 2);
     EXPECT_EQ(env.prompter().texts(),
               QStringList{"No Printers intalled.  Setup at least one printer in Windows and select a default."});
+}
+
+}  // namespace
+
+namespace {
+
+// A vendor without a city paid in the second quarter of 2024: an ADDRESS error on name 2, and
+// cash below zero on the day of the payment (a CASH warning on row 1).
+class ReportCheckWindows : public ReportWindows {
+protected:
+    void SetUp() override {
+        ReportWindows::SetUp();
+        name(2, 4, QStringLiteral("PRINT SHOP"));
+        env.exec(QStringLiteral("UPDATE NAMELIST SET CITY = '' WHERE NAMEID = 2"));
+        row(1, 100, 700, "80.00", QDate(2024, 5, 2), 2);
+        // Rows of the quarter are changed from here whatever the current period.
+        env.dm().opt().DisablePeriodCheck = true;
+    }
+    ReportContext quarter() {
+        ReportContext c;
+        c.cycleStart = kCycleStart;
+        c.periodBegin = kBegin;
+        c.periodEnd = kEnd;
+        c.cycle = 2024;
+        c.periodId = 7;
+        c.reportName = QStringLiteral("2024 2nd Quarter Report");
+        return c;
+    }
+    static int rowOf(TReportCheckForm* w, const QString& reference) {
+        for (int r = 0; r < w->grdFindings()->rowCount(); ++r)
+            if (w->grdFindings()->item(r, TReportCheckForm::ColReference)->text() == reference) return r;
+        ADD_FAILURE() << "no finding for " << reference.toStdString();
+        return -1;
+    }
+    static void doubleClick(TReportCheckForm* w, int row) {
+        QTableWidget* g = w->grdFindings();
+        QTableWidgetItem* item = g->item(row, TReportCheckForm::ColCode);
+        g->scrollToItem(item);
+        const QPoint at = g->visualItemRect(item).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(ReportCheckWindows, ADoubleClickedFindingOpensItsRowOrName) {
+    TReportCheckForm w(Book(env.dm(), kFiler), *ReadReportCommittee(env.dm(), kFiler), quarter());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Check"));
+    QStringList shown;
+    for (int r = 0; r < w.grdFindings()->rowCount(); ++r)
+        shown << w.grdFindings()->item(r, 0)->text() + QLatin1Char(' ') + w.grdFindings()->item(r, 1)->text() +
+                     QLatin1Char(' ') + w.grdFindings()->item(r, 2)->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("ADDRESS error N:2"), QStringLiteral("CASH warning T:1")}));
+    EXPECT_EQ(w.lblTotals()->text(), QStringLiteral("Errors: 1, warnings: 1"));
+    EXPECT_FALSE(w.btnFileAnyway()->isVisibleTo(&w));
+    w.show();
+
+    // The row opens in its entry window, in edit mode; its amount changed there is saved.
+    QString amount;
+    bool editMode = false;
+    ModalScript script;
+    script.then<TMTypeTransactionForm>([&](TMTypeTransactionForm* e) {
+        amount = e->edtAmount()->text();
+        editMode = !e->btnNext()->isVisible();
+        QLineEdit* field = e->edtAmount();
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QStringLiteral("60"));
+        e->btnOk()->click();
+        if (e->isVisible()) {
+            ADD_FAILURE() << "not saved: " << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+            e->reject();
+        }
+    });
+    doubleClick(&w, rowOf(&w, QStringLiteral("T:1")));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(editMode);
+    EXPECT_TRUE(amount.contains(QLatin1String("80.00"))) << amount.toStdString();
+    EXPECT_DOUBLE_EQ(env.value(QStringLiteral("SELECT AMOUNT FROM TRANSACT WHERE TRANSID = 1")).toDouble(), 60.0);
+
+    // The name opens in the name window, where the city is entered; Check Again finds the rest.
+    ModalScript names;
+    names.then<TNameEntryForm>([&](TNameEntryForm* n) {
+        auto* city = qobject_cast<QLineEdit*>(n->editor(QStringLiteral("CITY")));
+        ASSERT_NE(city, nullptr);
+        EXPECT_EQ(n->record().value(QStringLiteral("NAME")).toString(), QStringLiteral("PRINT SHOP"));
+        city->setText(QStringLiteral("TUCSON"));
+        n->btnOk()->click();
+        if (n->isVisible()) {
+            ADD_FAILURE() << "name not saved";
+            n->reject();
+        }
+    });
+    doubleClick(&w, rowOf(&w, QStringLiteral("N:2")));
+    EXPECT_TRUE(names.finished());
+    w.btnCheckAgain()->click();
+    ASSERT_EQ(w.grdFindings()->rowCount(), 1);
+    EXPECT_EQ(w.grdFindings()->item(0, TReportCheckForm::ColReference)->text(), QStringLiteral("T:1"));
+}
+
+TEST_F(ReportCheckWindows, FilingStopsAtErrorsUnlessFiledAnyway) {
+    for (const bool fileAnyway : {false, true}) {
+        SCOPED_TRACE(fileAnyway ? "file anyway" : "cancel");
+        filed.reset();
+        bool offered = false;
+        ModalScript script;
+        script
+            .then<TReportSelectionForm>([](TReportSelectionForm* w) {
+                selectPeriod(w, 2024, 7);
+                w->btnFile()->click();
+            })
+            .then<TReportCheckForm>([&](TReportCheckForm* w) {
+                offered = w->btnFileAnyway()->isVisible();
+                (fileAnyway ? w->btnFileAnyway() : w->btnClose())->click();
+            });
+        run();
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(filed.has_value(), fileAnyway);
+    }
+
+    // Without errors filing goes on at once.
+    env.exec(QStringLiteral("UPDATE NAMELIST SET CITY = 'TUCSON' WHERE NAMEID = 2"));
+    filed.reset();
+    ModalScript script;
+    script.then<TReportSelectionForm>([](TReportSelectionForm* w) {
+        selectPeriod(w, 2024, 7);
+        w->btnFile()->click();
+    });
+    run();
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(filed.has_value());
+}
+
+TEST_F(ReportCheckWindows, CheckReportShowsTheFindingsOfTheChosenPeriod) {
+    std::optional<ReportContext> checked;
+    seams.showReportCheck = [&](const Book&, const ReportCommittee&, const ReportContext& c) { checked = c; };
+    ModalScript script;
+    script.then<TReportSelectionForm>([](TReportSelectionForm* w) {
+        EXPECT_EQ(w->btnCheck()->text(), QStringLiteral("Check Report"));
+        selectPeriod(w, 2024, 7);
+        w->btnCheck()->click();
+    });
+    run();
+    EXPECT_TRUE(script.finished());
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(checked->periodBegin, kBegin);
+    EXPECT_EQ(checked->periodEnd, kEnd);
+    EXPECT_EQ(checkups, 0);
+    EXPECT_FALSE(filed.has_value());
 }
 
 }  // namespace
