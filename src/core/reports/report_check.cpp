@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/committee/book.h"
+#include "core/names/duplicate_names.h"
 #include "core/ledger/posting.h"
 #include "core/limits/limits.h"
 #include "core/reports/filed_reports.h"
@@ -359,35 +360,26 @@ private:
         }
     }
 
-    // Names that are likely one person or firm.
+    // Names that are likely one person or firm, by the duplicate finder's rule: each name of a
+    // group is reported against the group's first (oldest) name.
     void checkDuplicates() {
-        Statement q(dm_, QStringLiteral("SELECT NAMEID, NAMETYPEID, NAME, ZIP FROM NAMELIST WHERE FILERID = :FILERID "
-                                        "ORDER BY NAMEID"));
-        q.bind(QStringLiteral(":FILERID"), filerId_);
-        q.run();
-        struct Seen {
-            int nameId;
-            QString name;
-        };
-        QHash<QString, Seen> first;
-        while (q.next()) {
-            const QString key = DuplicateNameKey(q.text(2), q.text(3));
-            if (key.isEmpty()) continue;
-            const QString typed = QString::number(q.integer(1)) + QLatin1Char('|') + key;
-            const auto it = first.constFind(typed);
-            if (it == first.cend()) {
-                first.insert(typed, {q.integer(0), q.text(2)});
-                continue;
+        for (DuplicateGroup group : FindDuplicateNames(book_)) {
+            std::sort(group.names.begin(), group.names.end(),
+                      [](const DuplicateName& a, const DuplicateName& b) { return a.nameId < b.nameId; });
+            const DuplicateName& kept = group.names.first();
+            for (qsizetype n = 1; n < group.names.size(); ++n) {
+                const DuplicateName& other = group.names.at(n);
+                out_.append(nameFinding(
+                    "DUPLICATE", FindingSeverity::Warning, other.nameId,
+                    QStringLiteral("%1 (N:%2) and %3 (N:%4) are likely the same %5 (ZIP %6). Merge them with Lists > "
+                                   "Find Duplicate Names, or correct the name.")
+                        .arg(other.name)
+                        .arg(other.nameId)
+                        .arg(kept.name)
+                        .arg(kept.nameId)
+                        .arg(group.nameTypeId == 1 ? QStringLiteral("person") : QStringLiteral("firm or committee"),
+                             other.zip)));
             }
-            out_.append(nameFinding("DUPLICATE", FindingSeverity::Warning, q.integer(0),
-                                    QStringLiteral("%1 (N:%2) and %3 (N:%4) are likely the same %5 (ZIP %6). Correct "
-                                                   "the name, or move its rows to the other name and delete it.")
-                                        .arg(q.text(2))
-                                        .arg(q.integer(0))
-                                        .arg(it->name)
-                                        .arg(it->nameId)
-                                        .arg(q.integer(1) == 1 ? QStringLiteral("person") : QStringLiteral("firm or committee"),
-                                             q.text(3))));
         }
     }
 
@@ -464,25 +456,6 @@ Currency ItemizeThreshold(Tdm& dm) {
     Currency value;
     if (text.isEmpty() || !Currency::parse(text, &value) || value < Currency()) return fallback;
     return value;
-}
-
-QString DuplicateNameKey(const QString& name, const QString& zip) {
-    QString zipDigits;
-    for (const QChar c : zip)
-        if (c.isDigit()) zipDigits += c;
-    zipDigits.truncate(5);
-    if (zipDigits.isEmpty()) return QString();
-    static const QRegularExpression notWord(QStringLiteral("[^\\p{L}\\p{N}]+"));
-    QStringList words;
-    for (const QString& w : name.toUpper().split(notWord, Qt::SkipEmptyParts))
-        if (w.size() > 1) words << w;  // a single letter is an initial
-    if (words.isEmpty()) return QString();
-    return words.join(QLatin1Char(' ')) + QLatin1Char('|') + zipDigits;
-}
-
-bool LikelySameName(const QString& nameA, const QString& zipA, const QString& nameB, const QString& zipB) {
-    const QString a = DuplicateNameKey(nameA, zipA);
-    return !a.isEmpty() && a == DuplicateNameKey(nameB, zipB);
 }
 
 QList<ReportFinding> CheckReport(const Book& book, const ReportCommittee& committee, const ReportContext& context,

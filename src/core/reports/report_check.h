@@ -42,12 +42,6 @@ QString FindingsTotalLine(const QList<ReportFinding>& findings);
 // cycle total needs occupation and employer.
 Currency ItemizeThreshold(Tdm& dm);
 
-// Whether two names are likely one person or firm. The rule the check uses until a duplicate
-// finder replaces it: the same name text but for case, punctuation and a middle initial, and the
-// same ZIP (its first five digits).
-QString DuplicateNameKey(const QString& name, const QString& zip);
-bool LikelySameName(const QString& nameA, const QString& zipA, const QString& nameB, const QString& zipB);
-
 // Runs every check on the report of `context` for the Book's committee, sorted. `today` dates
 // the rows that lie in the future. Throws DbError.
 QList<ReportFinding> CheckReport(const Book& book, const ReportCommittee& committee, const ReportContext& context,

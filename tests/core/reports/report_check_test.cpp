@@ -290,29 +290,7 @@ TEST_F(ReportCheckTest, BillUnpaidNinetyDays) {
                                                 "vendor credit, or correct it."));
 }
 
-TEST_F(ReportCheckTest, DuplicateNamesBySameTextAndZip) {
-    struct Case {
-        const char* a;
-        const char* zipA;
-        const char* b;
-        const char* zipB;
-        bool same;
-    };
-    const QList<Case> cases = {
-        {"DOE, JANE", "85701", "Doe Jane", "85701", true},
-        {"DOE, JANE A.", "85701", "DOE, JANE", "85701-1234", true},
-        {"O'BRIEN, PAT", "85701", "OBRIEN PAT", "85701", false},  // the apostrophe splits a word
-        {"DOE, JANE", "85701", "DOE, JANET", "85701", false},
-        {"DOE, JANE", "85701", "DOE, JANE", "85702", false},
-        {"DOE, JANE", "", "DOE, JANE", "", false},
-        {"A", "85701", "B", "85701", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
-        EXPECT_EQ(LikelySameName(QLatin1String(c.a), QLatin1String(c.zipA), QLatin1String(c.b), QLatin1String(c.zipB)),
-                  c.same);
-    }
-
+TEST_F(ReportCheckTest, DuplicateNamesAsTheFinderGroupsThem) {
     person(2, QStringLiteral("Doe, Jane Q."), QStringLiteral("TEACHER"), QStringLiteral("TUSD"), 1,
            QStringLiteral("85701-0001"));
     person(3, QStringLiteral("DOE JANE"), QString(), QString(), 4);  // a vendor: another type
