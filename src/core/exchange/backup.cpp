@@ -13,6 +13,7 @@
 #include "store/columns.h"
 #include "store/currency.h"
 #include "store/db_error.h"
+#include "store/index_statistics.h"
 #include "store/native_statement.h"
 #include "store/opt_data.h"
 #include "store/sql_text.h"
@@ -832,5 +833,8 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
         return false;
     }
     dm.resetChangeCutoff();
+    // The restored rows are there for good; statistics that still count the empty tables would
+    // only slow what follows.
+    RecomputeIndexStatistics(dm, QStringLiteral("the restore"));
     return true;
 }
