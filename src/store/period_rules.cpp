@@ -1,5 +1,9 @@
 #include "store/period_rules.h"
 
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/opt_data.h"
@@ -76,6 +80,93 @@ QList<PeriodRow> OverlappingPeriods(const PeriodRow& row, const QList<PeriodRow>
     for (const PeriodRow& p : others)
         if (sharesADay(p, row) && !IsCumulativePeriod(p, withRow)) overlapped << p;
     return overlapped;
+}
+
+QList<QList<PeriodRow>> OverlapsInCalendar(const QList<PeriodRow>& rows, const QList<PeriodRow>& calendar) {
+    const qsizetype n = calendar.size();
+    // By cycle, then first day, then last day.
+    QList<qsizetype> order(n);
+    for (qsizetype i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const PeriodRow& x = calendar.at(a);
+        const PeriodRow& y = calendar.at(b);
+        if (x.cycle != y.cycle) return x.cycle < y.cycle;
+        if (x.beginDate != y.beginDate) return x.beginDate < y.beginDate;
+        return x.endDate < y.endDate;
+    });
+
+    // A period is cumulative when another of its cycle lies within it on other days: one that
+    // begins on the same day and ends earlier (the first of its first day, in this order), or
+    // one that begins later and ends no later (the earliest end among the later first days).
+    QList<bool> cumulative(n, false);
+    for (qsizetype cycleEnd = n; cycleEnd > 0;) {
+        qsizetype cycleBegin = cycleEnd - 1;
+        while (cycleBegin > 0 && calendar.at(order[cycleBegin - 1]).cycle == calendar.at(order[cycleEnd - 1]).cycle)
+            --cycleBegin;
+        std::optional<QDate> earliestLaterEnd;
+        for (qsizetype groupEnd = cycleEnd; groupEnd > cycleBegin;) {
+            qsizetype groupBegin = groupEnd - 1;
+            const QDate first = calendar.at(order[groupBegin]).beginDate;
+            while (groupBegin > cycleBegin && calendar.at(order[groupBegin - 1]).beginDate == first) --groupBegin;
+            const QDate shortestEnd = calendar.at(order[groupBegin]).endDate;
+            for (qsizetype k = groupBegin; k < groupEnd; ++k) {
+                const QDate end = calendar.at(order[k]).endDate;
+                cumulative[order[k]] = shortestEnd < end || (earliestLaterEnd && *earliestLaterEnd <= end);
+            }
+            if (!earliestLaterEnd || shortestEnd < *earliestLaterEnd) earliestLaterEnd = shortestEnd;
+            groupEnd = groupBegin;
+        }
+        cycleEnd = cycleBegin;
+    }
+
+    // The periods that are not cumulative, by cycle and first day, with the latest last day so
+    // far: walking back from the last one that begins by a row's last day can stop where none
+    // before reaches the row's first day.
+    struct Span {
+        int cycle;
+        QDate begin;
+        QDate end;
+        QDate latestEnd;
+        qsizetype index;
+    };
+    QList<Span> spans;
+    for (qsizetype i : order) {
+        if (cumulative[i]) continue;
+        const PeriodRow& p = calendar.at(i);
+        const bool sameCycle = !spans.isEmpty() && spans.last().cycle == p.cycle;
+        spans.append({p.cycle, p.beginDate, p.endDate,
+                      sameCycle ? std::max(spans.last().latestEnd, p.endDate) : p.endDate, i});
+    }
+    QHash<QPair<int, int>, qsizetype> byKey;
+    for (qsizetype i = 0; i < n; ++i) byKey.insert({calendar.at(i).cycle, calendar.at(i).periodId}, i);
+
+    QList<QList<PeriodRow>> out;
+    out.reserve(rows.size());
+    for (const PeriodRow& row : rows) {
+        const auto found = byKey.constFind({row.cycle, row.periodId});
+        if (found == byKey.constEnd()) {
+            out.append(OverlappingPeriods(row, calendar));
+            continue;
+        }
+        QList<qsizetype> hits;
+        if (!cumulative[*found]) {
+            const auto upTo = std::upper_bound(spans.cbegin(), spans.cend(), std::pair(row.cycle, row.endDate),
+                                               [](const std::pair<int, QDate>& key, const Span& s) {
+                                                   return key.first != s.cycle ? key.first < s.cycle
+                                                                               : key.second < s.begin;
+                                               });
+            for (auto it = upTo; it != spans.cbegin();) {
+                --it;
+                if (it->cycle != row.cycle || it->latestEnd < row.beginDate) break;
+                if (it->end >= row.beginDate && it->index != *found) hits.append(it->index);
+            }
+        }
+        std::sort(hits.begin(), hits.end());
+        QList<PeriodRow> overlapped;
+        for (qsizetype i : hits) overlapped.append(calendar.at(i));
+        out.append(overlapped);
+    }
+    return out;
 }
 
 QString OverlapDescription(const PeriodRow& row, const QList<PeriodRow>& overlapped) {

@@ -33,6 +33,10 @@ bool IsCumulativePeriod(const PeriodRow& row, const QList<PeriodRow>& periodsOfC
 // The periods of the row's cycle (other than the row itself) that share a day with it, leaving
 // out overlaps where either period is cumulative: those are meant to overlap.
 QList<PeriodRow> OverlappingPeriods(const PeriodRow& row, const QList<PeriodRow>& existing);
+// OverlappingPeriods of each of `rows` within `calendar`, which holds every period once by cycle
+// and number, `rows` among them; the same lists in the calendar's order, found after one sort
+// instead of by comparing every pair (a calendar file can hold tens of thousands of periods).
+QList<QList<PeriodRow>> OverlapsInCalendar(const QList<PeriodRow>& rows, const QList<PeriodRow>& calendar);
 // What a period overlaps, in a sentence; the question asked before such a period is saved.
 QString OverlapDescription(const PeriodRow& row, const QList<PeriodRow>& overlapped);
 QString OverlapQuestion(const PeriodRow& row, const QList<PeriodRow>& overlapped);

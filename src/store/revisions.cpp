@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "store/change_log.h"
+#include "store/index_statistics.h"
 #include "store/sql_text.h"
 
 namespace {
@@ -386,6 +387,22 @@ QList<Revisions::Step> buildSteps() {
         t << QStringList{revision(60)};
         s.append({60, t});
     }
+    // The sums by account pair and date (reports, limits, balances) find their rows through one
+    // index each, and every index gets statistics that count the rows it has: a database filled
+    // by a restore before this step kept the statistics of its empty tables. The indexes are made
+    // only when missing, so that a database whose revision was set back takes the step again.
+    s.append({61,
+              {{QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                               "'IX_TRANSACT_PAIR_DATE')) THEN\n"
+                               "    EXECUTE STATEMENT 'CREATE INDEX IX_TRANSACT_PAIR_DATE ON TRANSACT "
+                               "(FILERID, DEBITACCOUNTID, CREDITACCOUNTID, TRANSDATE)';\n"
+                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                               "'IX_TRANSACT_CREDIT_DATE')) THEN\n"
+                               "    EXECUTE STATEMENT 'CREATE INDEX IX_TRANSACT_CREDIT_DATE ON TRANSACT "
+                               "(FILERID, CREDITACCOUNTID, TRANSDATE)';\n"
+                               "END")},
+               {RecomputeIndexStatisticsSql()}}});
     // The pairs of names the duplicate finder is told are not the same. Deleting a name (a merge,
     // a clear, a restore) takes its pairs with it; a filer-ID change carries them along. Made only
     // when missing, so that a database whose revision was set back takes the step again.

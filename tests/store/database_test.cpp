@@ -184,6 +184,36 @@ TEST(Database, RevisionStepsRunOnlyAboveTheStoredRevision) {
     }
 }
 
+// A database filled before revision 61 gets the account-pair indexes, and every index counts the
+// rows it has: indexes made on the empty tables would otherwise keep saying they are empty.
+TEST(Database, Revision61AddsThePairIndexesAndRecomputesStatistics) {
+    TestEnv env;
+    env.exec(QStringLiteral("DROP INDEX IX_TRANSACT_PAIR_DATE"));
+    env.exec(QStringLiteral("DROP INDEX IX_TRANSACT_CREDIT_DATE"));
+    env.addCommittee(QStringLiteral("001-0001"), QStringLiteral("Filled"));
+    for (int nameId = 1; nameId <= 20; ++nameId)
+        env.addName(QStringLiteral("001-0001"), nameId, 1, QStringLiteral("Name %1").arg(nameId));
+    for (int transId = 1; transId <= 200; ++transId)
+        env.addTransaction(QStringLiteral("001-0001"), transId, transId % 20 + 1, 210, 100, QStringLiteral("10"),
+                           QDate(2025, 1, 1).addDays(transId));
+    const QString statistics =
+        QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_TRANSACT_NAME'");
+    env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = 60"));
+    // Counted while the table was empty, as after a restore into a new database.
+    ASSERT_EQ(env.value(statistics).toDouble(), 0.0);
+
+    Tdm& dm = env.openTdm();
+    EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
+    EXPECT_EQ(rows(dm, QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s "
+                                      "WHERE s.RDB$INDEX_NAME IN ('IX_TRANSACT_PAIR_DATE', 'IX_TRANSACT_CREDIT_DATE') "
+                                      "ORDER BY s.RDB$INDEX_NAME DESC, s.RDB$FIELD_POSITION")),
+              QStringList({"FILERID", "DEBITACCOUNTID", "CREDITACCOUNTID", "TRANSDATE", "FILERID", "CREDITACCOUNTID",
+                           "TRANSDATE"}));
+    // 20 names among 200 rows of one committee: one key in 20.
+    EXPECT_NEAR(dm.queryValue(statistics).toDouble(), 1.0 / 20, 1e-6);
+}
+
 TEST(Database, AtRevision36PeriodsOf2019And2021AreGone) {
     TestEnv env(TestEnv::Database::Revision22);
     bringTo(env, 35);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <cstdint>
 #include <functional>
 
 #include "platform/clock.h"
@@ -114,6 +115,42 @@ TEST(PeriodRulesTest, OverlapsAreReportedUnlessOnePeriodSumsUpOthers) {
     EXPECT_EQ(OverlapQuestion(early, OverlappingPeriods(early, cycle)),
               QStringLiteral("The period 06/30/2025 to 09/30/2025 shares days with period 2 \"P2\" (04/01/2025 to "
                              "06/30/2025) of cycle 2026.\r\nSave it anyway?"));
+}
+
+// The whole calendar's overlaps found after a sort are those found period by period, in the same
+// order, for calendars with nested, equal, touching and separate periods in two cycles.
+TEST(PeriodRulesTest, OverlapsOfAWholeCalendarAreThoseOfEachPeriod) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+    };
+    const QDate origin(2025, 1, 1);
+    int overlapsFound = 0;
+    for (int calendarNo = 0; calendarNo < 60; ++calendarNo) {
+        SCOPED_TRACE(calendarNo);
+        QList<PeriodRow> calendar;
+        const int size = 1 + next(25);
+        for (int id = 1; id <= size; ++id) {
+            const QDate begin = origin.addDays(next(40));
+            calendar << period(next(4) == 0 ? 2024 : 2026, id, begin, begin.addDays(next(3) == 0 ? next(30) : next(4)));
+        }
+        // The rows of the file: every other period, out of order.
+        QList<PeriodRow> rows;
+        for (qsizetype i = calendar.size() - 1; i >= 0; i -= 2) rows << calendar.at(i);
+        const QList<QList<PeriodRow>> all = OverlapsInCalendar(rows, calendar);
+        ASSERT_EQ(all.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const auto keys = [](const QList<PeriodRow>& list) {
+                QStringList out;
+                for (const PeriodRow& p : list) out << QStringLiteral("%1/%2").arg(p.cycle).arg(p.periodId);
+                return out;
+            };
+            EXPECT_EQ(keys(all.at(i)), keys(OverlappingPeriods(rows.at(i), calendar))) << "row " << i;
+            overlapsFound += all.at(i).size();
+        }
+    }
+    EXPECT_GT(overlapsFound, 50);
 }
 
 TEST(PeriodRulesTest, PeriodsAreWrittenReplacedAndDeletedAndCountTheirTransactions) {

@@ -18,6 +18,7 @@
 #include "store/columns.h"
 #include "store/currency.h"
 #include "store/db_error.h"
+#include "store/index_statistics.h"
 #include "store/native_statement.h"
 #include "store/opt_data.h"
 #include "store/sql_text.h"
@@ -1119,5 +1120,8 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
         return false;
     }
     dm.resetChangeCutoff();
+    // The restored rows are there for good; statistics that still count the empty tables would
+    // only slow what follows.
+    RecomputeIndexStatistics(dm, QStringLiteral("the restore"));
     return true;
 }

@@ -166,8 +166,9 @@ ImportResult importPeriods(Tdm& dm, const QString& path) {
     for (const PeriodRow& s : stored)
         if (!seen.contains({s.cycle, s.periodId})) after << s;
     after << rows;
+    const QList<QList<PeriodRow>> overlaps = OverlapsInCalendar(rows, after);
     for (int i = 0; i < rows.size(); ++i) {
-        const QList<PeriodRow> overlapped = OverlappingPeriods(rows.at(i), after);
+        const QList<PeriodRow>& overlapped = overlaps.at(i);
         if (!overlapped.isEmpty()) result.warnings << lineError(lineNumbers.at(i), OverlapDescription(rows.at(i), overlapped));
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 
 #include "core/exchange/backup.h"
 #include "core/exchange/text_file.h"
@@ -14,6 +15,7 @@
 #include "store/opt_data.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace NameExport {
 
@@ -45,22 +47,6 @@ Statement committeeNames(const Book& book) {
                 "SELECT * FROM NAMELIST WHERE FILERID=:FILERID ORDER BY NAME, NAMETYPEID, NAMEID"));
     q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
     return q;
-}
-
-Rows namesRows(const Book& book) {
-    Rows rows;
-    rows.columns = NamesColumns();
-    Statement q = committeeNames(book);
-    while (q.next()) {
-        rows.lines.append({NameTypeCode(value(q, "NAMETYPEID").toInt()),
-                           nameCase(value(q, "NAME").toString()), text(q, "ADDRESS1"),
-                           text(q, "ADDRESS2"), text(q, "CITY"), text(q, "STATE"), text(q, "ZIP"),
-                           text(q, "PHONE"), text(q, "OCCUPATION"), text(q, "EMPLOYER"),
-                           text(q, "PACID"), text(q, "FAXPHONE"), text(q, "EMAIL"),
-                           text(q, "USER1"), text(q, "USER2"), text(q, "USER3"), text(q, "USER4"),
-                           nameCase(value(q, "AFFILIATION").toString())});
-    }
-    return rows;
 }
 
 struct Totals {
@@ -239,16 +225,68 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
 
 bool ExportNames(const Book& book, const QString& path, ProgressSink* progress) {
     Tdm& dm = book.dm();
-    Rows rows;
-    try {
-        rows = namesRows(book);
-    } catch (const DbError& e) {
-        dm.opt().ExportFile = path;
-        dm.log().write(kNamesFailed + QLatin1Char(' ') + e.message());
+    ProgressSink none;
+    ProgressSink& sink = progress ? *progress : none;
+    sink.setCaption(kCaption);
+    sink.setStep(kNamesStep);
+    sink.setPosition(0);
+    QString fileError;
+    QString readError;
+    {
+        // Each row is written as it is read, so that a large list is never held whole; the file
+        // replaces the target only once complete.
+        TextFile::Writer file(path, &dm.log());
+        try {
+            // The count and the rows at one moment.
+            UnitOfWork reading(dm);
+            Statement count(dm, QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = :FILERID"));
+            const qint64 total = count.bind(QStringLiteral(":FILERID"), book.filerId()).single().toLongLong();
+            // The columns in the order of the file; the name type and number after the name keep
+            // the order of equal names the same each time.
+            Statement q(dm, QStringLiteral("SELECT NAMETYPEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, PHONE, "
+                                           "OCCUPATION, EMPLOYER, PACID, FAXPHONE, EMAIL, USER1, USER2, USER3, USER4, "
+                                           "AFFILIATION FROM NAMELIST WHERE FILERID = :FILERID "
+                                           "ORDER BY NAME, NAMETYPEID, NAMEID"));
+            q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
+            constexpr int kName = 1;
+            constexpr int kAffiliation = 17;
+            bool ok = file.open(&fileError) && file.writeFields(NamesColumns(), &fileError);
+            QStringList fields;
+            qint64 written = 0;
+            int shown = 0;
+            while (ok && q.next()) {
+                fields.clear();
+                fields << TextFile::Field(NameTypeCode(q.value(0).toInt()));
+                fields << nameCase(q.value(kName).toString());
+                for (int c = kName + 1; c < kAffiliation; ++c) fields << TextFile::Field(q.value(c).toString());
+                fields << nameCase(q.value(kAffiliation).toString());
+                ok = file.writeFields(fields, &fileError);
+                ++written;
+                const int percent = static_cast<int>(written * 100 / std::max(total, written));
+                if (percent != shown) sink.setPosition(shown = percent);
+            }
+            reading.commit();
+            if (ok) ok = file.commit(&fileError);
+            if (!ok && fileError.isEmpty()) fileError = QStringLiteral("Unknown error");
+        } catch (const DbError& e) {
+            readError = e.message();
+        }
+        if (!fileError.isEmpty() || !readError.isEmpty()) file.cancel();
+    }
+    sink.finish();
+    dm.opt().ExportFile = path;
+    if (!readError.isEmpty()) {
+        dm.log().write(kNamesFailed + QLatin1Char(' ') + readError);
         dm.prompter().error(kNamesFailed);
         return false;
     }
-    return WriteExport(dm, path, rows, kNamesStep, kNamesFailed, false, progress);
+    if (!fileError.isEmpty()) {
+        dm.log().write(kNamesFailed + QLatin1Char(' ') + path + QStringLiteral(": ") + fileError);
+        dm.prompter().error(kNamesFailed);
+        return false;
+    }
+    dm.prompter().information(kDone);
+    return true;
 }
 
 bool ExportContributors(const Book& book, const QString& path, ProgressSink* progress) {

@@ -16,6 +16,7 @@
 #include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/index_statistics.h"
 #include "store/next_id_retry.h"
 #include "store/statement.h"
 #include "store/tdm.h"
@@ -530,6 +531,8 @@ Result Import(const Book& book, const QString& path, ProgressSink& sink, Replace
         r.outcome = Result::Outcome::Failed;
         r.error = e.message();
     }
+    // Batches written before a cancel or a failure stay, so they count too.
+    if (r.added + r.updated >= kIndexStatisticsRows) RecomputeIndexStatistics(dm, QStringLiteral("the import"));
     switch (r.outcome) {
         case Result::Outcome::Complete: sink.setStep(QStringLiteral("Import Complete.")); break;
         case Result::Outcome::Cancelled:

@@ -13,6 +13,7 @@
 #include "store/columns.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
+#include "store/index_statistics.h"
 #include "store/next_id_retry.h"
 #include "store/opt_data.h"
 #include "store/statement.h"
@@ -680,6 +681,8 @@ Result Import(const Book& book, const QString& path, const ImportMap::Map& map, 
         }
         r.overCap = checked.overCap;
         r.outcome = Result::Outcome::Imported;
+        if (r.transactions + r.namesAdded >= kIndexStatisticsRows)
+            RecomputeIndexStatistics(book.dm(), QStringLiteral("the import"));
         progress.setPosition(100);
     } catch (const DbError& e) {
         r.outcome = Result::Outcome::Failed;

@@ -1,5 +1,6 @@
 #include "core/limits/limits.h"
 
+#include <QDateTime>
 #include <QVariant>
 #include <QtMath>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "store/sql_text.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ namespace {
 // bound none.
 const QDate kZeroDate(1899, 12, 30);
 
+QString boundLiteral(const QDate& date) { return SqlDateLiteral(date.isValid() ? date : kZeroDate); }
+QDateTime boundTime(const QDate& date) { return QDateTime(date.isValid() ? date : kZeroDate, QTime(0, 0)); }
 
 int intOrZero(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
@@ -123,28 +127,40 @@ bool checkOne(const Book& book, ContributorClass cls, int nameId, Currency amoun
     return checkWith(dm, readContext(book), cls, nameId, amountToAdd, excess);
 }
 
-struct ListedName {
+struct ClassTotal {
     int nameId;
     QString name;
+    Currency total;  // received less refunded within the window
 };
 
-// The names of one class with a transaction in the window. A name whose USER4 is empty is left
-// out: the entry check counts it, the committee-wide list never did.
-QList<ListedName> listedNames(Tdm& dm, const LimitContext& c, const QString& condition) {
-    const QString sql = QStringLiteral(
-                            "select distinct n.NAMEID, n.NAME from NAMELIST n\n"
-                            "join TRANSACT t on t.FILERID = n.FILERID and t.NAMEID = n.NAMEID\n"
-                            "where n.FILERID = :FILERID\n"
-                            "and %1\n"
-                            "and %2 and n.USER4 <> ''\n"
-                            "order by n.NAME, n.NAMEID")
-                            .arg(kWindowCondition, condition);
-    Statement q(dm, sql);
-    q.bind(QStringLiteral(":FILERID"), c.filerId);
-    bindWindow(q, c);
-    q.run();
-    QList<ListedName> out;
-    while (q.next()) out.append({q.integer(0), q.text(1)});
+// Every name of one class with a transaction in the window, with its total, in one statement:
+// the window's rows summed by name, then joined to the names. A name whose USER4 is empty is left
+// out: the entry check counts it, the committee-wide list never did. `condition` is a fixed text
+// on NAMELIST n.
+QList<ClassTotal> classTotals(Tdm& dm, const LimitContext& c, const ClassRule& rule, const QString& condition) {
+    const QString amount = ExactAmountSql(QStringLiteral("t.AMOUNT"));
+    Statement q(dm, QStringLiteral(
+                        "select n.NAMEID, n.NAME, s.TOTAL from (\n"
+                        "  select t.NAMEID, sum(case\n"
+                        "    when t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (:INCOME1, 500) then %1\n"
+                        "    when t.CREDITACCOUNTID in (:INCOME2, 500) and t.DEBITACCOUNTID = 100 then -%1\n"
+                        "    else 0 end) as TOTAL\n"
+                        "  from TRANSACT t\n"
+                        "  where t.FILERID = :FILERID and t.TRANSDATE >= :START and t.TRANSDATE < :END\n"
+                        "  group by t.NAMEID) s\n"
+                        "join NAMELIST n on n.FILERID = :NAMEFILERID and n.NAMEID = s.NAMEID\n"
+                        "where %2 and n.USER4 <> ''\n"
+                        "order by n.NAME, n.NAMEID")
+                        .arg(amount, condition));
+    q.bind(QStringLiteral(":INCOME1"), rule.incomeAccount)
+        .bind(QStringLiteral(":INCOME2"), rule.incomeAccount)
+        .bind(QStringLiteral(":FILERID"), c.filerId)
+        .bind(QStringLiteral(":START"), boundTime(c.start))
+        .bind(QStringLiteral(":END"), boundTime(c.end))
+        .bind(QStringLiteral(":NAMEFILERID"), c.filerId)
+        .run();
+    QList<ClassTotal> out;
+    while (q.next()) out.append({q.integer(0), q.text(1), q.exactAmount(2)});
     return out;
 }
 
@@ -281,6 +297,9 @@ bool CheckLimitViolations(const Book& book, const LimitReport& report) {
         report(kLimitLogLine, LimitTone::Violation, LimitCheckNotRunText());
         return false;
     }
+    // One transaction for the whole check, so that every class is counted at the same moment;
+    // it writes nothing.
+    UnitOfWork reading(dm);
     const LimitContext c = readContext(book);
     bool found = false;
 
@@ -302,22 +321,25 @@ bool CheckLimitViolations(const Book& book, const LimitReport& report) {
 
     for (const Pass& pass : passes) {
         report(kLimitLogLine, LimitTone::Plain, QString::fromLatin1(pass.heading));
-        const QList<ListedName> names = listedNames(dm, c, pass.listCondition);
-        const QString count = QStringLiteral(" of %1)").arg(names.size());
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const ListedName& n = names.at(i);
+        const ClassRule rule = ruleOf(pass.cls);
+        const Currency cap = LimitAmount(dm, c.cycle, rule.contributionType, c.committee.cleanElections,
+                                         OfficeLevelOf(c.committee.candOfficeId));
+        const QList<ClassTotal> totals = classTotals(dm, c, rule, pass.listCondition);
+        const QString count = QStringLiteral(" of %1)").arg(totals.size());
+        for (qsizetype i = 0; i < totals.size(); ++i) {
+            const ClassTotal& n = totals.at(i);
             const QString position = QStringLiteral("(") + QString::number(i + 1) + count;
             report(kLimitStatusLine, LimitTone::Plain,
                    pass.countFirst ? QStringLiteral("Scanning: ") + position + QLatin1Char(' ') + n.name
                                    : QStringLiteral("Scanning: ") + n.name + QLatin1Char(' ') + position);
-            Currency excess;
-            if (!checkWith(dm, c, pass.cls, n.nameId, Currency(), &excess)) {
+            if (n.total > cap) {
                 report(kLimitLogLine, LimitTone::Violation, QString::fromLatin1(pass.violation) + n.name + QLatin1Char(' ') +
-                                               excess.formattedPlain() + QStringLiteral(" over the cap"));
+                                               (n.total - cap).formattedPlain() + QStringLiteral(" over the cap"));
                 found = true;
             }
         }
     }
+    reading.commit();
 
     report(kLimitStatusLine, LimitTone::Plain, QString());
     if (!found) report(kLimitLogLine, LimitTone::AllClear, QStringLiteral("No limit violations found"));

@@ -19,6 +19,51 @@ const QString kExactAmount = ExactAmountSql(QStringLiteral("T.AMOUNT"));
 
 QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
+// The committee's AMOUNT totals of each account pair (0: any account) dated from `begin` through
+// `end`: one grouped statement for each span of days, read once, instead of one statement for
+// each pair. The sums are exact, so adding the pairs' totals gives the same amounts.
+class PairSums {
+public:
+    PairSums(Tdm& dm, const QString& filerId) : dm_(dm), filerId_(filerId) {}
+
+    Currency operator()(int from, int to, const QDate& begin, const QDate& end) {
+        const QHash<QPair<int, int>, Currency>& pairs = spanOf(begin, end);
+        if (from != 0 && to != 0) return pairs.value({from, to});
+        Currency total;
+        for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+            if ((from == 0 || it.key().first == from) && (to == 0 || it.key().second == to)) total += it.value();
+        return total;
+    }
+
+private:
+    const QHash<QPair<int, int>, Currency>& spanOf(const QDate& begin, const QDate& end) {
+        const QPair<QDate, QDate> span(begin, end);
+        const auto found = spans_.constFind(span);
+        if (found != spans_.constEnd()) return *found;
+        if (!statement_) {
+            statement_.emplace(dm_, QStringLiteral("SELECT T.DEBITACCOUNTID, T.CREDITACCOUNTID, SUM(%1) FROM TRANSACT T "
+                                                   "WHERE T.FILERID = :FILERID AND T.TRANSDATE >= :BEGINDATE "
+                                                   "AND T.TRANSDATE < :DAYAFTEREND "
+                                                   "GROUP BY T.DEBITACCOUNTID, T.CREDITACCOUNTID")
+                                        .arg(kExactAmount));
+            statement_->bind(QStringLiteral(":FILERID"), filerId_);
+        }
+        statement_->bind(QStringLiteral(":BEGINDATE"), midnight(begin));
+        statement_->bind(QStringLiteral(":DAYAFTEREND"), midnight(end.addDays(1)));
+        statement_->run();
+        QHash<QPair<int, int>, Currency> pairs;
+        while (statement_->next())
+            pairs.insert({statement_->integer(0), statement_->integer(1)}, statement_->exactAmount(2));
+        statement_->finish();
+        return *spans_.insert(span, pairs);
+    }
+
+    Tdm& dm_;
+    QString filerId_;
+    std::optional<Statement> statement_;
+    QHash<QPair<QDate, QDate>, QHash<QPair<int, int>, Currency>> spans_;
+};
+
 std::optional<int> optionalInt(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     return v.toInt();
@@ -210,9 +255,6 @@ std::optional<ReportCommittee> ReadReportCommittee(Tdm& dm, const QString& filer
 TLedraReport::TLedraReport(Tdm& dm, ReportCommittee committee, ReportContext context)
     : dm_(dm), committee_(std::move(committee)), context_(std::move(context)) {}
 
-Currency TLedraReport::sum(int from, int to, const QDate& begin, const QDate& end) {
-    return SumCommitteeTransactions(dm_, committee_.filerId, from, to, begin, end);
-}
 
 Currency TLedraReport::outstandingBills(const QDate& begin) {
     const QDateTime endExclusive = midnight(context_.periodEnd.addDays(1));
@@ -309,6 +351,7 @@ SummaryRecord TLedraReport::computeSummary() {
     const QDate cs = context_.cycleStart;
     const QDate begin = context_.periodBegin;
     const QDate end = context_.periodEnd;
+    PairSums sum(dm_, committee_.filerId);
     // A line's two columns: the same pairs over the period and over the cycle up to its end.
     FillReceiptAndDisbursementLines(
         r.receipts, r.disbursements, [&](int from, int to) { return sum(from, to, begin, end); },

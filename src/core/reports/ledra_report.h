@@ -160,8 +160,6 @@ public:
     QList<F3Row> f3Rows();
 
 private:
-    // The committee's AMOUNT total of the pair (0: any account) dated from `begin` through `end`.
-    Currency sum(int from, int to, const QDate& begin, const QDate& end);
     // D14: bills dated from `begin` through the period end less their settlements up to it.
     Currency outstandingBills(const QDate& begin);
 

@@ -473,6 +473,11 @@ TEST(BackupRestoreTest, RoundTripThroughAnEmptyDatabaseGivesTheSameFile) {
             << env.prompter().texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(dm.opt().BackupFile, first);
         EXPECT_EQ(dm.changeCutoff(), QDateTime(QDate(1960, 1, 1), QTime(0, 0)));
+        // The indexes count the restored rows, not the empty tables they were made on.
+        EXPECT_GT(dm.queryValue(QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES "
+                                               "WHERE RDB$INDEX_NAME = 'IX_TRANSACT_NAME'"))
+                      .toDouble(),
+                  0.0);
         EXPECT_EQ(sink.captions, QStringList{QStringLiteral("Restoring data")});
         EXPECT_EQ(sink.steps, QStringList{QStringLiteral("File Processing Progress")});
         EXPECT_EQ(sink.positions.last(), 100);

@@ -143,8 +143,10 @@ TEST_F(NameExportTest, AFailedExportKeepsThePreviousFile) {
     addName(1, 1, QStringLiteral("DOE, JANE"));
     const QString path = file(QStringLiteral("keep.txt"));
     WriteBytes(path, "previous export\r\n");
-    // A column the engine cannot compute makes reading the names fail.
+    // A column the engine cannot compute makes reading every column of the names fail, and one
+    // the names file writes gone makes its statement fail.
     env.exec(QStringLiteral("ALTER TABLE NAMELIST ADD BROKEN COMPUTED BY (NAMEID / 0)"));
+    env.exec(QStringLiteral("ALTER TABLE NAMELIST ALTER COLUMN AFFILIATION TO AFFILIATION_GONE"));
 
     EXPECT_FALSE(ExportNames(*book, path));
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Error writing name data to export file!")});
@@ -161,6 +163,7 @@ TEST_F(NameExportTest, AFailedExportKeepsThePreviousFile) {
 
     // A folder that does not exist: nothing is left behind and the message says so.
     env.exec(QStringLiteral("ALTER TABLE NAMELIST DROP BROKEN"));
+    env.exec(QStringLiteral("ALTER TABLE NAMELIST ALTER COLUMN AFFILIATION_GONE TO AFFILIATION"));
     env.prompter().clear();
     const QString nowhere = file(QStringLiteral("no/such/folder/x.txt"));
     EXPECT_FALSE(ExportNames(*book, nowhere));

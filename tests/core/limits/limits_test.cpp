@@ -291,6 +291,62 @@ TEST_F(LimitsTest, CommitteeCheckReportsEachViolationOfTheOpenCommitteeOnly) {
     EXPECT_EQ(lines, expected);
 }
 
+// The committee-wide check sums each class in one statement; its verdicts and excesses must be
+// those of the entry check, name by name, whatever mix of rows a name has.
+TEST_F(LimitsTest, CommitteeCheckAgreesWithTheEntryCheckForEveryName) {
+    addSuperPacLimit(env);
+    struct Row {
+        const char* amount;
+        int from;
+        int to;
+        QDate date;
+    };
+    struct Named {
+        int type;
+        const char* user4;
+        const char* name;
+        CheckFn check;
+        QList<Row> rows;
+    };
+    const QDate in(2025, 3, 1);
+    const QList<Named> names = {
+        {1, "IND", "Cents, Cora", CheckIndividualLimit, {{"6749.99", 210, 100, in}, {"0.02", 210, 100, in}}},
+        {1, "IND", "Refunded, Rob", CheckIndividualLimit,
+         {{"7000", 210, 100, in}, {"249.99", 100, 210, in}, {"100", 500, 100, in}}},
+        {1, "IND", "In Kind, Ida", CheckIndividualLimit, {{"6000", 500, 100, in}, {"751", 210, 100, in}}},
+        {1, "IND", "Other Accounts, Oz", CheckIndividualLimit, {{"9000", 220, 100, in}, {"9000", 100, 400, in}}},
+        {1, "IND", "Edges, Eve", CheckIndividualLimit,
+         {{"6750", 210, 100, QDate(2025, 1, 1)}, {"1", 210, 100, QDate(2025, 12, 31)},
+          {"9000", 210, 100, QDate(2026, 1, 1)}}},
+        {2, "PAC", "Returned PAC", CheckPACLimit, {{"100", 220, 100, in}, {"900", 100, 220, in}}},
+        {2, "PAC", "Over PAC", CheckPACLimit, {{"6750.5", 220, 100, in}, {"0.25", 500, 100, in}}},
+        {2, "SPAC", "Over SPAC", CheckSuperPACLimit, {{"13000", 220, 100, in}, {"500.75", 500, 100, in}}},
+    };
+    QStringList expected;
+    int nameId = 0;
+    for (const Named& n : names) {
+        ++nameId;
+        addName(nameId, n.type, QString::fromLatin1(n.name), QString::fromLatin1(n.user4));
+        for (const Row& r : n.rows) addTransaction(nameId, r.date, QString::fromLatin1(r.amount), r.from, r.to);
+    }
+    nameId = 0;
+    for (const Named& n : names) {
+        Currency excess;
+        if (!n.check(*book, ++nameId, Currency(), &excess))
+            expected << QString::fromLatin1(n.name) + QLatin1Char(' ') + excess.formattedPlain();
+    }
+    expected.sort();
+    ASSERT_EQ(expected.size(), 6) << expected.join('|').toStdString();
+
+    bool found = false;
+    QStringList reported;
+    for (const Line& l : runCheck(*book, &found))
+        if (std::get<1>(l) == LimitTone::Violation) reported << std::get<2>(l).section(QStringLiteral(": "), 1);
+    reported.sort();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(reported, expected);
+}
+
 }  // namespace
 
 TEST_F(LimitsTest, ACheckWithoutACycleSaysItDidNotRunInsteadOfFindingNothing) {
