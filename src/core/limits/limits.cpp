@@ -19,7 +19,6 @@ namespace {
 // bound none.
 const QDate kZeroDate(1899, 12, 30);
 
-QString boundLiteral(const QDate& date) { return SqlDateLiteral(date.isValid() ? date : kZeroDate); }
 QDateTime boundTime(const QDate& date) { return QDateTime(date.isValid() ? date : kZeroDate, QTime(0, 0)); }
 
 int intOrZero(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
@@ -433,14 +432,15 @@ QList<ContributorOverCap> ContributorsOverCap(const Book& book, int cycle) {
         Statement q(dm, QStringLiteral("select t.NAMEID, max(n.NAME), "
                                        "sum(case when t.CREDITACCOUNTID = 100 then %1 else -%1 end) from TRANSACT t\n"
                                        "join NAMELIST n on n.FILERID = t.FILERID and n.NAMEID = t.NAMEID\n"
-                                       "where t.FILERID = %2\n"
+                                       "where t.FILERID = :FILERID\n"
+                                       "and %2\n"
                                        "and %3\n"
-                                       "and %4\n"
-                                       "and ((t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%5, 500))\n"
-                                       "  or (t.CREDITACCOUNTID in (%5, 500) and t.DEBITACCOUNTID = 100))\n"
+                                       "and ((t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%4, 500))\n"
+                                       "  or (t.CREDITACCOUNTID in (%4, 500) and t.DEBITACCOUNTID = 100))\n"
                                        "group by t.NAMEID")
-                            .arg(amount, SqlQuote(c.filerId), windowCondition(c), rule.nameCondition)
-                            .arg(rule.incomeAccount));
+                            .arg(amount, kWindowCondition, rule.nameCondition, QString::number(rule.incomeAccount)));
+        q.bind(QStringLiteral(":FILERID"), c.filerId);
+        bindWindow(q, c);
         q.run();
         while (q.next()) {
             const Currency total = q.exactAmount(2);
