@@ -21,6 +21,7 @@ QString BackupsCommand::usage() {
         "              write an automatic backup now into the backup folder (AutoBackupFolder, or\n"
         "              backups/ of the application folder), read it back, and thin out the older\n"
         "              ones: every one of the last 7 days, one a week for 5 weeks, one a month for 12\n"
+        "              months\n"
         "  backups list | verify FILE\n"
         "              the automatic backups, newest first, with date, size, counts and the result\n"
         "              of reading each back; or read one backup file back completely\n");
