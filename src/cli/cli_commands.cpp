@@ -6,6 +6,7 @@
 #include "cli/file_command.h"
 #include "cli/generate_command.h"
 #include "cli/import_transactions_command.h"
+#include "cli/reconcile_command.h"
 #include "cli/kinds_command.h"
 #include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
@@ -109,6 +110,7 @@ QString Cli::usage() {
            CreateDatabaseCommand::usage() + reportUsage() + fileUsage() + NamesExchangeCommand::usage() +
            accountsUsage() + PeriodsCommand::usage() + LimitsCommand::usage() + GenerateCommand::usage() +
            LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
+           ReconcileCommand::usage() +
            QStringLiteral("  --help      show this text\n");
 }
 
@@ -138,6 +140,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("limits")) return LimitsCommand::run(args, out, prompter);
     if (command == QLatin1String("kinds")) return KindsCommand::run(args, out, prompter);
     if (command == QLatin1String("import-transactions")) return ImportTransactionsCommand::run(args, out, prompter);
+    if (command == QLatin1String("reconcile")) return ReconcileCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }
