@@ -193,7 +193,6 @@ Result ParseOfx(const QByteArray& bytes) {
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
     static const QRegularExpression open(QStringLiteral("<STMTTRN>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression close(QStringLiteral("</STMTTRN>"), QRegularExpression::CaseInsensitiveOption);
     // <TAG>value, closed (XML) or not (SGML): the value runs to the next "<" or line end.
     static const QRegularExpression element(QStringLiteral("<([A-Za-z0-9.]+)>([^<\\r\\n]*)"));
     static const QRegularExpression ofxDate(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})"));
@@ -205,16 +204,15 @@ Result ParseOfx(const QByteArray& bytes) {
         ++number;
         const qsizetype start = o.capturedEnd();
         // An SGML file may leave STMTTRN unclosed: the record then ends at the next one or at the
-        // end of the list.
-        qsizetype end = text.size();
-        const QRegularExpressionMatch c = close.match(text, start);
-        if (c.hasMatch()) end = c.capturedStart();
+        // end of the list. Each search stays within the record, so a large file is read in one pass.
         const QRegularExpressionMatch next = open.match(text, start);
-        if (next.hasMatch() && next.capturedStart() < end) end = next.capturedStart();
-        const qsizetype listEnd = text.indexOf(QStringLiteral("</BANKTRANLIST>"), start, Qt::CaseInsensitive);
-        if (listEnd >= 0 && listEnd < end) end = listEnd;
-        const QString record = text.mid(start, end - start);
-        from = end;
+        const qsizetype bound = next.hasMatch() ? next.capturedStart() : text.size();
+        QString record = text.mid(start, bound - start);
+        for (const QString& end : {QStringLiteral("</STMTTRN>"), QStringLiteral("</BANKTRANLIST>")}) {
+            const qsizetype at = record.indexOf(end, 0, Qt::CaseInsensitive);
+            if (at >= 0) record.truncate(at);
+        }
+        from = bound;
 
         StatementLine s;
         s.line = number;

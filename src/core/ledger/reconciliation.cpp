@@ -132,9 +132,17 @@ MatchResult MatchStatement(const QList<StatementLine>& lines, const QList<BookIt
     for (int i = 0; i < lines.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lines[a].date < lines[b].date; });
     QList<bool> lineDone(lines.size(), false), itemDone(items.size(), false);
-    // Items by amount: every step pairs equal amounts only.
+    // Items by amount, each list in date order: every step pairs equal amounts only, and a date
+    // window is found by halving, so that a statement of many lines of one amount stays quick.
     QHash<qint64, QList<int>> byAmount;
-    for (int i = 0; i < items.size(); ++i) byAmount[items[i].amount.raw()] << i;
+    QHash<QPair<qint64, QString>, QList<int>> byCheck;
+    for (int i = 0; i < items.size(); ++i) {
+        byAmount[items[i].amount.raw()] << i;
+        const QString key = checkKey(items[i].refNo);
+        if (!key.isEmpty()) byCheck[{items[i].amount.raw(), key}] << i;
+    }
+    for (QList<int>& list : byAmount)
+        std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return items[a].date < items[b].date; });
     const auto take = [&](int line, int item, MatchedBy by) {
         lineDone[line] = true;
         itemDone[item] = true;
@@ -145,13 +153,13 @@ MatchResult MatchStatement(const QList<StatementLine>& lines, const QList<BookIt
     for (int l : order) {
         const QString key = checkKey(lines[l].checkNumber);
         if (key.isEmpty()) continue;
-        for (int i : byAmount.value(lines[l].amount.raw())) {
-            if (itemDone[i] || checkKey(items[i].refNo) != key) continue;
+        for (int i : byCheck.value({lines[l].amount.raw(), key})) {
+            if (itemDone[i]) continue;
             take(l, i, MatchedBy::CheckNumber);
             break;
         }
     }
-    // 2 and 3: the nearest date within the window among the items `fits` admits; a tie is left.
+    // 2 and 3: the nearest date within the window (deposits only, then any item); a tie is left.
     QHash<int, QList<int>> ties;
     const auto nearest = [&](bool depositsOnly, MatchedBy by) {
         for (int l : order) {
@@ -160,7 +168,14 @@ MatchResult MatchStatement(const QList<StatementLine>& lines, const QList<BookIt
             const QString key = checkKey(line.checkNumber);
             int best = -1, bestDays = kMatchDays + 1;
             QList<int> tied;
-            for (int i : byAmount.value(line.amount.raw())) {
+            const auto found = byAmount.constFind(line.amount.raw());
+            if (found == byAmount.constEnd()) continue;
+            const QList<int>& same = *found;
+            const QDate from = line.date.addDays(-kMatchDays);
+            auto first = std::lower_bound(same.begin(), same.end(), from,
+                                          [&](int i, const QDate& d) { return items[i].date < d; });
+            for (auto at = first; at != same.end() && items[*at].date <= line.date.addDays(kMatchDays); ++at) {
+                const int i = *at;
                 const BookItem& it = items[i];
                 if (itemDone[i] || (depositsOnly && !it.isDeposit())) continue;
                 // A check the bank numbers differently is another check.
