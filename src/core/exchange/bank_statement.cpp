@@ -192,21 +192,23 @@ Result ParseOfx(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
-    static const QRegularExpression open(QStringLiteral("<STMTTRN>"), QRegularExpression::CaseInsensitiveOption);
+    const QString kOpen = QStringLiteral("<STMTTRN>");
     // <TAG>value, closed (XML) or not (SGML): the value runs to the next "<" or line end.
     static const QRegularExpression element(QStringLiteral("<([A-Za-z0-9.]+)>([^<\\r\\n]*)"));
     static const QRegularExpression ofxDate(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})"));
     qsizetype from = 0;
     int number = 0;
     for (;;) {
-        const QRegularExpressionMatch o = open.match(text, from);
-        if (!o.hasMatch()) break;
+        // Plain searches: a pattern search is handed the whole text each time, which on a file of
+        // many records takes hours.
+        const qsizetype found = text.indexOf(kOpen, from, Qt::CaseInsensitive);
+        if (found < 0) break;
         ++number;
-        const qsizetype start = o.capturedEnd();
+        const qsizetype start = found + kOpen.size();
         // An SGML file may leave STMTTRN unclosed: the record then ends at the next one or at the
         // end of the list. Each search stays within the record, so a large file is read in one pass.
-        const QRegularExpressionMatch next = open.match(text, start);
-        const qsizetype bound = next.hasMatch() ? next.capturedStart() : text.size();
+        const qsizetype next = text.indexOf(kOpen, start, Qt::CaseInsensitive);
+        const qsizetype bound = next >= 0 ? next : text.size();
         QString record = text.mid(start, bound - start);
         for (const QString& end : {QStringLiteral("</STMTTRN>"), QStringLiteral("</BANKTRANLIST>")}) {
             const qsizetype at = record.indexOf(end, 0, Qt::CaseInsensitive);
