@@ -193,7 +193,7 @@ TEST(Database, AtRevision36PeriodsOf2019And2021AreGone) {
 }
 
 TEST(Database, CurrentOrLaterRevisionRunsNoStep) {
-    for (int revision : {Revisions::kCurrentRevision, 60}) {
+    for (int revision : {Revisions::kCurrentRevision, Revisions::kCurrentRevision + 2}) {
         TestEnv env;
         env.exec(QStringLiteral("DELETE FROM PERIODS WHERE CYCLE = 2026 AND PERIODID = 99"));
         env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = %1").arg(revision));
