@@ -12,6 +12,7 @@
 #include "cli/generate_command.h"
 #include "cli/history_command.h"
 #include "cli/import_transactions_command.h"
+#include "cli/reconcile_command.h"
 #include "cli/kinds_command.h"
 #include "cli/limit_check_command.h"
 #include "cli/limits_command.h"
@@ -122,7 +123,7 @@ QString Cli::usage() {
            LimitCheckCommand::usage() + KindsCommand::usage() + ImportTransactionsCommand::usage() +
            DuplicatesCommand::usage() + MergeNamesCommand::usage() + DashboardCommand::usage() +
            BackupsCommand::usage() + HistoryCommand::usage() + PostSampleCommand::usage() + CheckCommand::usage() +
-           FilingsCommand::usage() + QStringLiteral("  --help      show this text\n");
+           FilingsCommand::usage() + ReconcileCommand::usage() + QStringLiteral("  --help      show this text\n");
 }
 
 int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -162,6 +163,7 @@ int Cli::run(const QStringList& args, QTextStream& out, Prompter& prompter) {
     if (command == QLatin1String("dashboard")) return DashboardCommand::run(args, out, prompter);
     if (command == QLatin1String("check")) return CheckCommand::run(args, out, prompter);
     if (command == QLatin1String("filings")) return FilingsCommand::run(args, out, prompter);
+    if (command == QLatin1String("reconcile")) return ReconcileCommand::run(args, out, prompter);
     prompter.error(QStringLiteral("Unknown command \"%1\". Run ledra-cli --help for the list of commands.").arg(command));
     return 2;
 }

@@ -340,6 +340,26 @@ const QList<TableInfo>& tables() {
              {"SUMMARYP2_D14A", ColumnType::Double, 0, false},
              {"SUMMARYP2_D14B", ColumnType::Double, 0, false},
          }},
+        // Revision 63: the bank reconciliations of the cash account and the rows each one cleared.
+        {"RECONCILIATIONS",
+         {
+             {"FILERID", ColumnType::VarChar, 20, true},
+             {"RECONCILIATIONID", ColumnType::Integer, 0, true},
+             {"ACCOUNTID", ColumnType::Integer, 0, true},
+             {"STATEMENTDATE", ColumnType::Timestamp, 0, true},
+             {"OPENINGBALANCE", ColumnType::Double, 0, true},
+             {"ENDINGBALANCE", ColumnType::Double, 0, true},
+             {"CLEAREDBALANCE", ColumnType::Double, 0, true},
+             {"ADJUSTMENTTRANSID", ColumnType::Integer, 0, false},
+             {"MODIFIED_DATE", ColumnType::Timestamp, 0, true},
+             {"MODIFIED_USER", ColumnType::VarChar, 20, true},
+         }},
+        {"RECONCILEDITEMS",
+         {
+             {"FILERID", ColumnType::VarChar, 20, true},
+             {"RECONCILIATIONID", ColumnType::Integer, 0, true},
+             {"TRANSID", ColumnType::Integer, 0, true},
+         }},
     };
     return list;
 }

@@ -422,6 +422,34 @@ QList<Revisions::Step> buildSteps() {
                   "      CONSTRAINT FK_DISTINCTNAMES_2 FOREIGN KEY (FILERID, NAMEID2) REFERENCES NAMELIST (FILERID, NAMEID)\n"
                   "        ON DELETE CASCADE ON UPDATE CASCADE)';\n"
                   "END")}}});
+    // Bank reconciliations of the cash account, and the rows each one marked cleared, so that the
+    // last one can be undone and its ending balance opens the next.
+    // Created only when missing, so that running the step again keeps what is kept there.
+    const auto createTable = [](const char* name, const char* ddl) {
+        return QStringLiteral("EXECUTE BLOCK AS BEGIN IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE "
+                              "RDB$RELATION_NAME = '%1')) THEN EXECUTE STATEMENT '%2'; END")
+            .arg(QString::fromLatin1(name), QString::fromLatin1(ddl));
+    };
+    s.append({63,
+              {{createTable("RECONCILIATIONS",
+                            "CREATE TABLE RECONCILIATIONS ("
+                            "FILERID VARCHAR(20) NOT NULL, RECONCILIATIONID INTEGER NOT NULL, "
+                            "ACCOUNTID INTEGER NOT NULL, STATEMENTDATE TIMESTAMP NOT NULL, "
+                            "OPENINGBALANCE DOUBLE PRECISION NOT NULL, ENDINGBALANCE DOUBLE PRECISION NOT NULL, "
+                            "CLEAREDBALANCE DOUBLE PRECISION NOT NULL, ADJUSTMENTTRANSID INTEGER, "
+                            "MODIFIED_DATE TIMESTAMP NOT NULL, MODIFIED_USER VARCHAR(20) NOT NULL, "
+                            "CONSTRAINT PK_RECONCILIATIONS PRIMARY KEY (FILERID, RECONCILIATIONID), "
+                            "CONSTRAINT FK_RECONCILIATIONS_ORGS FOREIGN KEY (FILERID) REFERENCES ORGS (FILERID) "
+                            "ON UPDATE CASCADE ON DELETE CASCADE)")},
+               {createTable("RECONCILEDITEMS",
+                            "CREATE TABLE RECONCILEDITEMS ("
+                            "FILERID VARCHAR(20) NOT NULL, RECONCILIATIONID INTEGER NOT NULL, "
+                            "TRANSID INTEGER NOT NULL, "
+                            "CONSTRAINT PK_RECONCILEDITEMS PRIMARY KEY (FILERID, RECONCILIATIONID, TRANSID), "
+                            "CONSTRAINT FK_RECONCILEDITEMS_REC FOREIGN KEY (FILERID, RECONCILIATIONID) "
+                            "REFERENCES RECONCILIATIONS (FILERID, RECONCILIATIONID) "
+                            "ON UPDATE CASCADE ON DELETE CASCADE)")},
+               {revision(63)}}});
     return s;
 }
 

@@ -66,7 +66,7 @@ std::optional<int> Map::kindOf(const QString& value) const {
     return std::nullopt;
 }
 
-bool Read(const QString& path, Map* map, QString* error) {
+bool Read(const QString& path, Map* map, QString* error, const QStringList* fields) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = path + QStringLiteral(": ") + file.errorString();
@@ -77,10 +77,10 @@ bool Read(const QString& path, Map* map, QString* error) {
         *error = path + QStringLiteral(": this is not a map file (it is larger than 1 MB).");
         return false;
     }
-    return Parse(file.readAll(), map, error);
+    return Parse(file.readAll(), map, error, fields);
 }
 
-bool Parse(const QByteArray& text, Map* map, QString* error) {
+bool Parse(const QByteArray& text, Map* map, QString* error, const QStringList* fields) {
     Map m;
     QString section;
     const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
@@ -129,7 +129,8 @@ bool Parse(const QByteArray& text, Map* map, QString* error) {
                 return fail(QStringLiteral("[file] has no key \"%1\".").arg(key));
             }
         } else if (section == QLatin1String("columns")) {
-            if (!Fields().contains(lower)) return fail(QStringLiteral("\"%1\" is not a field of the import.").arg(key));
+            if (!(fields ? *fields : Fields()).contains(lower))
+                return fail(QStringLiteral("\"%1\" is not a field of the import.").arg(key));
             m.setHeading(lower, value);
         } else if (section == QLatin1String("kinds")) {
             int kind = 0;

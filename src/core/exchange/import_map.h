@@ -48,8 +48,10 @@ struct Map {
 
 // Reads the map at `path`. False with "Line N: ..." or the reason when the file cannot be read or
 // holds something the map does not know (an unknown section or field, a kind that is no number).
-bool Read(const QString& path, Map* map, QString* error);
-bool Parse(const QByteArray& text, Map* map, QString* error);
+// `fields`: the fields the [columns] section may name, Fields() when null (a bank statement's map
+// names others).
+bool Read(const QString& path, Map* map, QString* error, const QStringList* fields = nullptr);
+bool Parse(const QByteArray& text, Map* map, QString* error, const QStringList* fields = nullptr);
 // The map as its file holds it, and written to `path` (replacing it only once complete).
 QByteArray Text(const Map& map);
 bool Write(const QString& path, const Map& map, QString* error);

@@ -132,7 +132,7 @@ AccountRegister ReadAccountRegister(const Book& book, int accountId) {
     Statement q(
         dm, QStringLiteral(
                 "SELECT T.TRANSID, CAST(T.TRANSDATE AS DATE), %1, T.NAMEID, T.DEBITACCOUNTID, "
-                "T.CREDITACCOUNTID, T.REFNO, T.TRANSMEMO, T.MASTERTRANSID, N.NAME "
+                "T.CREDITACCOUNTID, T.REFNO, T.TRANSMEMO, T.MASTERTRANSID, N.NAME, T.DEPOSITBATCH "
                 "FROM TRANSACT T LEFT JOIN NAMELIST N ON T.FILERID=N.FILERID AND T.NAMEID=N.NAMEID "
                 "WHERE T.FILERID=:FILERID AND (T.CREDITACCOUNTID=%2 OR T.DEBITACCOUNTID=%2) "
                 "ORDER BY T.TRANSDATE, T.TRANSID, N.NAME")
@@ -151,6 +151,7 @@ AccountRegister ReadAccountRegister(const Book& book, int accountId) {
         r.memo = trimmedText(q.value(7));
         r.masterTransId = q.value(8).toInt();
         r.name = trimmedText(q.value(9));
+        r.depositBatch = trimmedText(q.value(10));
         const bool isFrom = r.fromAccount == accountId;
         const bool isTo = r.toAccount == accountId;
         r.counterAccount = isFrom ? r.toAccount : r.fromAccount;

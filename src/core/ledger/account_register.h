@@ -65,6 +65,7 @@ struct RegisterRow {
     QString name;         // empty when the row names nobody
     QString refNo;
     QString memo;
+    QString depositBatch;  // the deposit the row went to the bank in; empty for none
     Currency amount;
     int counterAccount = 0;
     QString counterAccountName;  // empty when the account is not in ACCOUNTS

@@ -98,7 +98,7 @@ enum class NameTypeScope {
 // present.
 enum class FieldGroup : unsigned {
     CheckNumber = 0x01,                 // K: "Check #" (REFNO)
-    AdditionalInfo = 0x02,              // A: "Receipt #", "Batch #"
+    AdditionalInfo = 0x02,              // A: "Receipt #", "Deposit"
     EventInfo = 0x04,                   // V: "&Event", "Event Date"
     InKindInfo = 0x08,                  // I: "Expended Immediately"
     IndependentExpenditureInfo = 0x10,  // P: "&Advocacy", "Candidate"

@@ -132,7 +132,11 @@ Currency TransactionEntry::amountToCheck() const {
 }
 
 void TransactionEntry::prepareNext() {
+    // Rows entered one after another usually go to the bank together: the next one stays in the
+    // same deposit until the person changes it.
+    const std::optional<QString> deposit = row_.depositBatch;
     row_ = TransactionRow::newRow();
+    row_.depositBatch = deposit;
     if (rememberedDate_.isValid()) row_.transDate = rememberedDate_;
     row_.amount = Currency();
     if (!kind_.newRowBenefit.isNull()) row_.benefit = QString(kind_.newRowBenefit);

@@ -660,6 +660,77 @@ public:
         addFooters(model_, listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
     }
 
+    void reconciliation(const QString& filerId, const ReconciliationReport& r) {
+        template_ = QStringLiteral("Page1");
+        filerId_ = filerId;
+        const double dateW = textWidth(QStringLiteral("00/00/0000"), kBody) + 2 * kPad;
+        const double idW = 90 * U, refW = 70 * U, amountW = 110 * U;
+        const double textW = b_.width() - dateW - idW - refW - amountW;
+        const double xs[] = {b_.left(), b_.left() + dateW, b_.left() + dateW + idW, b_.left() + dateW + idW + refW,
+                             b_.right() - amountW};
+        const auto heading = [&] {
+            b_.newPage(template_);
+            const QRectF box = b_.idBox(filerId_, kMargin);
+            const double reserved = box.width() + kGap;
+            const double h = b_.text(b_.left() + reserved, kMargin, b_.width() - 2 * reserved,
+                                     QStringLiteral("Bank Reconciliation"), kLarge, Qt::AlignHCenter);
+            y_ = std::max(kMargin + h, box.bottom()) + kGap;
+        };
+        const auto room = [&](double h) {
+            if (y_ + h > b_.bottom()) heading();
+        };
+        const auto pair = [&](const QString& label, const QString& value, const PageFont& font) {
+            room(lineHeight(font));
+            b_.text(b_.left(), y_, b_.width() / 2, label, font);
+            b_.text(b_.left() + b_.width() / 2, y_, b_.width() / 2, value, font, Qt::AlignRight);
+            y_ += lineHeight(font);
+        };
+        heading();
+        pair(QStringLiteral("Cash account, statement of %1").arg(dateText(r.statementDate)), QString(), kLabelBold);
+        pair(QStringLiteral("Opening balance (last reconciliation)"), r.openingBalance.formatted(), kBody);
+        pair(QStringLiteral("Statement ending balance"), r.statementBalance.formatted(), kBody);
+        pair(QStringLiteral("Cleared balance"), r.clearedBalance.formatted(), kBody);
+        pair(QStringLiteral("Difference"), r.difference().formatted(), kLabelBold);
+        y_ += kGap;
+        const auto list = [&](const QString& title, const QList<ReconciliationReportItem>& items) {
+            const auto columns = [&] {
+                const QStringList top{QStringLiteral("Date"), QStringLiteral("Trans #"), QStringLiteral("Ref/Chk"),
+                                      QStringLiteral("Name / Memo"), QStringLiteral("Amount")};
+                const double ws[] = {dateW, idW, refW, textW, amountW};
+                for (int i = 0; i < 5; ++i)
+                    b_.text(xs[i], y_, ws[i] - kPad, top.at(i), kLabelBold, i == 4 ? Qt::AlignRight : Qt::AlignLeft);
+                y_ += lineHeight(kLabelBold) + U;
+                b_.rule(b_.left(), y_, b_.right());
+                y_ += kPad;
+            };
+            room(3 * lineHeight(kLabelBold));
+            b_.text(b_.left(), y_, b_.width(), QStringLiteral("%1: %2").arg(title).arg(items.size()), kLabelBold);
+            y_ += lineHeight(kLabelBold);
+            columns();
+            Currency total;
+            for (const ReconciliationReportItem& it : items) {
+                const double h = std::max({lineHeight(kBody), b_.textHeight(it.text, kBody, textW - kPad),
+                                           b_.textHeight(it.transIds, kBody, idW - kPad)});
+                if (y_ + h > b_.bottom()) {
+                    heading();
+                    columns();
+                }
+                b_.text(xs[0], y_, dateW - kPad, dateText(it.date), kBody);
+                b_.text(xs[1], y_, idW - kPad, it.transIds, kBody);
+                b_.text(xs[2], y_, refW - kPad, it.refNo, kBody);
+                b_.text(xs[3], y_, textW - kPad, it.text, kBody);
+                b_.text(xs[4], y_, amountW, it.amount.formatted(), kBody, Qt::AlignRight);
+                y_ += h;
+                total += it.amount;
+            }
+            pair(QStringLiteral("Total %1").arg(title.toLower()), total.formatted(), kLabelBold);
+            y_ += kGap;
+        };
+        list(QStringLiteral("Cleared items"), r.cleared);
+        list(QStringLiteral("Uncleared items"), r.uncleared);
+        addFooters(model_, listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+    }
+
 private:
     // The list reports name the jurisdiction in their version line as well.
     QString listVersionLine() const {
@@ -801,6 +872,11 @@ PageModel LayoutStatementOfOrganization(const ReportCommittee& committee, const 
 PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountsReportRow>& rows,
                                const ReportLayoutOptions& options, const PageStarted& pageStarted) {
     return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.accounts(filerId, rows); });
+}
+
+PageModel LayoutReconciliationReport(const QString& filerId, const ReconciliationReport& report,
+                                     const ReportLayoutOptions& options, const PageStarted& pageStarted) {
+    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.reconciliation(filerId, report); });
 }
 
 PageModel LayoutRegisterReport(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows,

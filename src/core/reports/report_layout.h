@@ -65,6 +65,28 @@ struct RegisterReportRow {
     std::optional<Currency> balance;  // the running balance, when the register shows it
 };
 
+// A bank reconciliation as its window shows it: the statement, the balances, and the items of
+// the books ticked as cleared and those left uncleared.
+struct ReconciliationReportItem {
+    QDate date;
+    QString transIds;  // "12" or, for a deposit, "12,13"
+    QString refNo;
+    QString text;      // the name and memo, or the deposit
+    Currency amount;   // money in positive
+};
+struct ReconciliationReport {
+    QDate statementDate;
+    Currency openingBalance;
+    Currency statementBalance;
+    Currency clearedBalance;
+    QList<ReconciliationReportItem> cleared;
+    QList<ReconciliationReportItem> uncleared;
+    Currency difference() const { return (statementBalance - clearedBalance).roundedToCents(); }
+};
+// "Bank Reconciliation": the balances, then the cleared and the uncleared items with their totals.
+PageModel LayoutReconciliationReport(const QString& filerId, const ReconciliationReport& report,
+                                     const ReportLayoutOptions& options, const PageStarted& pageStarted = {});
+
 // "Account List Report": one line per account in the order given.
 PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountsReportRow>& rows,
                                const ReportLayoutOptions& options, const PageStarted& pageStarted = {});

@@ -117,7 +117,7 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
         switch (index.column()) {
         case ColDate: return r.transDate.toString(kDateFormat) + QLatin1Char('\n') + r.refNo;
         case ColName: return r.name + QLatin1Char('\n') + r.counterAccountName;
-        case ColMemo: return QLatin1Char('\n') + r.memo;
+        case ColMemo: return (r.depositBatch.isEmpty() ? QString() : QStringLiteral("Deposit ") + r.depositBatch) + QLatin1Char('\n') + r.memo;
         case ColIn: return amount(r.inAmount());
         case ColOut: return amount(r.outAmount());
         case ColBalance: return r.runningBalance.formatted();
@@ -138,7 +138,7 @@ QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int
     switch (section) {
     case ColDate: return QStringLiteral("Date\nRef/Chk");
     case ColName: return QStringLiteral("Name\nAccount");
-    case ColMemo: return QStringLiteral("\nMemo");
+    case ColMemo: return QStringLiteral("Deposit\nMemo");
     case ColIn: return reg_.captions.in;
     case ColOut: return reg_.captions.out;
     case ColBalance: return QStringLiteral("Balance");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -39,15 +40,18 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
 
     btnOpen_ = new QPushButton(QStringLiteral("&Open"), this);
     btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
+    btnReconcile_ = new QPushButton(QStringLiteral("&Reconcile..."), this);
+    btnReconcile_->setObjectName(QStringLiteral("btnReconcile"));
     btnClose_ = new QPushButton(QStringLiteral("&Close"), this);
     btnOpen_->setDefault(true);
-    for (QPushButton* b : {btnOpen_, btnPrint_, btnClose_}) b->setAutoDefault(false);
+    for (QPushButton* b : {btnOpen_, btnPrint_, btnReconcile_, btnClose_}) b->setAutoDefault(false);
     btnPrint_->setEnabled(false);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(btnOpen_);
     bottom->addWidget(btnPrint_);
+    bottom->addWidget(btnReconcile_);
     bottom->addSpacing(12);
     bottom->addWidget(btnClose_);
     auto* layout = new QVBoxLayout(this);
@@ -65,6 +69,9 @@ TAccountsListForm::TAccountsListForm(const Book& book, QWidget* parent)
     connect(grid_, &QTableView::doubleClicked, this, &TAccountsListForm::btnOpenClick);
     connect(btnOpen_, &QPushButton::clicked, this, &TAccountsListForm::btnOpenClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TAccountsListForm::btnPrintClick);
+    connect(btnReconcile_, &QPushButton::clicked, this, &TAccountsListForm::btnReconcileClick);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TAccountsListForm::enableButtons);
+    enableButtons();
     connect(btnClose_, &QPushButton::clicked, this, &TAccountsListForm::btnCloseClick);
 
     rereadOn(dm_.events(), [this](const ChangeSet& c) { return c.touchesTransactionsOf(book_.filerId()); });
@@ -97,7 +104,25 @@ void TAccountsListForm::rereadFailed(const DbError& e) {
     dm_.prompter().error(QStringLiteral("The accounts could not be read again:\n") + e.message());
 }
 
-void TAccountsListForm::rowsChanged() { btnOpen_->setEnabled(model_->rowCount() > 0); }
+void TAccountsListForm::rowsChanged() { enableButtons(); }
+
+void TAccountsListForm::enableButtons() {
+    btnOpen_->setEnabled(model_->rowCount() > 0);
+    btnReconcile_->setEnabled(currentAccountId() == Account::kCash);
+}
+
+void TAccountsListForm::btnReconcileClick() {
+    if (currentAccountId() != Account::kCash) return;
+    const int keep = currentAccountId();
+    try {
+        TReconcileForm form(book_, this);
+        form.setPrinter(reconciliationPrinter_);
+        form.exec();
+    } catch (const DbError& e) {
+        dm_.prompter().error(QStringLiteral("The reconciliation could not be read:\n") + e.message());
+    }
+    selectAccountId(keep);
+}
 
 void TAccountsListForm::titleClick(int column) {
     AccountsOrder order;
@@ -164,6 +189,7 @@ TAccountsListForm* OpenAccountsList(ChildWindowHost& frame, const Book& book,
         return nullptr;
     }
     form->setPrinter(printing.accountsList);
+    form->setReconciliationPrinter(printing.reconciliation);
     form->setRegisterOpener(
         [&frame, book, printing](int accountId) { OpenRegister(frame, book, accountId, printing); });
     frame.addChildWindow(form, -1, ChildWindowHost::kAccountsListForm);

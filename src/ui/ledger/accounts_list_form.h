@@ -5,6 +5,7 @@
 #include "core/committee/book.h"
 #include "ui/ledger/account_models.h"
 #include "ui/base/list_window.h"
+#include "ui/ledger/reconcile_form.h"
 #include "ui/ledger/register_form.h"
 
 class QPushButton;
@@ -31,11 +32,14 @@ public:
     QTableView* grid() const { return grid_; }
     QPushButton* btnOpen() const { return btnOpen_; }
     QPushButton* btnPrint() const { return btnPrint_; }
+    QPushButton* btnReconcile() const { return btnReconcile_; }
     QPushButton* btnClose() const { return btnClose_; }
 
     void setRegisterOpener(RegisterOpener opener) { opener_ = std::move(opener); }
     // "&Print" is available once a printer is attached.
     void setPrinter(Printer printer);
+    // How "Reconcile..." prints a reconciliation; none leaves its "Print..." unavailable.
+    void setReconciliationPrinter(TReconcileForm::Printer printer) { reconciliationPrinter_ = std::move(printer); }
 
     // The selected account, or -1 when the list is empty.
     int currentAccountId() const;
@@ -47,6 +51,8 @@ public:
 
     void btnOpenClick();
     void btnPrintClick();
+    // "Reconcile...", for the cash account: the reconciliation window, modal.
+    void btnReconcileClick();
     void btnCloseClick();
 
     QSize sizeHint() const override;
@@ -61,15 +67,18 @@ protected:
 private:
     void showBalanceColumn(bool on);
     void showSortMark();
+    void enableButtons();
 
     Book book_;
     Tdm& dm_;
     RegisterOpener opener_;
     Printer printer_;
+    TReconcileForm::Printer reconciliationPrinter_;
     AccountsListModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QPushButton* btnOpen_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
+    QPushButton* btnReconcile_ = nullptr;
     QPushButton* btnClose_ = nullptr;
 };
 
@@ -77,6 +86,7 @@ private:
 struct AccountPrinting {
     TAccountsListForm::Printer accountsList;
     TRegisterForm::Printer accountRegister;
+    TReconcileForm::Printer reconciliation;
 };
 
 // Opens the accounts list in the frame or brings it to the front; null when it cannot be read

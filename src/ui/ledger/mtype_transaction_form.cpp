@@ -244,7 +244,7 @@ void TMTypeTransactionForm::build() {
         edtBatchNo_->setObjectName(QStringLiteral("edtBatchNo"));
         grid->addWidget(BuddyLabel(QStringLiteral("Receipt #"), edtReceiptNo_), 0, 0);
         grid->addWidget(edtReceiptNo_, 0, 1);
-        grid->addWidget(BuddyLabel(QStringLiteral("Batch #"), edtBatchNo_), 0, 2);
+        grid->addWidget(BuddyLabel(QStringLiteral("Deposit"), edtBatchNo_), 0, 2);
         grid->addWidget(edtBatchNo_, 0, 3);
     }
     if (kind.hasGroup(FieldGroup::EventInfo)) {

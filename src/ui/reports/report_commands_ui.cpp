@@ -21,6 +21,7 @@
 #include "platform/prompter.h"
 #include "core/reports/report_output.h"
 #include "core/reports/report_painter.h"
+#include "core/reports/reconciliation_report.h"
 #include "ui/reports/report_preview_form.h"
 #include "ui/reports/report_selection_form.h"
 #include "ui/base/file_dialogs.h"
@@ -284,6 +285,17 @@ AccountPrinting AccountPrintingThroughReports(const PrinterList& printers) {
             printed.append({r.transDate, r.refNo, r.name, r.counterAccountName, r.memo, r.inAmount(), r.outAmount(),
                             balances ? std::optional<Currency>(r.runningBalance) : std::nullopt});
         PrintRegisterReport(parent, book, printers, title, printed);
+    };
+    printing.reconciliation = [&printers](QWidget* parent, const Book& book,
+                                          const Reconciliation::FinishRequest& request, Currency opening) {
+        const ReconciliationReport report = MakeReconciliationReport(request, opening);
+        const QString filerId = book.filerId();
+        OutputReportPages(
+            parent, book.dm(), printers,
+            [&](const ReportLayoutOptions& o, const PageStarted& p) {
+                return LayoutReconciliationReport(filerId, report, o, p);
+            },
+            QStringLiteral("Bank Reconciliation %1.pdf").arg(request.statementDate.toString(QStringLiteral("yyyy-MM-dd"))));
     };
     return printing;
 }

@@ -72,6 +72,7 @@ TEST_F(AccountFormsTest, CashRegisterShowsTwoLineRowsColumnsByAccountAndBalances
     EXPECT_EQ(cells(m, RegisterModel::ColName).at(1),
               QStringLiteral("SMITH, JOHN\nContributions from Individuals"));
     EXPECT_EQ(cells(m, RegisterModel::ColMemo).at(1), QStringLiteral("\nSTORED"));
+    EXPECT_EQ(m.headerData(RegisterModel::ColMemo, Qt::Horizontal).toString(), QStringLiteral("Deposit\nMemo"));
     EXPECT_EQ(cells(m, RegisterModel::ColIn), (QStringList{"$30.00", "$500.00", "", "$40.00", "", "$100.00"}));
     EXPECT_EQ(cells(m, RegisterModel::ColOut), (QStringList{"", "", "$200.00", "", "$1,000.00", ""}));
     EXPECT_EQ(cells(m, RegisterModel::ColBalance),

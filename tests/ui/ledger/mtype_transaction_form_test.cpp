@@ -138,7 +138,7 @@ TEST_F(EntryFormTest, TheWindowIsConfiguredFromTheKind) {
     TMTypeTransactionForm contribution(*book, 0);
     EXPECT_EQ(labelOf(contribution.edtReceiptNo()), QStringLiteral("Receipt #"));
     EXPECT_EQ(contribution.edtReceiptNo()->maxLength(), 10);
-    EXPECT_EQ(labelOf(contribution.edtBatchNo()), QStringLiteral("Batch #"));
+    EXPECT_EQ(labelOf(contribution.edtBatchNo()), QStringLiteral("Deposit"));
     EXPECT_EQ(contribution.edtBatchNo()->maxLength(), 10);
     EXPECT_EQ(labelOf(contribution.edtEvent()), QStringLiteral("&Event"));
     EXPECT_EQ(contribution.edtEvent()->maxLength(), 10);
@@ -268,8 +268,11 @@ TEST_F(EntryFormTest, ATypedContributionIsStoredWithItsStampsAndNextPreparesTheF
     }
     EXPECT_EQ(sounds.tones, 1);
 
-    // The next row: the same date, an amount of 0, nothing else; the cursor in the name field.
+    // The next row: the same date and deposit, an amount of 0, nothing else; the cursor in the
+    // name field.
     EXPECT_EQ(f.cbxName()->currentText(), QString());
+    EXPECT_EQ(f.edtBatchNo()->text(), QStringLiteral("B-2"));
+    EXPECT_EQ(f.edtReceiptNo()->text(), QString());
     EXPECT_EQ(f.edtDate()->text(), QStringLiteral("02/14/2025"));
     EXPECT_EQ(f.edtAmount()->text(), QStringLiteral("0.00"));
     EXPECT_EQ(f.edtMemo()->text(), QString());
@@ -288,6 +291,7 @@ TEST_F(EntryFormTest, ATypedContributionIsStoredWithItsStampsAndNextPreparesTheF
     EXPECT_EQ(column(2, "TRANSDATE").toDate(), QDate(2025, 2, 14));
     EXPECT_EQ(column(2, "AMOUNT").toDouble(), 20.0);
     EXPECT_EQ(column(2, "MASTERTRANSID").toInt(), 2);
+    EXPECT_EQ(column(2, "DEPOSITBATCH").toString(), QStringLiteral("B-2"));
     EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join('|').toStdString();
 }
 

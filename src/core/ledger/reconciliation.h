@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "core/committee/book.h"
+#include "store/currency.h"
+
+// The bank reconciliation of the cash account: the books' uncleared rows against the lines of a
+// bank statement. The bank sees a deposit (rows sharing a DEPOSITBATCH) as one line, so such rows
+// are one item here. Matching ticks what the statement shows; finishing marks the ticked rows
+// cleared and keeps the reconciliation, whose ending balance opens the next one.
+namespace Reconciliation {
+
+constexpr int kCashAccount = 100;
+// The farthest a bank's date may be from the books' date for a match by date.
+constexpr int kMatchDays = 5;
+
+// One line of a bank statement: money in positive, money out negative.
+struct StatementLine {
+    int line = 0;  // where the file has it (record or transaction number), for messages
+    QDate date;
+    Currency amount;
+    QString description;
+    QString checkNumber;
+    QString fitId;
+};
+
+// One uncleared item of the cash account: a row, or a deposit's rows together.
+struct BookItem {
+    QList<int> transIds;  // ascending
+    QDate date;           // a deposit's latest date
+    Currency amount;      // money in positive, money out negative
+    QString batch;        // the deposit, empty for a single row
+    QString refNo;        // a check's number
+    QString name;
+    QString memo;
+    bool isDeposit() const { return !batch.isEmpty(); }
+    // "12" or "12,13,15".
+    QString transIdText() const;
+};
+
+// The last finished reconciliation of the cash account.
+struct Finished {
+    int id = 0;
+    QDate statementDate;
+    Currency openingBalance;
+    Currency endingBalance;
+    QDateTime madeAt;
+    QString madeBy;
+    int rowCount = 0;
+};
+std::optional<Finished> LastReconciliation(const Book& book);
+
+// The opening balance of the next reconciliation: the last one's ending balance; before the first
+// one, the sum of the cash rows already marked cleared.
+Currency OpeningBalance(const Book& book);
+
+// The uncleared rows of the cash account dated on or before `statementDate`, deposits as one
+// item, in date order (then by first transaction number).
+QList<BookItem> ReadUnclearedItems(const Book& book, const QDate& statementDate);
+
+enum class MatchedBy { CheckNumber, DepositSum, AmountAndDate };
+
+struct Match {
+    int line = 0;  // index into the statement lines
+    int item = 0;  // index into the book items
+    MatchedBy by = MatchedBy::AmountAndDate;
+};
+
+// A statement line that fits two or more items equally well: the person chooses.
+struct Ambiguity {
+    int line = 0;
+    QList<int> items;
+};
+
+struct MatchResult {
+    QList<Match> matches;
+    QList<int> linesWithoutRow;   // statement lines, in date order
+    QList<int> rowsWithoutLine;   // book items, in their order
+    QList<Ambiguity> ambiguities; // among linesWithoutRow
+    QSet<int> matchedItems() const;
+};
+
+// Pairs statement lines with book items one to one: first a check number with its amount, then a
+// deposit's sum at a date within kMatchDays, then an amount at the nearest date within kMatchDays
+// (lines taken in date order). A line that two items fit equally well is left for the person.
+MatchResult MatchStatement(const QList<StatementLine>& lines, const QList<BookItem>& items);
+
+// The opening balance plus the ticked items.
+Currency ClearedBalance(Currency opening, const QList<BookItem>& items, const QSet<int>& ticked);
+
+struct FinishRequest {
+    QDate statementDate;
+    Currency statementBalance;
+    QList<BookItem> items;
+    QSet<int> ticked;  // indexes into items
+};
+
+// Marks the ticked items' rows cleared and keeps the reconciliation, in one unit of work. Refused
+// with the reason, writing nothing, while the difference is not zero, when the date is before the
+// last reconciliation's, or when a row was cleared or removed meanwhile. The new reconciliation's
+// number on success.
+std::optional<int> Finish(const Book& book, const FinishRequest& request, QString* error);
+
+// Takes back the last reconciliation: its rows uncleared again, its record removed. False with
+// the reason when there is none.
+bool UndoLast(const Book& book, QString* error);
+
+}  // namespace Reconciliation
