@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 
@@ -129,6 +130,36 @@ bool Tdm::openNewServerDatabase(const QString& user, const QString& password) {
     serverMessage_.clear();
     return ServerDatabase::offerToCreate(prompter_, log_, databaseFile_, user, password, &serverMessage_) &&
            db_.open();
+}
+
+void Tdm::listenToOtherPrograms() {
+    QSqlDriver* driver = db_.driver();
+    if (!driver || !driver->hasFeature(QSqlDriver::EventNotifications)) return;
+    for (const QString& event : {DataEvents::kChanged, DataEvents::kRestored})
+        if (!driver->subscribedToNotifications().contains(event) && !driver->subscribeToNotification(event))
+            log_.write(QStringLiteral("Not told of other programs' changes: ") + driver->lastError().text());
+    QObject::disconnect(driver, &QSqlDriver::notification, events_.get(), nullptr);
+    QObject::connect(driver, &QSqlDriver::notification, events_.get(), [this](const QString& event) {
+        if (!events_->takeForeign(event)) return;
+        if (event == DataEvents::kRestored) {
+            emit events_->restoredElsewhere();
+            return;
+        }
+        // The event does not say what changed: every committee's rows count as changed.
+        ChangeSet every = ChangeSet::periods() + ChangeSet::limits();
+        try {
+            Statement committees(db_, QStringLiteral("SELECT FILERID FROM ORGS"));
+            committees.run();
+            while (committees.next()) {
+                const QString filerId = committees.value(0).toString();
+                every += ChangeSet::committee(filerId) + ChangeSet::allNames(filerId) +
+                         ChangeSet::allTransactions(filerId);
+            }
+        } catch (const DbError& e) {
+            log_.write(QStringLiteral("Reading the committees after another program's change: ") + e.message());
+        }
+        events_->announce(every);
+    });
 }
 
 void Tdm::execSql(const QString& sql) {

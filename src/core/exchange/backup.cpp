@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "store/columns.h"
 #include "store/currency.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/native_statement.h"
 #include "store/opt_data.h"
@@ -825,7 +826,11 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
             "update namelist set user4 = 'PAC' where nametypeid = 2 and user4 is null"));
         work->execute(QStringLiteral(
             "update namelist set user4 = 'IND' where nametypeid = 1 and user4 is null"));
+        // Programs that have the database open hear of the restore when it commits.
+        work->execute(QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '") + DataEvents::kRestored +
+                      QStringLiteral("'; END"));
         work->commit();
+        dm.events().notePosted(DataEvents::kRestored);
         failed = false;
     } catch (const InvalidFile& e) {
         invalid = true;
