@@ -16,6 +16,7 @@
 #include "store/database_file.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
+#include "store/native_statement.h"
 #include "store/opt_data.h"
 #include "store/periods.h"
 #include "store/revisions.h"
@@ -191,12 +192,16 @@ void Tdm::applyRevisions(int revision) {
 }
 
 void Tdm::refreshOfficeCodes() {
+    // Every start rewrites the offices. Another program on the database rewriting them at the same
+    // moment must not hold this one's start (a report, an export) until it commits: the rows it
+    // holds fail at once here, and the offices it writes are the same.
     try {
-        UnitOfWork work(*this);
-        for (const QString& sql : Revisions::officeRefreshStatements()) execSql(sql);
+        NativeTransaction work(db_, NativeTransaction::Mode::WriteNoWait);
+        for (const QString& sql : Revisions::officeRefreshStatements()) work.execute(sql);
         work.commit();
-    } catch (const DbError&) {
-        // Rolled back by the unit of work; the old offices stay.
+    } catch (const DbError& e) {
+        // Rolled back; the old offices stay.
+        log_.write(QStringLiteral("The county offices were left as they were: ") + e.message());
     }
 }
 
