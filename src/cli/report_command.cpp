@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "core/reports/ledra_report.h"
 #include "core/reports/report_dates.h"
 #include "core/reports/report_layout.h"
@@ -93,7 +94,9 @@ QString Cli::reportUsage() {
         "              the report for filing of a committee: the summary amounts, then one\n"
         "              line per schedule row (tab-separated); dates mm/dd/yyyy. --year and\n"
         "              --term give a candidate's election year and office term when the\n"
-        "              committee record lacks them; --pdf also writes the pages to FILE\n");
+        "              committee record lacks them; --pdf also writes the pages to FILE.\n"
+        "              INT or TERM stops it before the lines are printed or FILE is\n"
+        "              written (exit 130 or 143)\n");
 }
 
 int Cli::report(const QStringList& args, QTextStream& out, Prompter& prompter) {
@@ -107,17 +110,34 @@ int Cli::report(const QStringList& args, QTextStream& out, Prompter& prompter) {
     }
     Tdm dm(prompter);
     if (!dm.open()) return 1;
+    // INT or TERM stops the report at its next safe point: before the summary, before each
+    // schedule, before the lines are printed, before each PDF page (the file is put in place only
+    // whole). Once everything is out, the run counts as done.
+    const auto stopRequested = [] {
+        SignalWatcher::poll();
+        return SignalWatcher::caught() != 0;
+    };
+    const auto interrupted = [&prompter](const QString& what) {
+        prompter.error(QStringLiteral("Interrupted: ") + what);
+        return 128 + SignalWatcher::caught();
+    };
+    const QString nothingMade = QStringLiteral("the report was not made.");
     try {
         const std::optional<ResolvedReport> chosen = ResolveReportSelection(dm, a.selection, prompter);
         if (!chosen) return 1;
         TLedraReport report(dm, chosen->committee, chosen->context);
-        report.prepare();
+        if (!report.prepare(stopRequested) || stopRequested()) return interrupted(nothingMade);
         print(report, out);
         if (!a.pdf.isEmpty()) {
+            out.flush();
+            const QString notWritten = QStringLiteral("%1 was not written.").arg(a.pdf);
             const PageModel pages = LayoutReport(
-                report, {ShortVersion(), JurisdictionName(dm.settings()), Clock::now()});
+                report, {ShortVersion(), JurisdictionName(dm.settings()), Clock::now()},
+                [&stopRequested](int) { return !stopRequested(); });
+            if (stopRequested()) return interrupted(notWritten);
             QString error;
-            if (!WriteReportPdf(pages, a.pdf, &error)) {
+            if (!WriteReportPdf(pages, a.pdf, &error, [&stopRequested](int) { return !stopRequested(); })) {
+                if (stopRequested()) return interrupted(notWritten);
                 prompter.error(QStringLiteral("The report could not be written to %1: %2").arg(a.pdf, error));
                 return 1;
             }

@@ -46,15 +46,15 @@ struct NativeTransaction::Handles {
     ISC_STATUS_ARRAY status{};
 };
 
-NativeTransaction::NativeTransaction(QSqlDatabase& db) : handles_(std::make_unique<Handles>()) {
+NativeTransaction::NativeTransaction(QSqlDatabase& db, Mode mode) : handles_(std::make_unique<Handles>()) {
     const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
     // The driver hands out its isc_db_handle (an unsigned int) as the variant's value.
     if (!handle.isValid() || db.driver()->dbmsType() != QSqlDriver::Interbase ||
         handle.metaType().sizeOf() != sizeof(isc_db_handle))
         throw DbError(QStringLiteral("The database connection is not open."));
     handles_->db = *static_cast<const isc_db_handle*>(handle.constData());
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_wait};
+    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                        mode == Mode::WriteNoWait ? char(isc_tpb_nowait) : char(isc_tpb_wait)};
     if (isc_start_transaction(handles_->status, &handles_->tr, 1, &handles_->db, short(sizeof tpb), tpb))
         raise(handles_->status);
 }

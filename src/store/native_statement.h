@@ -16,9 +16,14 @@ class QSqlDatabase;
 // Every failure throws DbError with the engine's text.
 class NativeTransaction {
 public:
-    // Starts a read-write transaction (wait, read committed). Throws DbError when the connection
-    // is not an open Firebird connection.
-    explicit NativeTransaction(QSqlDatabase& db);
+    // How the transaction meets another's locks.
+    enum class Mode {
+        Write,        // read-write, read committed, waits for a row another is changing
+        WriteNoWait,  // the same, but such a row fails at once (a lock conflict)
+    };
+    // Starts a transaction (read committed). Throws DbError when the connection is not an open
+    // Firebird connection.
+    explicit NativeTransaction(QSqlDatabase& db, Mode mode = Mode::Write);
     // Rolls back unless committed.
     ~NativeTransaction();
     NativeTransaction(const NativeTransaction&) = delete;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 
@@ -16,6 +17,7 @@
 #include "store/database_file.h"
 #include "store/db_error.h"
 #include "store/ini_file.h"
+#include "store/native_statement.h"
 #include "store/opt_data.h"
 #include "store/periods.h"
 #include "store/revisions.h"
@@ -133,6 +135,36 @@ bool Tdm::openNewServerDatabase(const QString& user, const QString& password) {
            db_.open();
 }
 
+void Tdm::listenToOtherPrograms() {
+    QSqlDriver* driver = db_.driver();
+    if (!driver || !driver->hasFeature(QSqlDriver::EventNotifications)) return;
+    for (const QString& event : {DataEvents::kChanged, DataEvents::kRestored})
+        if (!driver->subscribedToNotifications().contains(event) && !driver->subscribeToNotification(event))
+            log_.write(QStringLiteral("Not told of other programs' changes: ") + driver->lastError().text());
+    QObject::disconnect(driver, &QSqlDriver::notification, events_.get(), nullptr);
+    QObject::connect(driver, &QSqlDriver::notification, events_.get(), [this](const QString& event) {
+        if (!events_->takeForeign(event)) return;
+        if (event == DataEvents::kRestored) {
+            emit events_->restoredElsewhere();
+            return;
+        }
+        // The event does not say what changed: every committee's rows count as changed.
+        ChangeSet every = ChangeSet::periods() + ChangeSet::limits();
+        try {
+            Statement committees(db_, QStringLiteral("SELECT FILERID FROM ORGS"));
+            committees.run();
+            while (committees.next()) {
+                const QString filerId = committees.value(0).toString();
+                every += ChangeSet::committee(filerId) + ChangeSet::allNames(filerId) +
+                         ChangeSet::allTransactions(filerId);
+            }
+        } catch (const DbError& e) {
+            log_.write(QStringLiteral("Reading the committees after another program's change: ") + e.message());
+        }
+        events_->announce(every);
+    });
+}
+
 void Tdm::execSql(const QString& sql) {
     Statement(db_, sql).run();
 }
@@ -162,12 +194,16 @@ void Tdm::applyRevisions(int revision) {
 }
 
 void Tdm::refreshOfficeCodes() {
+    // Every start rewrites the offices. Another program on the database rewriting them at the same
+    // moment must not hold this one's start (a report, an export) until it commits: the rows it
+    // holds fail at once here, and the offices it writes are the same.
     try {
-        UnitOfWork work(*this);
-        for (const QString& sql : Revisions::officeRefreshStatements()) execSql(sql);
+        NativeTransaction work(db_, NativeTransaction::Mode::WriteNoWait);
+        for (const QString& sql : Revisions::officeRefreshStatements()) work.execute(sql);
         work.commit();
-    } catch (const DbError&) {
-        // Rolled back by the unit of work; the old offices stay.
+    } catch (const DbError& e) {
+        // Rolled back; the old offices stay.
+        log_.write(QStringLiteral("The county offices were left as they were: ") + e.message());
     }
 }
 

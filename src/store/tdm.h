@@ -60,6 +60,11 @@ public:
     // Announces committed changes of the data to whoever shows it (see UnitOfWork).
     DataEvents& events() { return *events_; }
 
+    // Subscribes to the engine events other programs on the database post (see DataEvents): their
+    // committed changes are announced here as a change of every committee's rows, their restores
+    // through DataEvents::restoredElsewhere(). For the program, whose event loop delivers them.
+    void listenToOtherPrograms();
+
     // Runs one statement without parameters through Statement (store/statement.h); a failure
     // throws DbError with the engine's message.
     void execSql(const QString& sql);

@@ -7,6 +7,7 @@
 #include "store/change_log.h"
 #include "store/data_events.h"
 #include "store/db_error.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 namespace {
@@ -94,12 +95,25 @@ void UnitOfWork::commit() {
         db_.rollback();
         throw DbError(QStringLiteral("A part of the work failed; nothing was written."));
     }
+    // Other programs on the database hear of the change when it commits, not before.
+    const bool post = events_ && !changes_.isEmpty();
+    if (post) {
+        try {
+            Statement(db_, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '") + DataEvents::kChanged +
+                               QStringLiteral("'; END"))
+                .run();
+        } catch (const DbError&) {
+            db_.rollback();
+            throw;
+        }
+    }
     if (!db_.commit()) {
         const DbError e = DbError::fromSql(db_.lastError());
         db_.rollback();
         throw e;
     }
     release();
+    if (post) events_->notePosted(DataEvents::kChanged);
     const ChangeSet made = changes_;
     changes_ = ChangeSet();
     if (events_) events_->announce(made);

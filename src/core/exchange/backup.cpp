@@ -17,6 +17,7 @@
 #include "store/code_page.h"
 #include "store/columns.h"
 #include "store/currency.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/index_statistics.h"
 #include "store/native_statement.h"
@@ -1097,7 +1098,11 @@ bool RestoreBackupFile(Tdm& dm, const QString& path, ProgressSink* progress,
                                    SqlQuote(ChangeLog::workstation()),
                                    SqlQuote((QStringLiteral("Restore from ") + QDir::toNativeSeparators(path)).left(200))));
         }
+        // Programs that have the database open hear of the restore when it commits.
+        work->execute(QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '") + DataEvents::kRestored +
+                      QStringLiteral("'; END"));
         work->commit();
+        dm.events().notePosted(DataEvents::kRestored);
         failed = false;
     } catch (const InvalidFile& e) {
         invalid = true;

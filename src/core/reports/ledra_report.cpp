@@ -551,11 +551,16 @@ QList<F3Row> TLedraReport::f3Rows() {
     return rows;
 }
 
-void TLedraReport::prepare() {
+void TLedraReport::prepare() { prepare({}); }
+
+bool TLedraReport::prepare(const std::function<bool()>& stop) {
+    const auto stopped = [&stop] { return stop && stop(); };
     SummaryRecord summary;
     QList<PreparedSchedule> schedules;
+    if (stopped()) return false;
     if (hasSummary()) summary = computeSummary();
     for (const ScheduleListEntry& entry : ScheduleList()) {
+        if (stopped()) return false;
         if (committee_.isIndependentExpenditureFiler() && entry.name != QLatin1String("D-1")) continue;
         PreparedSchedule s;
         s.entry = entry;
@@ -576,4 +581,5 @@ void TLedraReport::prepare() {
     }
     summary_ = summary;
     schedules_ = schedules;
+    return true;
 }

@@ -149,6 +149,9 @@ public:
     // An independent-expenditure filer gets no summary and schedule D-1 only. A failing
     // statement throws DbError and leaves nothing half-built behind.
     void prepare();
+    // The same, asking `stop` before the summary and before each schedule: false, with nothing
+    // kept, when it said to stop.
+    bool prepare(const std::function<bool()>& stop);
 
     bool hasSummary() const { return !committee_.isIndependentExpenditureFiler(); }
     const SummaryRecord& summary() const { return summary_; }

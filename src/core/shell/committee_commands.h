@@ -30,6 +30,9 @@ inline const QString kBackupFirst = QStringLiteral(
 QString deleted(const QString& name, const QString& filerId);
 QString filerIdExists(const QString& filerId);
 QString repairTargetExists(const QString& oldId, const QString& repairedId);
+// Another program restored a backup while this one had the committee's windows open.
+inline const QString kRestoredElsewhere =
+    QStringLiteral("The books were restored from another program; the windows were closed.");
 // "Data restored from FILE." after a restore that went through.
 QString restored(const QString& path);
 }  // namespace CommitteeText

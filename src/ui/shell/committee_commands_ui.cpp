@@ -1,6 +1,8 @@
 #include "ui/shell/committee_commands_ui.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -15,6 +17,7 @@
 #include "store/opt_data.h"
 #include "ui/shell/period_select_form.h"
 #include "ui/base/progress_form.h"
+#include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/ini_file.h"
@@ -234,6 +237,26 @@ void TCommitteeCommands::restore() {
     if (restored) dm_.prompter().information(CommitteeText::restored(path));
 }
 
+void TCommitteeCommands::restoredElsewhere() {
+    // A window waiting for an answer keeps its question; the windows close once it is answered.
+    if (QApplication::activeModalWidget()) {
+        if (!restoreNoticePending_) {
+            restoreNoticePending_ = true;
+            QTimer::singleShot(500, this, [this] {
+                restoreNoticePending_ = false;
+                restoredElsewhere();
+            });
+        }
+        return;
+    }
+    const QString filerId = form_.committeeOpen() ? form_.openBook().filerId() : QString();
+    enterNoCommitteeState();
+    CommitteeTable& orgs = form_.committees();
+    orgs.reload();
+    if (!filerId.isEmpty()) openCommitteeByFilerId(filerId);
+    dm_.prompter().information(CommitteeText::kRestoredElsewhere);
+}
+
 void TCommitteeCommands::firstStart() {
     if (!form_.committees().isEmpty()) return;
     if (!dm_.prompter().confirm(CommitteeText::kCreateOne, Prompter::Buttons::YesNo, Prompter::Kind::Information))
@@ -263,5 +286,7 @@ TCommitteeCommands* RegisterCommitteeCommands(TMainForm& form, Tdm& dm) {
     // The menu's "Backup ..." runs this through the frame, which then starts the reminder count
     // again; the reminder at close and the offers before risky work run it too.
     form.setBackupRunner([c] { return c->backup(); });
+    dm.listenToOtherPrograms();
+    QObject::connect(&dm.events(), &DataEvents::restoredElsewhere, c, [c] { c->restoredElsewhere(); });
     return c;
 }

@@ -24,6 +24,9 @@ public:
     // Asks for a file and writes the backup; true when one was written.
     bool backup();
     void restore();
+    // Another program restored a backup into the database: the windows close (after a question
+    // that is open now is answered) and the committee opens again when it is still there.
+    void restoredElsewhere();
     // First start: no committee exists yet. Offers to create one and then to choose the period
     // to work in.
     void firstStart();
@@ -37,6 +40,7 @@ public:
 private:
     TMainForm& form_;
     Tdm& dm_;
+    bool restoreNoticePending_ = false;
 };
 
 // Attaches the commands to the main window's menu entries and seams (filer-ID repair after

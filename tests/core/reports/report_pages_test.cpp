@@ -1,8 +1,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/types.h>
 
 #include "core/reports/report_fixture.h"
 #include "core/reports/report_layout.h"
@@ -229,6 +236,74 @@ TEST_F(CliReport, PrintsAmountsAndRowsInTheirFormats) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+}
+
+// INT once the report's lines are coming stops it before the PDF is put in place: exit 130, no
+// file, and it says so. The test reads only the first piece of the lines, so the report waits on
+// the full pipe until the signal has come.
+TEST_F(CliReport, InterruptStopsBeforeThePdfIsWritten) {
+    name(1, 1, QStringLiteral("DOE, JANE"));
+    env.exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 6000) DO BEGIN "
+        "INSERT INTO TRANSACT (FILERID, TRANSID, TRANSTS, MASTERTRANSID, TRANSDATE, AMOUNT, NAMEID, "
+        "CREDITACCOUNTID, DEBITACCOUNTID, MODIFIED_DATE, MODIFIED_USER, DELETED) VALUES ('100-0001', :i, "
+        "CURRENT_TIMESTAMP, :i, '05/01/2024', 10, 1, 100, 210, CURRENT_TIMESTAMP, 'USER', 'F'); i = i + 1; END END"));
+    const QString pdf = home.filePath(QStringLiteral("out.pdf"));
+    const QStringList args{QStringLiteral("report"), kFiler, QStringLiteral("--period"), QStringLiteral("2024"),
+                           QStringLiteral("7"), QStringLiteral("--pdf"), pdf};
+    cli({QStringLiteral("--help")});  // puts the database where ledra-cli finds it
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        p.setProcessEnvironment(e);
+        p.start(qEnvironmentVariable("LEDRA_CLI"), args);
+        ASSERT_TRUE(p.waitForReadyRead(120000)) << p.readAllStandardError().toStdString();
+        ::kill(pid_t(p.processId()), signal);
+        QByteArray out;
+        while (p.state() != QProcess::NotRunning && p.waitForReadyRead(120000)) out += p.readAllStandardOutput();
+        p.waitForFinished(120000);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 128 + signal) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("Interrupted: ") + pdf + QStringLiteral(" was not written.")))
+            << err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+
+    // Left alone, the same run writes the file.
+    const CliRun done = cli(args.mid(1));
+    EXPECT_EQ(done.status, 0) << done.err.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// Another program with a transaction open on the rows a start rewrites (the county offices) and on
+// the committee's rows does not hold up a report: it runs to its end at once.
+TEST_F(CliReport, AnotherProgramsOpenTransactionDoesNotHoldTheReport) {
+    name(1, 1, QStringLiteral("DOE, JANE"));
+    row(1, 210, 100, "50.00", QDate(2024, 5, 1));
+    cli({QStringLiteral("--help")});  // puts the database where ledra-cli finds it
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("other-program"));
+        other.setDatabaseName(home.filePath(QStringLiteral("Quorvane/Ledra7/ledradb.gdb")));
+        other.setUserName(QStringLiteral("sysdba"));
+        other.setPassword(QStringLiteral("plumtrees"));
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        ASSERT_TRUE(other.transaction());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM OFFCODE WHERE OFFICEID >= 5000"))) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE TRANSACT SET MODIFIED_USER = 'OTHER' WHERE TRANSID = 1")));
+
+        const CliRun r = cli({kFiler, QStringLiteral("--period"), QStringLiteral("2024"), QStringLiteral("7")});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(data(r.out).contains(QStringLiteral("A-2\t05/01/2024\t1\t50.00\t50.00"))) << r.out.toStdString();
+        q.finish();
+        other.rollback();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
 }
 
 TEST_F(CliReport, RefusesWhatItCannotReport) {

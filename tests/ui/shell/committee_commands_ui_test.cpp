@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QFile>
 #include <QHeaderView>
@@ -29,6 +30,9 @@
 #include "store/opt_data.h"
 #include "ui/shell/period_select_form.h"
 #include "store/sql_text.h"
+#include "store/unit_of_work.h"
+#include "store/change_set.h"
+#include "platform/recording_prompter.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -819,4 +823,66 @@ TEST_F(CommitteeCommandsTest, TheClearCommandsStandApartInCommitteeActions) {
     ASSERT_GT(clear, 0);
     EXPECT_TRUE(actions[clear - 1]->isSeparator());
     EXPECT_EQ(actions[clear + 1], form->menuAction(QStringLiteral("file.actions.clearNamesAndTransactions")));
+}
+
+// --- Another program on the same database ---------------------------------------------------------
+
+namespace {
+// Lets the engine's notifications reach this thread until `done` holds (or a generous bound passes,
+// which the caller's check then reports).
+bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000) QTest::qWait(20);
+    return done();
+}
+}  // namespace
+
+TEST_F(CommitteeCommandsTest, AnotherProgramsChangeAndRestoreReachTheOpenWindows) {
+    addCommitteeWithData(env, kFilerId, QStringLiteral("FRIENDS OF PAT"));
+    const QString file = env.path(QStringLiteral("one.lbk"));
+    ASSERT_TRUE(WriteBackupFile(dm(), file));
+    setGeneral(QStringLiteral("LastOrg"), kFilerId);
+    auto form = makeCommandForm();
+    form->addChildWindow(new QWidget, -1, TMainForm::kNamesListForm);
+    ASSERT_EQ(form->openBook().filerId(), kFilerId);
+    QList<ChangeSet> heard;
+    QObject::connect(&dm().events(), &DataEvents::changed, form.get(), [&heard](const ChangeSet& c) { heard << c; });
+
+    // A second program on the database: its own connection, its own data module.
+    RecordingPrompter otherPrompter;
+    Tdm other(otherPrompter);
+    ASSERT_TRUE(other.open());
+    {
+        UnitOfWork work(other);
+        other.execSql(QStringLiteral("UPDATE NAMELIST SET NAME = 'DOE, JANET' WHERE NAMEID = 1"));
+        work.commit(ChangeSet::names(kFilerId, {1}));
+    }
+    ASSERT_TRUE(waitFor([&] { return !heard.isEmpty(); })) << "the other program's change was not heard";
+    EXPECT_TRUE(heard.constFirst().touchesName(kFilerId, 1));
+    EXPECT_TRUE(heard.constFirst().touchesAccount(kFilerId, 100));
+    EXPECT_EQ(form->childWindows().size(), 1);
+
+    // Its restore closes this program's windows and says why; the committee, still there, stays open.
+    env.prompter().clear();
+    ASSERT_TRUE(RestoreBackupFile(other, file, nullptr, {}));
+    ASSERT_TRUE(waitFor([&] { return form->childWindows().isEmpty(); })) << "the windows stayed open";
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{QStringLiteral("The books were restored from another program; the windows were closed.")});
+    EXPECT_EQ(form->openBook().filerId(), kFilerId);
+
+    // This program's own change and restore are not news to it: announced once, no message.
+    heard.clear();
+    env.prompter().clear();
+    form->addChildWindow(new QWidget, -1, TMainForm::kNamesListForm);
+    {
+        UnitOfWork work(dm());
+        dm().execSql(QStringLiteral("UPDATE NAMELIST SET NAME = 'DOE, JANE' WHERE NAMEID = 1"));
+        work.commit(ChangeSet::names(kFilerId, {1}));
+    }
+    ASSERT_TRUE(RestoreBackupFile(dm(), file, nullptr, {}));
+    ASSERT_TRUE(waitFor([&] { return !dm().events().ownPostsUnheard(); }));
+    EXPECT_EQ(heard, QList<ChangeSet>{ChangeSet::names(kFilerId, {1})});
+    EXPECT_EQ(form->childWindows().size(), 1);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
 }
