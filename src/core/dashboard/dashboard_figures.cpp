@@ -135,9 +135,16 @@ bool ContributorFigures::nearCap() const {
     return (*cap - total) * 10 <= *cap;
 }
 
-std::optional<bool> HasAcceptedFiling(const Book&, int, int) {
-    // The program keeps no record of filings yet: whether a period was filed is not known.
-    return std::nullopt;
+std::optional<bool> HasAcceptedFiling(const Book& book, int cycle, int periodId) {
+    // Only filings the service accepted with a receipt are recorded; a custom report is no
+    // filing of a calendar period.
+    Statement q(book.dm(), QStringLiteral("SELECT COUNT(*) FROM FILINGS WHERE FILERID = :FILERID AND CYCLE = :CYCLE "
+                                          "AND PERIODID = :PERIODID AND CUSTOM = 'N'"));
+    q.bind(QStringLiteral(":FILERID"), book.filerId());
+    q.bind(QStringLiteral(":CYCLE"), cycle);
+    q.bind(QStringLiteral(":PERIODID"), periodId);
+    q.run();
+    return q.next() && q.integer(0) > 0;
 }
 
 FilingDeadline NextFilingDeadline(const Book& book, const QList<PeriodRow>& periods, const QDate& today) {

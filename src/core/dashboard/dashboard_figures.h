@@ -112,8 +112,8 @@ int DashboardCycle(Tdm& dm, int preferred, const QDate& today);
 // The deadline rule over the periods given, for the committee, as of `today`.
 FilingDeadline NextFilingDeadline(const Book& book, const QList<PeriodRow>& periods, const QDate& today);
 
-// Whether the committee's report of the period was filed and accepted; none while the program
-// keeps no record of filings. The deadline rule skips a period only when this says true.
+// Whether the committee's report of the period was filed and accepted (a FILINGS row). The
+// deadline rule skips a period only when this says true. Throws DbError.
 std::optional<bool> HasAcceptedFiling(const Book& book, int cycle, int periodId);
 
 // The figures as `ledra-cli dashboard` prints them, one "key: value" line each.

@@ -11,6 +11,7 @@
 #include "core/dashboard/dashboard_figures.h"
 #include "core/ledger/account_register.h"
 #include "core/limits/limits.h"
+#include "core/reports/filed_reports.h"
 #include "core/reports/ledra_report.h"
 #include "store/opt_data.h"
 #include "support/cli_runner.h"
@@ -270,8 +271,34 @@ TEST_F(DashboardFixture, NextDeadlineAroundTheFilingWindow) {
         EXPECT_EQ(d.daysLeft, c.daysLeft);
         EXPECT_EQ(d.filingOpen, c.open);
         EXPECT_EQ(d.urgent(), c.urgent);
-        EXPECT_FALSE(d.filed.has_value());  // filings are not recorded
+        EXPECT_EQ(d.filed, std::optional<bool>(false));
     }
+}
+
+// A period whose report the filing service accepted is no longer the next deadline; a custom
+// report over the same dates is no filing of the period.
+TEST_F(DashboardFixture, AcceptedFilingMovesTheDeadlineOn) {
+    const QDate today(2029, 4, 8);
+    TLedraReport custom = report(QDate(2029, 1, 1), QDate(2029, 3, 31));
+    RecordFiling(env.dm(), custom, QStringLiteral("C-1"), QDateTime(QDate(2029, 4, 2), QTime(9, 0)));
+    EXPECT_EQ(figures(today).deadline.period.periodId, 1);
+
+    std::optional<ReportCommittee> c = ReadReportCommittee(env.dm(), kFiler);
+    ASSERT_TRUE(c.has_value());
+    ReportContext ctx;
+    ctx.cycleStart = QDate(2029, 1, 1);
+    ctx.periodBegin = QDate(2029, 1, 1);
+    ctx.periodEnd = QDate(2029, 3, 31);
+    ctx.cycle = kCycle;
+    ctx.periodId = 1;
+    TLedraReport q1(env.dm(), *c, ctx);
+    q1.prepare();
+    RecordFiling(env.dm(), q1, QStringLiteral("R-1"), QDateTime(QDate(2029, 4, 3), QTime(9, 0)));
+    const FilingDeadline d = figures(today).deadline;
+    ASSERT_TRUE(d.found);
+    EXPECT_EQ(d.period.periodId, 2);
+    EXPECT_EQ(d.filed, std::optional<bool>(false));
+    EXPECT_EQ(HasAcceptedFiling(book(), kCycle, 1), std::optional<bool>(true));
 }
 
 // A cycle without periods has no line and no bars, and the cycle chosen falls back to the one
