@@ -413,6 +413,22 @@ InsertResult InsertTransaction(const Book& book, int nameId, int fromAccount, in
     return {kInsertWritten, transId};
 }
 
+int WriteNewTransaction(const Book& book, TransactionFields row) {
+    const QDateTime now = Clock::now();
+    row.filerId = book.filerId();
+    row.transTs = now;
+    row.modifiedDate = now;
+    row.modifiedUser = kUser;
+    row.deleted = kFalseFlag;
+    const bool ownMaster = row.masterTransId == 0;
+    return insertNewRow(book, [&](int id) {
+        TransactionFields r = row;
+        r.transId = id;
+        if (ownMaster) r.masterTransId = id;
+        return r;
+    });
+}
+
 bool DeleteTransaction(const Book& book, int transId) {
     Tdm& dm = book.dm();
     try {

@@ -125,6 +125,12 @@ struct InsertResult {
 InsertResult InsertTransaction(const Book& book, int nameId, int fromAccount, int toAccount, const QString& checkNumber,
                                const QString& memo, int masterId, Currency amount, const QDate& date);
 
+// Writes a complete new row of the Book's committee inside the caller's unit of work, which
+// decides and announces: the next free TRANSID, the creation and modification stamps, DELETED 'F'
+// and, when `row.masterTransId` is 0, the row as its own master. Throws DbError; shows nothing.
+// The TRANSID written.
+int WriteNewTransaction(const Book& book, TransactionFields row);
+
 // Deletes a row under the link rule: a row that other rows settle ("Transaction linked to another
 // transaction.\nDelete linked transaction first !") is left alone. After a delete every row of the
 // committee counts as changed (the change cut-off goes back to 1960) and the change is announced

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 
+#include "core/ledger/kinds.h"
+#include "core/ledger/posting.h"
 #include "platform/clock.h"
 #include "store/change_set.h"
 #include "store/statement.h"
@@ -29,6 +31,31 @@ QString checkKey(const QString& number) {
 
 int daysApart(const QDate& a, const QDate& b) { return static_cast<int>(qAbs(a.daysTo(b))); }
 
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
+
+constexpr int kBankNameType = 3;
+
+// The condition on T that an adjustment row still has one of the two pairs it is written with.
+QString adjustmentPairSql() {
+    const TransactionKind& in = KindByNumber(kAdjustmentInKind);
+    const TransactionKind& out = KindByNumber(kAdjustmentOutKind);
+    return QStringLiteral("((DEBITACCOUNTID = %1 AND CREDITACCOUNTID = %2) OR (DEBITACCOUNTID = %3 AND CREDITACCOUNTID = %4))")
+        .arg(in.fromAccount)
+        .arg(in.toAccount)
+        .arg(out.fromAccount)
+        .arg(out.toAccount);
+}
+
+// The accounts a reconciliation writes rows of: cash, and the other side of the adjustment.
+QList<int> touchedAccounts(int adjustmentKind) {
+    QList<int> accounts{kCashAccount};
+    if (adjustmentKind >= 0) {
+        const TransactionKind& k = KindByNumber(adjustmentKind);
+        accounts << k.fromAccount << k.toAccount;
+    }
+    return accounts;
+}
+
 }  // namespace
 
 QString BookItem::transIdText() const {
@@ -46,7 +73,7 @@ QSet<int> MatchResult::matchedItems() const {
 std::optional<Finished> LastReconciliation(const Book& book) {
     Statement q(book.dm(),
                 QStringLiteral("SELECT FIRST 1 RECONCILIATIONID, CAST(STATEMENTDATE AS DATE), %1, %2, "
-                               "MODIFIED_DATE, MODIFIED_USER FROM RECONCILIATIONS "
+                               "MODIFIED_DATE, MODIFIED_USER, ADJUSTMENTTRANSID FROM RECONCILIATIONS "
                                "WHERE FILERID = :FILERID AND ACCOUNTID = :ACCOUNTID "
                                "ORDER BY RECONCILIATIONID DESC")
                     .arg(ExactAmountSql(QStringLiteral("OPENINGBALANCE")),
@@ -60,6 +87,7 @@ std::optional<Finished> LastReconciliation(const Book& book) {
     f.endingBalance = q.exactAmount(3);
     f.madeAt = q.value(4).toDateTime();
     f.madeBy = q.text(5);
+    f.adjustmentTransId = q.value(6).isNull() ? 0 : q.integer(6);
     q.finish();
     Statement c(book.dm(), QStringLiteral("SELECT COUNT(*) FROM RECONCILEDITEMS WHERE FILERID = :FILERID AND "
                                           "RECONCILIATIONID = :ID"));
@@ -217,11 +245,44 @@ MatchResult MatchStatement(const QList<StatementLine>& lines, const QList<BookIt
     return r;
 }
 
+QList<int> EntryKindsForLine(const StatementLine& line) {
+    constexpr int kIndividualContribution = 0, kRebates = 16, kInterest = 17, kCashExpense = 27;
+    if (line.amount > Currency()) return {kAdjustmentInKind, kIndividualContribution, kInterest, kRebates};
+    if (!checkKey(line.checkNumber).isEmpty()) return {kCashExpense, kAdjustmentOutKind};
+    return {kAdjustmentOutKind, kCashExpense};
+}
+
 Currency ClearedBalance(Currency opening, const QList<BookItem>& items, const QSet<int>& ticked) {
     Currency total = opening;
     for (int i : ticked)
         if (i >= 0 && i < items.size()) total += items[i].amount;
     return total;
+}
+
+Currency Adjustment::signedAmount() const { return kind == kAdjustmentOutKind ? -amount : amount; }
+
+QString Adjustment::kindTitle() const { return KindByNumber(kind).title; }
+
+std::optional<Adjustment> ProposeAdjustment(const Book& book, const QDate& statementDate, Currency difference) {
+    const Currency d = difference.roundedToCents();
+    if (d.isZero()) return std::nullopt;
+    Adjustment a;
+    a.kind = d > Currency() ? kAdjustmentInKind : kAdjustmentOutKind;
+    a.amount = d > Currency() ? d : -d;
+    a.date = statementDate;
+    a.memo = QStringLiteral("Reconciliation adjustment, statement of %1").arg(dateText(statementDate));
+    // The bank is the counterparty when the committee keeps exactly one; else the treasurer
+    // names it in the register afterwards.
+    Statement q(book.dm(), QStringLiteral("SELECT FIRST 2 NAMEID, NAME FROM NAMELIST WHERE FILERID = :FILERID AND "
+                                          "NAMETYPEID = :TYPE ORDER BY NAMEID"));
+    q.bind(QStringLiteral(":FILERID"), book.filerId()).bind(QStringLiteral(":TYPE"), kBankNameType).run();
+    QList<QPair<int, QString>> banks;
+    while (q.next()) banks.append({q.integer(0), q.text(1).trimmed()});
+    if (banks.size() == 1) {
+        a.nameId = banks.first().first;
+        a.name = banks.first().second;
+    }
+    return a;
 }
 
 std::optional<int> Finish(const Book& book, const FinishRequest& request, QString* error) {
@@ -239,23 +300,48 @@ std::optional<int> Finish(const Book& book, const FinishRequest& request, QStrin
     const Currency opening = last ? last->endingBalance : OpeningBalance(book);
     const Currency cleared = ClearedBalance(opening, request.items, request.ticked);
     const Currency difference = (request.statementBalance - cleared).roundedToCents();
-    if (!difference.isZero())
+    const std::optional<Adjustment>& adjustment = request.adjustment;
+    if (!adjustment && !difference.isZero())
         return refuse(QStringLiteral("The difference is %1: the reconciliation can be finished only when it is 0.00.")
                           .arg(difference.toPlainString()));
+    if (adjustment) {
+        if ((adjustment->kind != kAdjustmentInKind && adjustment->kind != kAdjustmentOutKind) ||
+            adjustment->amount <= Currency() || !adjustment->date.isValid())
+            return refuse(QStringLiteral("The adjustment is no amount above 0.00 of a receipt or disbursement on a date."));
+        if (adjustment->signedAmount() != difference)
+            return refuse(QStringLiteral("The adjustment of %1 does not make up the difference of %2; nothing was written.")
+                              .arg(adjustment->signedAmount().toPlainString(), difference.toPlainString()));
+    }
+
+    // The adjustment row is written first, so that the reconciliation can name it.
+    int adjustmentId = 0;
+    if (adjustment) {
+        const TransactionKind& kind = KindByNumber(adjustment->kind);
+        TransactionFields row;
+        row.transDate = adjustment->date;
+        row.amount = adjustment->amount;
+        row.nameId = adjustment->nameId;
+        row.debitAccountId = kind.fromAccount;
+        row.creditAccountId = kind.toAccount;
+        if (!adjustment->memo.isEmpty()) row.transMemo = adjustment->memo.left(70);
+        row.cleared = kCleared;
+        adjustmentId = WriteNewTransaction(book, row);
+    }
 
     const int id = last ? last->id + 1 : 1;
     const QDateTime now = Clock::now();
     Statement rec(dm, QStringLiteral("INSERT INTO RECONCILIATIONS (FILERID, RECONCILIATIONID, ACCOUNTID, STATEMENTDATE, "
-                                     "OPENINGBALANCE, ENDINGBALANCE, CLEAREDBALANCE, MODIFIED_DATE, MODIFIED_USER) "
-                                     "VALUES (:FILERID, :ID, :ACCOUNTID, :STATEMENTDATE, :OPENING, :ENDING, :CLEARED, "
-                                     ":MODIFIED_DATE, :MODIFIED_USER)"));
+                                     "OPENINGBALANCE, ENDINGBALANCE, CLEAREDBALANCE, ADJUSTMENTTRANSID, MODIFIED_DATE, "
+                                     "MODIFIED_USER) VALUES (:FILERID, :ID, :ACCOUNTID, :STATEMENTDATE, :OPENING, :ENDING, "
+                                     ":CLEARED, :ADJUSTMENT, :MODIFIED_DATE, :MODIFIED_USER)"));
     rec.bind(QStringLiteral(":FILERID"), book.filerId())
         .bind(QStringLiteral(":ID"), id)
         .bind(QStringLiteral(":ACCOUNTID"), kCashAccount)
         .bind(QStringLiteral(":STATEMENTDATE"), QDateTime(request.statementDate, QTime(0, 0)))
         .bind(QStringLiteral(":OPENING"), opening.toDouble())
         .bind(QStringLiteral(":ENDING"), request.statementBalance.toDouble())
-        .bind(QStringLiteral(":CLEARED"), cleared.toDouble())
+        .bind(QStringLiteral(":CLEARED"), (adjustment ? cleared + adjustment->signedAmount() : cleared).toDouble())
+        .bind(QStringLiteral(":ADJUSTMENT"), adjustmentId ? QVariant(adjustmentId) : QVariant(QMetaType::fromType<int>()))
         .bind(QStringLiteral(":MODIFIED_DATE"), now)
         .bind(QStringLiteral(":MODIFIED_USER"), kUser)
         .run();
@@ -287,7 +373,8 @@ std::optional<int> Finish(const Book& book, const FinishRequest& request, QStrin
             item.bind(QStringLiteral(":TRANSID"), transId).run();
         }
     }
-    work.commit(ChangeSet::transactions(book.filerId(), {kCashAccount}));
+    if (adjustmentId) item.bind(QStringLiteral(":TRANSID"), adjustmentId).run();
+    work.commit(ChangeSet::transactions(book.filerId(), touchedAccounts(adjustment ? adjustment->kind : -1)));
     return id;
 }
 
@@ -298,6 +385,15 @@ bool UndoLast(const Book& book, QString* error) {
     if (!last) {
         if (error) *error = QStringLiteral("There is no reconciliation to undo.");
         return false;
+    }
+    // The adjustment row exists only for this reconciliation; one the treasurer has since moved
+    // to another pair is no adjustment any more and stays.
+    bool adjustmentDeleted = false;
+    if (last->adjustmentTransId) {
+        Statement drop(dm, QStringLiteral("DELETE FROM TRANSACT WHERE FILERID = :FILERID AND TRANSID = :TRANSID AND ") +
+                               adjustmentPairSql());
+        drop.bind(QStringLiteral(":FILERID"), book.filerId()).bind(QStringLiteral(":TRANSID"), last->adjustmentTransId).run();
+        adjustmentDeleted = drop.rowsAffected() > 0;
     }
     Statement unmark(dm, QStringLiteral("UPDATE TRANSACT SET CLEARED = NULL, MODIFIED_DATE = :MODIFIED_DATE, "
                                         "MODIFIED_USER = :MODIFIED_USER WHERE FILERID = :FILERID AND TRANSID IN "
@@ -311,7 +407,11 @@ bool UndoLast(const Book& book, QString* error) {
         .run();
     Statement del(dm, QStringLiteral("DELETE FROM RECONCILIATIONS WHERE FILERID = :FILERID AND RECONCILIATIONID = :ID"));
     del.bind(QStringLiteral(":FILERID"), book.filerId()).bind(QStringLiteral(":ID"), last->id).run();
-    work.commit(ChangeSet::transactions(book.filerId(), {kCashAccount}));
+    QList<int> accounts{kCashAccount};
+    if (adjustmentDeleted) accounts << touchedAccounts(kAdjustmentInKind) << touchedAccounts(kAdjustmentOutKind);
+    work.commit(ChangeSet::transactions(book.filerId(), accounts));
+    // A deleted row leaves no modification stamp behind: from now on every row counts as changed.
+    if (adjustmentDeleted) dm.resetChangeCutoff();
     return true;
 }
 

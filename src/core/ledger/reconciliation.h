@@ -52,7 +52,8 @@ struct Finished {
     Currency endingBalance;
     QDateTime madeAt;
     QString madeBy;
-    int rowCount = 0;
+    int rowCount = 0;           // the rows it cleared, its adjustment included
+    int adjustmentTransId = 0;  // the adjustment row it wrote, 0 for none
 };
 std::optional<Finished> LastReconciliation(const Book& book);
 
@@ -91,24 +92,58 @@ struct MatchResult {
 // (lines taken in date order). A line that two items fit equally well is left for the person.
 MatchResult MatchStatement(const QList<StatementLine>& lines, const QList<BookItem>& items);
 
+// The kinds of the generic entry window a statement line that no row matches may be entered as,
+// the likeliest first: money in as "Other Receipts", an individual's contribution, interest or a
+// rebate; money out as "Other Disbursements" or a cash operating expense, the expense first when
+// the bank shows a check number.
+QList<int> EntryKindsForLine(const StatementLine& line);
+
 // The opening balance plus the ticked items.
 Currency ClearedBalance(Currency opening, const QList<BookItem>& items, const QSet<int>& ticked);
+
+// What a difference the books do not explain (a bank charge, interest, the bank's error) becomes
+// when the treasurer accepts it: one cash row on the statement date, cleared with the rest. Money
+// the bank shows more of comes in as "Other Receipts" (kind 26, From 240 To 100); money it shows
+// less of goes out as "Other Disbursements" (kind 18, From 100 To 440).
+inline constexpr int kAdjustmentInKind = 26;
+inline constexpr int kAdjustmentOutKind = 18;
+
+struct Adjustment {
+    int kind = kAdjustmentInKind;
+    Currency amount;  // above 0, as the row stores it
+    QDate date;
+    int nameId = 0;   // the committee's bank when it has one name of type Bank, else none
+    QString name;     // that name, for the question
+    QString memo;
+    // The change to the cash account: the amount, negative for a disbursement.
+    Currency signedAmount() const;
+    // "Other Receipts" or "Other Disbursements".
+    QString kindTitle() const;
+};
+
+// The adjustment that makes up `difference` (the statement balance less the cleared balance) on
+// the statement date; none for a difference of 0. Reads the committee's names (DbError).
+std::optional<Adjustment> ProposeAdjustment(const Book& book, const QDate& statementDate, Currency difference);
 
 struct FinishRequest {
     QDate statementDate;
     Currency statementBalance;
     QList<BookItem> items;
     QSet<int> ticked;  // indexes into items
+    // Written and cleared with the rest when the treasurer confirmed it; it must make up the
+    // difference exactly.
+    std::optional<Adjustment> adjustment = std::nullopt;
 };
 
-// Marks the ticked items' rows cleared and keeps the reconciliation, in one unit of work. Refused
-// with the reason, writing nothing, while the difference is not zero, when the date is before the
-// last reconciliation's, or when a row was cleared or removed meanwhile. The new reconciliation's
+// Marks the ticked items' rows cleared and keeps the reconciliation, in one unit of work, with
+// the adjustment row when one is given. Refused with the reason, writing nothing, while the
+// difference (after the adjustment) is not zero, when the date is before the last
+// reconciliation's, or when a row was cleared or removed meanwhile. The new reconciliation's
 // number on success.
 std::optional<int> Finish(const Book& book, const FinishRequest& request, QString* error);
 
-// Takes back the last reconciliation: its rows uncleared again, its record removed. False with
-// the reason when there is none.
+// Takes back the last reconciliation: its rows uncleared again, the adjustment row it wrote
+// deleted, its record removed, in one unit of work. False with the reason when there is none.
 bool UndoLast(const Book& book, QString* error);
 
 }  // namespace Reconciliation

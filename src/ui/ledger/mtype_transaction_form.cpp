@@ -126,6 +126,17 @@ bool TMTypeTransactionForm::openEdit(const Book& book, int kind, int transId, QW
     }
 }
 
+void TMTypeTransactionForm::prefill(const QDate& date, Currency amount, const QString& checkNumber,
+                                    const QString& memo) {
+    TransactionRow& r = entry_.row();
+    r.transDate = date;
+    r.amount = amount;
+    if (edtCheckNo_) r.refNo = textOrNull(checkNumber.left(transactWidth("REFNO")));
+    if (!entry_.kind().memoDisabled) r.transMemo = textOrNull(memo.left(transactWidth("TRANSMEMO")));
+    loadFields(false);
+    focusFirstField();
+}
+
 bool TMTypeTransactionForm::startEdit(int transId) {
     if (!entry_.startEdit(transId)) return false;
     btnNext_->hide();

@@ -35,6 +35,11 @@ public:
     // Changes the stored row; true when it was saved.
     static bool openEdit(const Book& book, int kind, int transId, QWidget* parent = nullptr);
 
+    // Starts the pending new row with what is already known of it (a bank statement's line): the
+    // date, the amount, the check number where the kind has the field and the memo, each cut to
+    // its column. The row counts as modified.
+    void prefill(const QDate& date, Currency amount, const QString& checkNumber, const QString& memo);
+
     // Switches to edit mode on the committee's row; false when there is no such row. Throws
     // DbError when it cannot be read.
     bool startEdit(int transId);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -16,11 +17,13 @@
 #include <exception>
 
 #include "core/exchange/bank_statement.h"
+#include "core/ledger/kinds.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
 #include "ui/base/file_dialogs.h"
+#include "ui/ledger/mtype_transaction_form.h"
 
 using namespace Reconciliation;
 
@@ -88,7 +91,11 @@ TReconcileForm::TReconcileForm(const Book& book, QWidget* parent) : QDialog(pare
     auto* rowsBox = new QGroupBox(QStringLiteral("Uncleared rows of the books"), this);
     (new QVBoxLayout(rowsBox))->addWidget(grdRows_);
     auto* linesBox = new QGroupBox(QStringLiteral("Statement lines without a row"), this);
-    (new QVBoxLayout(linesBox))->addWidget(grdLines_);
+    btnEnterLine_ = new QPushButton(QStringLiteral("&Enter as Transaction..."), linesBox);
+    btnEnterLine_->setObjectName(QStringLiteral("btnEnterLine"));
+    auto* linesLayout = new QVBoxLayout(linesBox);
+    linesLayout->addWidget(grdLines_);
+    linesLayout->addWidget(btnEnterLine_, 0, Qt::AlignRight);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(rowsBox);
     split->addWidget(linesBox);
@@ -106,13 +113,17 @@ TReconcileForm::TReconcileForm(const Book& book, QWidget* parent) : QDialog(pare
     btnUndo_ = new QPushButton(QStringLiteral("&Undo Last Reconciliation"), this);
     btnPrint_ = new QPushButton(QStringLiteral("&Print..."), this);
     btnFinish_ = new QPushButton(QStringLiteral("&Finish"), this);
+    btnAdjust_ = new QPushButton(QStringLiteral("Finish with &Adjustment..."), this);
+    btnAdjust_->setObjectName(QStringLiteral("btnAdjust"));
     btnClose_ = new QPushButton(QStringLiteral("&Close"), this);
-    for (QPushButton* b : {btnStatement_, btnUndo_, btnPrint_, btnFinish_, btnClose_}) b->setAutoDefault(false);
+    for (QPushButton* b : {btnStatement_, btnEnterLine_, btnUndo_, btnPrint_, btnAdjust_, btnFinish_, btnClose_})
+        b->setAutoDefault(false);
     btnPrint_->setEnabled(false);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnUndo_);
     bottom->addStretch(1);
     bottom->addWidget(btnPrint_);
+    bottom->addWidget(btnAdjust_);
     bottom->addWidget(btnFinish_);
     bottom->addSpacing(12);
     bottom->addWidget(btnClose_);
@@ -140,6 +151,9 @@ TReconcileForm::TReconcileForm(const Book& book, QWidget* parent) : QDialog(pare
     });
     connect(btnStatement_, &QPushButton::clicked, this, &TReconcileForm::btnStatementClick);
     connect(btnFinish_, &QPushButton::clicked, this, &TReconcileForm::btnFinishClick);
+    connect(btnAdjust_, &QPushButton::clicked, this, &TReconcileForm::btnAdjustClick);
+    connect(btnEnterLine_, &QPushButton::clicked, this, &TReconcileForm::btnEnterLineClick);
+    connect(grdLines_, &QTableWidget::itemSelectionChanged, this, &TReconcileForm::enableLineButton);
     connect(btnUndo_, &QPushButton::clicked, this, &TReconcileForm::btnUndoClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TReconcileForm::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
@@ -169,6 +183,12 @@ void TReconcileForm::reread() {
     }
     tickedIds_.clear();
     for (int i : ticked_) tickedIds_.insert(items_[i].transIds.first());
+    if (!lines_.isEmpty())
+        lblStatement_->setText(QStringLiteral("%1: %2 lines, %3 matched, %4 without a row.")
+                                   .arg(statementFile_)
+                                   .arg(lines_.size())
+                                   .arg(match_.matches.size())
+                                   .arg(match_.linesWithoutRow.size()));
     showRows();
     showLines();
     showTotals();
@@ -216,6 +236,12 @@ void TReconcileForm::showLines() {
     }
     grdLines_->resizeColumnsToContents();
     grdLines_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    enableLineButton();
+}
+
+void TReconcileForm::enableLineButton() {
+    const int r = grdLines_->currentRow();
+    btnEnterLine_->setEnabled(r >= 0 && r < match_.linesWithoutRow.size());
 }
 
 std::optional<Currency> TReconcileForm::difference() const {
@@ -231,6 +257,7 @@ void TReconcileForm::showTotals() {
     lblDifference_->setText(d ? QStringLiteral("   Difference: %1").arg(d->formatted())
                               : QStringLiteral("   Difference: enter the statement's ending balance"));
     btnFinish_->setEnabled(d && d->isZero());
+    btnAdjust_->setEnabled(d && !d->isZero());
 }
 
 void TReconcileForm::setTicked(int item, bool on) {
@@ -264,17 +291,13 @@ bool TReconcileForm::loadStatement(const QString& path, const QString& mapPath) 
         return false;
     }
     lines_ = r.lines;
+    statementFile_ = QFileInfo(path).fileName();
     try {
         reread();
     } catch (const DbError& e) {
         prompter.error(e.message());
         return false;
     }
-    lblStatement_->setText(QStringLiteral("%1: %2 lines, %3 matched, %4 without a row.")
-                               .arg(QFileInfo(path).fileName())
-                               .arg(lines_.size())
-                               .arg(match_.matches.size())
-                               .arg(match_.linesWithoutRow.size()));
     return true;
 }
 
@@ -300,12 +323,68 @@ FinishRequest TReconcileForm::request() const {
 }
 
 void TReconcileForm::btnFinishClick() {
-    Prompter& prompter = book_.dm().prompter();
     const auto d = difference();
     if (!d || !d->isZero()) return;
+    finish(request());
+}
+
+void TReconcileForm::btnAdjustClick() {
+    Prompter& prompter = book_.dm().prompter();
+    const auto d = difference();
+    if (!d || d->isZero()) return;
+    FinishRequest r = request();
+    try {
+        r.adjustment = ProposeAdjustment(book_, r.statementDate, *d);
+    } catch (const DbError& e) {
+        prompter.error(e.message());
+        return;
+    }
+    if (!r.adjustment) return;
+    const Adjustment& a = *r.adjustment;
+    const QString whose = a.name.isEmpty() ? QStringLiteral("without a name (name it in the register afterwards)")
+                                           : (a.kind == kAdjustmentOutKind ? QStringLiteral("to ") : QStringLiteral("from ")) +
+                                                 a.name;
+    if (!prompter.confirmDefaultNo(QStringLiteral("The difference is %1. Enter an adjustment of %2 as \"%3\" (kind %4) "
+                                                  "dated %5, %6, clear it with the rest and finish?")
+                                       .arg(d->formatted(), a.amount.formatted(), a.kindTitle())
+                                       .arg(a.kind)
+                                       .arg(dateText(a.date), whose)))
+        return;
+    finish(r);
+}
+
+void TReconcileForm::btnEnterLineClick() {
+    const int r = grdLines_->currentRow();
+    if (r < 0 || r >= match_.linesWithoutRow.size()) return;
+    QMenu menu(this);
+    for (int kind : EntryKindsForLine(lines_[match_.linesWithoutRow[r]]))
+        menu.addAction(KindByNumber(kind).title + QStringLiteral("..."))->setData(kind);
+    if (QAction* chosen = menu.exec(btnEnterLine_->mapToGlobal(QPoint(0, btnEnterLine_->height()))))
+        enterLine(r, chosen->data().toInt());
+}
+
+bool TReconcileForm::enterLine(int lineRow, int kind) {
+    if (lineRow < 0 || lineRow >= match_.linesWithoutRow.size() || !IsKindNumber(kind)) return false;
+    const StatementLine line = lines_[match_.linesWithoutRow[lineRow]];
+    try {
+        TMTypeTransactionForm form(book_, kind, this);
+        form.prefill(line.date, line.amount < Currency() ? -line.amount : line.amount, line.checkNumber,
+                     line.description);
+        form.exec();
+        if (!form.savedAny()) return false;
+        reread();
+    } catch (const DbError& e) {
+        book_.dm().prompter().error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TReconcileForm::finish(const FinishRequest& request) {
+    Prompter& prompter = book_.dm().prompter();
     QString error;
     try {
-        if (!Finish(book_, request(), &error)) {
+        if (!Finish(book_, request, &error)) {
             prompter.error(error);
             return;
         }
@@ -325,11 +404,17 @@ void TReconcileForm::btnUndoClick() {
     try {
         const auto last = LastReconciliation(book_);
         if (!last) return;
-        if (!prompter.confirmDefaultNo(QStringLiteral("Undo the reconciliation of the statement of %1? Its %2 rows "
-                                                      "become uncleared again.")
-                                           .arg(dateText(last->statementDate))
-                                           .arg(last->rowCount)))
-            return;
+        const QString question =
+            last->adjustmentTransId
+                ? QStringLiteral("Undo the reconciliation of the statement of %1? Its %2 other rows become uncleared "
+                                 "again and its adjustment, transaction %3, is deleted.")
+                      .arg(dateText(last->statementDate))
+                      .arg(last->rowCount - 1)
+                      .arg(last->adjustmentTransId)
+                : QStringLiteral("Undo the reconciliation of the statement of %1? Its %2 rows become uncleared again.")
+                      .arg(dateText(last->statementDate))
+                      .arg(last->rowCount);
+        if (!prompter.confirmDefaultNo(question)) return;
         QString error;
         if (!UndoLast(book_, &error)) prompter.error(error);
         reread();

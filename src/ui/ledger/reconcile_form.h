@@ -16,7 +16,9 @@ class QTableWidget;
 // "Reconcile": the cash account against a bank statement. The uncleared rows up to the statement
 // date (a deposit's rows as one line) stand beside the statement's lines that no row matched;
 // loading the bank's file ticks what it shows, the person ticks the rest. "Finish" is available
-// only while the difference is 0.00.
+// only while the difference is 0.00; "Finish with Adjustment..." takes up a difference the books
+// do not explain with one cleared row the treasurer confirms. A statement line with no row can be
+// entered from here in an entry window, after which it matches the new row.
 class TReconcileForm : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
     QTableWidget* grdLines() const { return grdLines_; }
     QLabel* lblDifference() const { return lblDifference_; }
     QPushButton* btnFinish() const { return btnFinish_; }
+    QPushButton* btnAdjust() const { return btnAdjust_; }
+    QPushButton* btnEnterLine() const { return btnEnterLine_; }
     QPushButton* btnUndo() const { return btnUndo_; }
     QPushButton* btnPrint() const { return btnPrint_; }
 
@@ -51,6 +55,14 @@ public:
 
     void btnStatementClick();
     void btnFinishClick();
+    // Asks whether to write the adjustment that makes up the difference, naming its amount and
+    // kind, and finishes with it.
+    void btnAdjustClick();
+    // Offers the kinds the selected statement line may be entered as.
+    void btnEnterLineClick();
+    // Opens the entry window of the kind in new mode with the statement line (a row of the lines
+    // grid) filled in; the window re-reads when a row was saved. True when one was.
+    bool enterLine(int lineRow, int kind);
     void btnUndoClick();
     void btnPrintClick();
 
@@ -60,6 +72,8 @@ private:
     void showLines();
     void showTotals();
     Reconciliation::FinishRequest request() const;
+    void finish(const Reconciliation::FinishRequest& request);
+    void enableLineButton();
 
     Book book_;
     Printer printer_;
@@ -68,6 +82,7 @@ private:
     QSet<int> ticked_;
     QSet<int> tickedIds_;  // the first transaction of each ticked item, kept across re-reads
     QList<Reconciliation::StatementLine> lines_;
+    QString statementFile_;  // the name of the file the lines come from
     Reconciliation::MatchResult match_;
     bool showing_ = false;
 
@@ -82,6 +97,8 @@ private:
     QLabel* lblDifference_ = nullptr;
     QPushButton* btnStatement_ = nullptr;
     QPushButton* btnFinish_ = nullptr;
+    QPushButton* btnAdjust_ = nullptr;
+    QPushButton* btnEnterLine_ = nullptr;
     QPushButton* btnUndo_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
     QPushButton* btnClose_ = nullptr;

@@ -204,4 +204,120 @@ TEST_F(ReconciliationTest, ReconcilesAreTheCommitteesOwn) {
     EXPECT_EQ(ReadUnclearedItems(Book(*dm, kOtherFiler), kStatement).size(), 1);
 }
 
+// Each case: a difference and the row that makes it up, with the committee's bank as its name
+// only while the committee keeps exactly one.
+TEST_F(ReconciliationTest, TheAdjustmentFollowsTheSignOfTheDifference) {
+    struct Case {
+        const char* difference;
+        int kind;
+        const char* amount;
+    };
+    for (const Case& c : {Case{"2.15", 26, "2.15"}, Case{"-12", 18, "12"}, Case{"-0.01", 18, "0.01"}}) {
+        const auto a = ProposeAdjustment(*book, kStatement, ParseMoney(c.difference));
+        ASSERT_TRUE(a) << c.difference;
+        EXPECT_EQ(a->kind, c.kind) << c.difference;
+        EXPECT_EQ(a->amount, ParseMoney(c.amount)) << c.difference;
+        EXPECT_EQ(a->signedAmount(), ParseMoney(c.difference)) << c.difference;
+        EXPECT_EQ(a->date, kStatement);
+        EXPECT_EQ(a->nameId, 0);
+    }
+    EXPECT_FALSE(ProposeAdjustment(*book, kStatement, Currency()));
+    EXPECT_EQ(ProposeAdjustment(*book, kStatement, ParseMoney("1"))->kindTitle(), QStringLiteral("Other Receipts"));
+    EXPECT_EQ(ProposeAdjustment(*book, kStatement, ParseMoney("-1"))->kindTitle(), QStringLiteral("Other Disbursements"));
+
+    addName(3, 3, QStringLiteral("FIRST NATIONAL BANK"));
+    addName(9, 3, QStringLiteral("OTHER BANK"), {}, kOtherFiler);
+    auto a = ProposeAdjustment(*book, kStatement, ParseMoney("-12"));
+    EXPECT_EQ(a->nameId, 3);
+    EXPECT_EQ(a->name, QStringLiteral("FIRST NATIONAL BANK"));
+    addName(4, 3, QStringLiteral("SECOND BANK"));
+    EXPECT_EQ(ProposeAdjustment(*book, kStatement, ParseMoney("-12"))->nameId, 0);
+}
+
+TEST_F(ReconciliationTest, AnAdjustmentIsWrittenClearedWithTheReconciliationAndUndoneWithIt) {
+    addMarch();
+    addName(3, 3, QStringLiteral("FIRST NATIONAL BANK"));
+    const QList<BookItem> items = ReadUnclearedItems(*book, kStatement);
+    // The books clear 1100.50; the bank took a 12.00 fee.
+    FinishRequest req{kStatement, ParseMoney("1088.50"), items, {itemOf(items, 1), itemOf(items, 2), itemOf(items, 4)}};
+    QString error;
+    EXPECT_FALSE(Finish(*book, req, &error));
+    EXPECT_EQ(error, QStringLiteral("The difference is -12.00: the reconciliation can be finished only when it is 0.00."));
+
+    // An adjustment that does not make up the difference (the balance changed after the question).
+    req.adjustment = ProposeAdjustment(*book, kStatement, ParseMoney("-11"));
+    EXPECT_FALSE(Finish(*book, req, &error));
+    EXPECT_EQ(error, QStringLiteral("The adjustment of -11.00 does not make up the difference of -12.00; "
+                                    "nothing was written."));
+    EXPECT_EQ(rowCount(), 8);
+    EXPECT_FALSE(LastReconciliation(*book));
+
+    req.adjustment = ProposeAdjustment(*book, kStatement, ParseMoney("-12"));
+    int announced = 0;
+    QObject::connect(&dm->events(), &DataEvents::changed, [&](const ChangeSet& c) {
+        if (c.touchesAccount(kFiler, kCashAccount) && c.touchesAccount(kFiler, 440)) ++announced;
+    });
+    ASSERT_TRUE(Finish(*book, req, &error)) << error.toStdString();
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(rowCount(), 9);
+    const int fee = 9;
+    EXPECT_EQ(column(fee, QStringLiteral("DEBITACCOUNTID")).toInt(), 100);
+    EXPECT_EQ(column(fee, QStringLiteral("CREDITACCOUNTID")).toInt(), 440);
+    EXPECT_EQ(Currency::fromVariant(column(fee, QStringLiteral("AMOUNT"))), ParseMoney("12"));
+    EXPECT_EQ(column(fee, QStringLiteral("TRANSDATE")).toDateTime().date(), kStatement);
+    EXPECT_EQ(column(fee, QStringLiteral("NAMEID")).toInt(), 3);
+    EXPECT_EQ(column(fee, QStringLiteral("MASTERTRANSID")).toInt(), fee);
+    EXPECT_EQ(cleared(fee), QStringLiteral("T"));
+    for (int t : {1, 2, 3, 4}) EXPECT_EQ(cleared(t), QStringLiteral("T")) << t;
+    const auto last = LastReconciliation(*book);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->adjustmentTransId, fee);
+    EXPECT_EQ(last->rowCount, 5);
+    EXPECT_EQ(env.value(QStringLiteral("SELECT CLEAREDBALANCE FROM RECONCILIATIONS")).toDouble(), 1088.50);
+    // The next statement opens at the bank's balance and the fee is not among the open rows.
+    EXPECT_EQ(OpeningBalance(*book), ParseMoney("1088.50"));
+    const QList<BookItem> april = ReadUnclearedItems(*book, {2025, 4, 30});
+    EXPECT_EQ(itemOf(april, fee), -1);
+    EXPECT_EQ(ClearedBalance(OpeningBalance(*book), april, {}), ParseMoney("1088.50"));
+
+    // Undo takes the fee away with the reconciliation.
+    ASSERT_TRUE(UndoLast(*book, &error)) << error.toStdString();
+    EXPECT_EQ(rowCount(), 8);
+    EXPECT_EQ(env.value(QStringLiteral("SELECT COUNT(*) FROM TRANSACT WHERE TRANSID = 9")).toInt(), 0);
+    for (int t : {1, 2, 3, 4}) EXPECT_TRUE(cleared(t).isEmpty()) << t;
+    EXPECT_FALSE(LastReconciliation(*book));
+}
+
+TEST_F(ReconciliationTest, AFinishThatFailsAfterWritingTheAdjustmentKeepsNothing) {
+    addMarch();
+    const QList<BookItem> items = ReadUnclearedItems(*book, kStatement);
+    FinishRequest req{kStatement, ParseMoney("1005"), items, {itemOf(items, 1)}};
+    req.adjustment = ProposeAdjustment(*book, kStatement, ParseMoney("5"));
+    ASSERT_EQ(req.adjustment->kind, 26);
+    // Another window cleared row 1 meanwhile: the whole finish goes, the adjustment row with it.
+    env.exec(QStringLiteral("UPDATE TRANSACT SET CLEARED = 'T' WHERE TRANSID = 1"));
+    req.statementBalance = ParseMoney("2005");  // opening 1000 (row 1 is cleared now) + 1000 + 5
+    QString error;
+    EXPECT_FALSE(Finish(*book, req, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Transaction 1 was changed or cleared meanwhile"))) << error.toStdString();
+    EXPECT_EQ(rowCount(), 8);
+    EXPECT_FALSE(LastReconciliation(*book));
+}
+
+TEST_F(ReconciliationTest, UndoKeepsAnAdjustmentMovedToAnotherKind) {
+    addMarch();
+    const QList<BookItem> items = ReadUnclearedItems(*book, kStatement);
+    FinishRequest req{kStatement, ParseMoney("1002.25"), items, {itemOf(items, 1)}};
+    req.adjustment = ProposeAdjustment(*book, kStatement, ParseMoney("2.25"));
+    QString error;
+    ASSERT_TRUE(Finish(*book, req, &error)) << error.toStdString();
+    EXPECT_EQ(column(9, QStringLiteral("DEBITACCOUNTID")).toInt(), 240);
+    // The treasurer made it interest received afterwards: it is a row of the books now.
+    env.exec(QStringLiteral("UPDATE TRANSACT SET DEBITACCOUNTID = 230 WHERE TRANSID = 9"));
+    ASSERT_TRUE(UndoLast(*book, &error));
+    EXPECT_EQ(rowCount(), 9);
+    EXPECT_TRUE(cleared(9).isEmpty());
+    EXPECT_TRUE(cleared(1).isEmpty());
+}
+
 }  // namespace
