@@ -27,26 +27,8 @@ const QString kNamesFailed = QStringLiteral("Error writing name data to export f
 // The date written for a contributor who only has refunds in the window.
 const QString kNoDate = QStringLiteral("12/30/1899");
 
-// By name: the statement looks each column's position up once.
-QVariant value(const Statement& q, const char* column) {
-    return q.value(q.column(QString::fromLatin1(column)));
-}
-
-QString text(const Statement& q, const char* column) {
-    return TextFile::Field(value(q, column).toString());
-}
-
 QString nameCase(const QString& value) {
     return ProperCaseName(TextFile::Field(value));
-}
-
-Statement committeeNames(const Book& book) {
-    // The name type and number after the name keep the order of equal names the same each time.
-    Statement q(
-        book.dm(), QStringLiteral(
-                "SELECT * FROM NAMELIST WHERE FILERID=:FILERID ORDER BY NAME, NAMETYPEID, NAMEID"));
-    q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
-    return q;
 }
 
 struct Totals {
@@ -54,15 +36,16 @@ struct Totals {
     QDateTime lastReceived;
 };
 
-Rows contributorRows(const Book& book) {
+// The net contributions and the last day received of each contributor with rows in the limit
+// window of the current cycle, by NAMEID: one entry per contributor, whatever the rows.
+QHash<int, Totals> contributorTotals(const Book& book) {
     Tdm& dm = book.dm();
-    Rows rows;
-    rows.columns = ContributorsColumns();
+    QHash<int, Totals> totals;
     const int cycle = dm.opt().CurrentCycle;
     const QDate start = LimitWindowStart(book, cycle);
     const QDate end = LimitWindowEnd(dm, cycle);
     // Without periods in the current cycle the window holds nothing.
-    if (!end.isValid()) return rows;
+    if (!end.isValid()) return totals;
 
     QString sql = QStringLiteral(
         "SELECT NAMEID, AMOUNT, CREDITACCOUNTID, TRANSDATE FROM TRANSACT\n"
@@ -75,7 +58,6 @@ Rows contributorRows(const Book& book) {
         sql += QStringLiteral("\nAND TRANSDATE >= :WINDOWSTART");
         values.append({QStringLiteral(":WINDOWSTART"), QDateTime(start, QTime(0, 0))});
     }
-    QHash<int, Totals> totals;
     Statement t(dm, sql);
     for (const auto& [name, v] : values) t.bind(name, v);
     t.run();
@@ -90,40 +72,7 @@ Rows contributorRows(const Book& book) {
             sum.net -= amount;
         }
     }
-
-    Statement q = committeeNames(book);
-    while (q.next()) {
-        const auto found = totals.constFind(value(q, "NAMEID").toInt());
-        if (found == totals.constEnd()) continue;
-        const NameParts parts = SplitName(TextFile::Field(value(q, "NAME").toString()));
-        rows.lines.append({NameTypeCode(value(q, "NAMETYPEID").toInt()),
-                           nameCase(value(q, "NAME").toString()),
-                           text(q, "ADDRESS1"),
-                           text(q, "ADDRESS2"),
-                           text(q, "CITY"),
-                           text(q, "STATE"),
-                           text(q, "ZIP"),
-                           text(q, "PHONE"),
-                           text(q, "OCCUPATION"),
-                           text(q, "EMPLOYER"),
-                           text(q, "FAXPHONE"),
-                           text(q, "EMAIL"),
-                           text(q, "USER1"),
-                           text(q, "USER2"),
-                           text(q, "USER3"),
-                           text(q, "USER4"),
-                           text(q, "AFFILIATION"),
-                           ProperCaseName(parts.last),
-                           ProperCaseName(parts.first),
-                           ProperCaseName(parts.suffix),
-                           ProperCaseName(parts.middle),
-                           text(q, "PACID"),
-                           found->net.toPlainString(),
-                           found->lastReceived.isValid()
-                               ? BackupFormat::FormatDateTime(found->lastReceived)
-                               : kNoDate});
-    }
-    return rows;
+    return totals;
 }
 
 }  // namespace
@@ -281,15 +230,43 @@ bool ExportNames(const Book& book, const QString& path, ProgressSink* progress) 
 
 bool ExportContributors(const Book& book, const QString& path, ProgressSink* progress) {
     Tdm& dm = book.dm();
-    Rows rows;
     try {
-        rows = contributorRows(book);
+        // The sums and the names at one moment; each contributor's line is written as it is read.
+        UnitOfWork reading(dm);
+        const QHash<int, Totals> totals = contributorTotals(book);
+        // Only the columns the file writes; the name type and number after the name keep the
+        // order of equal names the same each time.
+        Statement q(dm, QStringLiteral("SELECT NAMEID, NAMETYPEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, PHONE, "
+                                       "OCCUPATION, EMPLOYER, FAXPHONE, EMAIL, USER1, USER2, USER3, USER4, "
+                                       "AFFILIATION, PACID FROM NAMELIST WHERE FILERID = :FILERID "
+                                       "ORDER BY NAME, NAMETYPEID, NAMEID"));
+        q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
+        constexpr int kName = 2;
+        constexpr int kAffiliation = 17;
+        constexpr int kPacId = 18;
+        const LineSource next = [&q, &totals](QStringList& fields) {
+            while (q.next()) {
+                const auto found = totals.constFind(q.integer(0));
+                if (found == totals.constEnd()) continue;
+                const NameParts parts = SplitName(TextFile::Field(q.value(kName).toString()));
+                fields << NameTypeCode(q.integer(1)) << nameCase(q.value(kName).toString());
+                for (int c = kName + 1; c <= kAffiliation; ++c) fields << q.value(c).toString();
+                fields << ProperCaseName(parts.last) << ProperCaseName(parts.first) << ProperCaseName(parts.suffix)
+                       << ProperCaseName(parts.middle) << q.value(kPacId).toString() << found->net.toPlainString()
+                       << (found->lastReceived.isValid() ? BackupFormat::FormatDateTime(found->lastReceived) : kNoDate);
+                return true;
+            }
+            return false;
+        };
+        const bool done = WriteExport(dm, path, ContributorsColumns(), totals.size(), next, kCombinedStep,
+                                      kCombinedFailed, true, progress);
+        reading.commit();
+        return done;
     } catch (const DbError& e) {
         dm.opt().ExportFile = path;
         dm.prompter().error(kCombinedFailed + e.message());
         return false;
     }
-    return WriteExport(dm, path, rows, kCombinedStep, kCombinedFailed, true, progress);
 }
 
 bool ExportFiltered(const Book& book, const QString& path, const FilteredExport::Criteria& criteria,
