@@ -478,23 +478,38 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
 
     if (d.TotalLine && !rows.isEmpty()) {
         // "New Balance": what the name gave under these pairs from the cycle start up to and
-        // including the row, rows of one day counted in TRANSID order.
+        // including the row, rows of one day counted in TRANSID order. The schedule holds the
+        // period's rows only: the cycle before the period is one grouped sum by name, and the
+        // period's rows are added to it in order.
+        const QDate runFrom = std::max(context_.cycleStart, context_.periodBegin);
+        QHash<int, Currency> running;
+        if (context_.cycleStart < context_.periodBegin) {
+            Statement before(dm_, QStringLiteral("SELECT T.NAMEID, SUM(%1) FROM TRANSACT T "
+                                                 "WHERE T.FILERID = :FILERID AND %2 AND T.NAMEID IS NOT NULL "
+                                                 "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE "
+                                                 "GROUP BY T.NAMEID")
+                                      .arg(kExactAmount, pairs));
+            before.bind(QStringLiteral(":FILERID"), committee_.filerId);
+            before.bind(QStringLiteral(":BEGINDATE"), midnight(context_.cycleStart));
+            before.bind(QStringLiteral(":ENDDATE"), midnight(context_.periodBegin));
+            before.run();
+            while (before.next()) running.insert(before.integer(0), before.exactAmount(1));
+        }
         Statement t(dm_,
-                    QStringLiteral("SELECT T.NAMEID, T.TRANSDATE, T.TRANSID, %1 FROM TRANSACT T "
+                    QStringLiteral("SELECT T.NAMEID, T.TRANSID, %1 FROM TRANSACT T "
                                    "WHERE T.FILERID = :FILERID AND %2 AND T.NAMEID IS NOT NULL "
                                    "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE "
                                    "ORDER BY T.TRANSDATE, T.TRANSID")
                         .arg(kExactAmount, pairs));
         t.bind(QStringLiteral(":FILERID"), committee_.filerId);
-        t.bind(QStringLiteral(":BEGINDATE"), midnight(context_.cycleStart));
+        t.bind(QStringLiteral(":BEGINDATE"), midnight(runFrom));
         t.bind(QStringLiteral(":ENDDATE"), endExclusive);
         t.run();
-        QHash<int, Currency> running;
         QHash<int, Currency> balanceOfRow;
         while (t.next()) {
-            Currency& total = running[t.value(0).toInt()];
-            total += t.exactAmount(3);
-            balanceOfRow.insert(t.value(2).toInt(), total);
+            Currency& total = running[t.integer(0)];
+            total += t.exactAmount(2);
+            balanceOfRow.insert(t.integer(1), total);
         }
         for (ScheduleRow& row : rows)
             if (row.nameId) row.balance = balanceOfRow.value(row.transId);
