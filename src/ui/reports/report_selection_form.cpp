@@ -16,6 +16,7 @@
 #include "platform/prompter.h"
 #include "store/tdm.h"
 #include "ui/base/date_field.h"
+#include "ui/base/grid_columns.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ TReportSelectionForm::TReportSelectionForm(Tdm& dm, const ReportCommittee& commi
                                     shortDate(p.beginDate),       shortDate(p.endDate)};
             for (int c = 0; c < cells.size(); ++c) grdPeriods_->setItem(r, c, new QTableWidgetItem(cells.at(c)));
         }
-        grdPeriods_->resizeColumnsToContents();
+        grdPeriods_->horizontalHeader()->setStretchLastSection(true);
+        FitColumnsToContents(grdPeriods_);
         const int initial = InitialReportPeriodRow(dm, periods_, today);
         if (initial >= 0) {
             grdPeriods_->selectRow(initial);

@@ -141,6 +141,10 @@ TEST_F(ReportWindows, SelectionStandsOnTheLastEndedPeriodAndDoubleClickRuns) {
     EXPECT_TRUE(w.rbPredefined()->isChecked());
     w.show();
     QTableWidget* g = w.grdPeriods();
+    // The columns fill the grid's width.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    EXPECT_EQ(g->horizontalHeader()->length(), g->viewport()->width());
     g->scrollToItem(g->item(row, 3));
     const QPoint at = g->visualItemRect(g->item(row, 3)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
