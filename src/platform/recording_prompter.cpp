@@ -5,6 +5,7 @@
 Prompter::Answer RecordingPrompter::show(Kind kind, const QString& text, Buttons buttons,
                                          const QString& title) {
     messages_.append({kind, text, buttons, title, defaultButton()});
+    if (whenShown_) whenShown_(messages_.last());
     if (!answers_.empty()) {
         const Answer a = answers_.front();
         answers_.pop_front();

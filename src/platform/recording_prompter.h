@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "platform/prompter.h"
 
@@ -32,6 +33,9 @@ public:
     // (OK or Yes).
     void queueAnswer(Answer a) { answers_.push_back(a); }
     void queueQuestionResult(int r) { questionResults_.push_back(r); }
+    // Runs with each message as it is shown, before it is answered: what stands on the screen
+    // beside a question can be looked at then.
+    void whenShown(std::function<void(const Message&)> step) { whenShown_ = std::move(step); }
 
     const QList<Message>& messages() const { return messages_; }
     QStringList texts() const;
@@ -48,4 +52,5 @@ private:
     QStringList engineErrors_;
     std::deque<Answer> answers_;
     std::deque<int> questionResults_;
+    std::function<void(const Message&)> whenShown_;
 };

@@ -135,12 +135,18 @@ std::optional<QTime> ParseUpdateTime(const QString& text) {
     return std::nullopt;
 }
 
-std::optional<UpdateItem> ParseUpdateEntry(const QString& value, const PlaceholderFolders& folders) {
+std::optional<UpdateItem> ParseUpdateEntry(const QString& value, const PlaceholderFolders& folders, QString* problem) {
+    auto refuse = [problem](const QString& why) {
+        if (problem) *problem = why;
+        return std::nullopt;
+    };
     const QStringList items = SplitCommaText(value);
-    if (items.size() != 7) return std::nullopt;
+    if (items.size() != 7)
+        return refuse(QStringLiteral("it has %1 items where 7 are expected").arg(items.size()));
     const std::optional<QDate> date = ParseUpdateDate(items[2]);
+    if (!date) return refuse(QStringLiteral("its date \"%1\" is not a date mm/dd/yyyy").arg(items[2].trimmed()));
     const std::optional<QTime> time = ParseUpdateTime(items[3]);
-    if (!date || !time) return std::nullopt;
+    if (!time) return refuse(QStringLiteral("its time \"%1\" is not a time hh:mm[:ss]").arg(items[3].trimmed()));
     UpdateItem item;
     item.fileName = items[0];
     item.version = items[1].trimmed();
@@ -206,11 +212,6 @@ void TWebUpdater::start() {
     }
     if (!url_.toLower().startsWith(QLatin1String("http://"))) {
         log.write(QStringLiteral("Update URL is not set correctly in Ledra INI. \"") + url_ + QLatin1Char('"'));
-        if (reportBadAddress_)
-            dm_.prompter().error(QStringLiteral("The address for update checks is not set correctly: \"") + url_ +
-                                 QStringLiteral("\".\rIt must begin with http://. Correct UpdateURL in section "
-                                                "UPDATER of ") +
-                                 dm_.settingsFilePath() + QLatin1Char('.'));
         finish(kFailed);
         return;
     }
@@ -338,17 +339,24 @@ void TWebUpdater::onReplyFinished() {
 int TWebUpdater::evaluateFile() {
     Log& log = dm_.log();
     const IniFile ini(downloadFile());
-    // A page without the section (a sign-in page of a public network, say) is no answer at all.
+    // An answer without the section offers nothing to update.
     if (!ini.sectionExists(QStringLiteral("FILES"))) {
-        log.write(QStringLiteral("The update file has no FILES section; it is not an update description."));
-        return kFailed;
+        log.write(QStringLiteral("The update file has no FILES section."));
+        log.write(QStringLiteral("No update available..."));
+        return kNoUpdate;
     }
+    int readable = 0;
+    int unreadable = 0;
     for (const auto& [name, value] : ini.readSectionValues(QStringLiteral("FILES"))) {
-        const std::optional<UpdateItem> item = ParseUpdateEntry(value, folders_);
+        QString problem;
+        const std::optional<UpdateItem> item = ParseUpdateEntry(value, folders_, &problem);
         if (!item) {
-            log.write(QStringLiteral("Skipping update entry ") + name + QStringLiteral(": ") + value);
+            ++unreadable;
+            log.write(QStringLiteral("Update entry ") + name + QStringLiteral(" cannot be read, ") + problem +
+                      QStringLiteral(": ") + value);
             continue;
         }
+        ++readable;
         log.write(QStringLiteral("Checking mod version ") + item->version + QStringLiteral(" against update date ") +
                   lastVersion_);
         if (CompareVersions(item->version, lastVersion_) > 0) items_.append(*item);
@@ -356,6 +364,12 @@ int TWebUpdater::evaluateFile() {
     if (!items_.isEmpty()) {
         log.write(QStringLiteral("Update available..."));
         return kUpdateAvailable;
+    }
+    // Nothing was compared: saying there is no update would hide a description file gone wrong.
+    if (readable == 0 && unreadable > 0) {
+        log.write(QStringLiteral("No entry of the FILES section could be read (%1 entries); no version was compared.")
+                      .arg(unreadable));
+        return kNoUpdate;
     }
     log.write(QStringLiteral("No update available..."));
     return kNoUpdate;

@@ -66,12 +66,14 @@ std::optional<QDate> ParseUpdateDate(const QString& text);
 std::optional<QTime> ParseUpdateTime(const QString& text);
 
 // One value of section FILES: seven items, a readable date and time. Null when the entry is to be
-// skipped.
-std::optional<UpdateItem> ParseUpdateEntry(const QString& value, const PlaceholderFolders& folders);
+// skipped; `problem`, when given, then says what could not be read.
+std::optional<UpdateItem> ParseUpdateEntry(const QString& value, const PlaceholderFolders& folders,
+                                           QString* problem = nullptr);
 
 // The update check: fetches the description file named by UPDATER/UpdateURL into
 // "ledraupdate.ini" in the temporary folder and compares its entries with UPDATER/LastVersion.
-// Failures are shown through the data module's Prompter and logged. Made for one check.
+// Download failures are shown through the data module's Prompter and logged; an address that is
+// not plain http, and an answer without entries to compare, are only logged. Made for one check.
 class TWebUpdater : public QObject {
     Q_OBJECT
 public:
@@ -88,9 +90,6 @@ public:
     void setProxyLookup(ProxyLookup lookup) { proxyLookup_ = std::move(lookup); }
     void setLimits(const UpdateRequestLimits& limits) { limits_ = limits; }
     void setPlaceholderFolders(const PlaceholderFolders& folders) { folders_ = folders; }
-    // When asked for from the menu an address that is not plain http is also shown to the
-    // person; otherwise it is only logged.
-    void setReportBadAddress(bool on) { reportBadAddress_ = on; }
 
     // Starts the check; `finished` is emitted once with the result, possibly before start()
     // returns (connect first).
@@ -118,7 +117,6 @@ private:
     ProxyLookup proxyLookup_;
     UpdateRequestLimits limits_;
     PlaceholderFolders folders_;
-    bool reportBadAddress_ = false;
 
     QString url_;
     QString lastVersion_;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "store/data_events.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "ui/base/date_field.h"
 
 TChangeHistoryForm::TChangeHistoryForm(const Book& book, const HistoryFilter& rows, const QString& title,
                                        QWidget* parent)
@@ -23,14 +23,10 @@ TChangeHistoryForm::TChangeHistoryForm(const Book& book, const HistoryFilter& ro
     resize(1040, 480);
 
     chkSince_ = new QCheckBox(QStringLiteral("&From"), this);
-    edtSince_ = new QDateEdit(QDate::currentDate().addMonths(-1), this);
+    edtSince_ = new DateField(QDate::currentDate().addMonths(-1), this);
     chkUntil_ = new QCheckBox(QStringLiteral("&To"), this);
-    edtUntil_ = new QDateEdit(QDate::currentDate(), this);
-    for (QDateEdit* e : {edtSince_, edtUntil_}) {
-        e->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-        e->setCalendarPopup(true);
-        e->setEnabled(false);
-    }
+    edtUntil_ = new DateField(QDate::currentDate(), this);
+    for (DateField* e : {edtSince_, edtUntil_}) e->setEnabled(false);
     cboUser_ = new QComboBox(this);
     cboUser_->setObjectName(QStringLiteral("cboUser"));
     cboUser_->addItem(QStringLiteral("(all users)"));
@@ -80,7 +76,11 @@ TChangeHistoryForm::TChangeHistoryForm(const Book& book, const HistoryFilter& ro
     connect(chkSince_, &QCheckBox::toggled, edtSince_, &QWidget::setEnabled);
     connect(chkUntil_, &QCheckBox::toggled, edtUntil_, &QWidget::setEnabled);
     for (QCheckBox* c : {chkSince_, chkUntil_}) connect(c, &QCheckBox::toggled, this, &TChangeHistoryForm::refresh);
-    for (QDateEdit* e : {edtSince_, edtUntil_}) connect(e, &QDateEdit::dateChanged, this, &TChangeHistoryForm::refresh);
+    // Read again once a whole date is typed, not at every digit.
+    for (DateField* e : {edtSince_, edtUntil_})
+        connect(e, &QLineEdit::textChanged, this, [this, e] {
+            if (e->date().isValid() || e->isBlank()) refresh();
+        });
     connect(cboUser_, &QComboBox::currentIndexChanged, this, &TChangeHistoryForm::refresh);
     const QString filerId = book_.filerId();
     connect(&book_.dm().events(), &DataEvents::changed, this, [this, filerId](const ChangeSet& c) {
@@ -99,6 +99,7 @@ TChangeHistoryForm* TChangeHistoryForm::open(const Book& book, const HistoryFilt
 
 void TChangeHistoryForm::refresh() {
     HistoryFilter filter = rows_;
+    // A date not (yet) typed whole leaves that end open.
     if (chkSince_->isChecked()) filter.since = edtSince_->date();
     if (chkUntil_->isChecked()) filter.until = edtUntil_->date();
     if (cboUser_->currentIndex() > 0) filter.user = cboUser_->currentText();

@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QTreeWidget;
 
 // The change history of a committee, newest first: who changed what, when, with which command,
@@ -25,7 +25,7 @@ public:
 
     QTreeWidget* tree() const { return tree_; }
     QCheckBox* chkSince() const { return chkSince_; }
-    QDateEdit* edtSince() const { return edtSince_; }
+    DateField* edtSince() const { return edtSince_; }
     QComboBox* cboUser() const { return cboUser_; }
 
     // Reads the history again with the filters as they stand.
@@ -36,8 +36,8 @@ private:
     HistoryFilter rows_;
     QTreeWidget* tree_ = nullptr;
     QCheckBox* chkSince_ = nullptr;
-    QDateEdit* edtSince_ = nullptr;
+    DateField* edtSince_ = nullptr;
     QCheckBox* chkUntil_ = nullptr;
-    QDateEdit* edtUntil_ = nullptr;
+    DateField* edtUntil_ = nullptr;
     QComboBox* cboUser_ = nullptr;
 };

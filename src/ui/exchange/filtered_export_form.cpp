@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 #include "store/db_error.h"
 #include "store/opt_data.h"
 #include "store/tdm.h"
+#include "ui/base/date_field.h"
 #include "ui/base/file_dialogs.h"
 #include "ui/base/progress_window.h"
 
@@ -92,13 +92,13 @@ TFilteredExportForm::TFilteredExportForm(const Book& book, QWidget* parent)
         auto* f = new QFormLayout(box);
         for (int i = first; i < first + 2; ++i) {
             chkDate_[i] = new QCheckBox(i == first ? QStringLiteral("Start Date") : QStringLiteral("End Date"), box);
-            edtDate_[i] = new QDateEdit(Clock::today(), box);
-            edtDate_[i]->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-            edtDate_[i]->setCalendarPopup(true);
+            edtDate_[i] = new DateField(Clock::today(), box);
             edtDate_[i]->setEnabled(false);
             connect(chkDate_[i], &QCheckBox::toggled, edtDate_[i], &QWidget::setEnabled);
             connect(chkDate_[i], &QCheckBox::toggled, this, &TFilteredExportForm::scheduleCount);
-            connect(edtDate_[i], &QDateEdit::dateChanged, this, &TFilteredExportForm::scheduleCount);
+            connect(edtDate_[i], &QLineEdit::textChanged, this, [this, i] {
+                if (edtDate_[i]->date().isValid() || edtDate_[i]->isBlank()) scheduleCount();
+            });
             f->addRow(chkDate_[i], edtDate_[i]);
         }
         return box;
@@ -216,6 +216,8 @@ void TFilteredExportForm::refreshCount() {
 QString TFilteredExportForm::countText() const { return lblCount_->text(); }
 
 void TFilteredExportForm::btnExportClick() {
+    for (int i = 0; i < 4; ++i)
+        if (chkDate_[i]->isChecked() && !edtDate_[i]->checkReadable(dm_.prompter())) return;
     const QString path = FileDialogs::getSaveFileNameAskingToReplace(
         this, dm_.prompter(), NameExport::kDialogTitle,
         FileDialogs::exportStartName(dm_.opt().ExportFile, QStringLiteral("ledrafiltered.txt")), NameExport::kFileFilter,

@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +34,7 @@ public:
                                                    // "Maximum", "Event"
     QComboBox* sortField(int n) const { return cboSort_[n]; }  // 0, 1, 2
     QCheckBox* dateCheck(int n) const { return chkDate_[n]; }  // start, end, entered start, entered end
-    QDateEdit* dateEdit(int n) const { return edtDate_[n]; }
+    DateField* dateEdit(int n) const { return edtDate_[n]; }
     QPushButton* exportButton() const { return btnExport_; }
 
     void btnExportClick();
@@ -48,7 +48,7 @@ private:
     QList<std::pair<QString, QLineEdit*>> fields_;
     QComboBox* cboSort_[3] = {};
     QCheckBox* chkDate_[4] = {};
-    QDateEdit* edtDate_[4] = {};
+    DateField* edtDate_[4] = {};
     QLabel* lblCount_ = nullptr;
     QPushButton* btnExport_ = nullptr;
     QPushButton* btnClose_ = nullptr;

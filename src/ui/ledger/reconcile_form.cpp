@@ -1,6 +1,5 @@
 #include "ui/ledger/reconcile_form.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,7 +21,9 @@
 #include "platform/prompter.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "ui/base/date_field.h"
 #include "ui/base/file_dialogs.h"
+#include "ui/base/grid_columns.h"
 #include "ui/ledger/mtype_transaction_form.h"
 
 using namespace Reconciliation;
@@ -56,11 +57,8 @@ TReconcileForm::TReconcileForm(const Book& book, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("ReconcileForm"));
     setWindowTitle(QStringLiteral("Reconcile Cash"));
 
-    edtDate_ = new QDateEdit(this);
+    edtDate_ = new DateField(Clock::today(), this);
     edtDate_->setObjectName(QStringLiteral("edtStatementDate"));
-    edtDate_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edtDate_->setCalendarPopup(true);
-    edtDate_->setDate(Clock::today());
     edtBalance_ = new QLineEdit(this);
     edtBalance_->setObjectName(QStringLiteral("edtBalance"));
     edtBalance_->setMaxLength(20);
@@ -137,7 +135,9 @@ TReconcileForm::TReconcileForm(const Book& book, QWidget* parent) : QDialog(pare
     reread();
     resize(980, 560);
 
-    connect(edtDate_, &QDateEdit::dateChanged, this, [this] {
+    // The rows are read again once a whole date is typed, not at every digit.
+    connect(edtDate_, &QLineEdit::textChanged, this, [this] {
+        if (!edtDate_->date().isValid()) return;
         try {
             reread();
         } catch (const DbError& e) {
@@ -212,8 +212,7 @@ void TReconcileForm::showRows() {
         grdRows_->setItem(i, 4, cell(what));
         grdRows_->setItem(i, 5, cell(it.amount.formatted(), true));
     }
-    grdRows_->resizeColumnsToContents();
-    grdRows_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    FitColumnsToContents(grdRows_);
     showing_ = false;
 }
 
@@ -234,8 +233,7 @@ void TReconcileForm::showLines() {
         grdLines_->setItem(r, 2, cell(text));
         grdLines_->setItem(r, 3, cell(s.amount.formatted(), true));
     }
-    grdLines_->resizeColumnsToContents();
-    grdLines_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    FitColumnsToContents(grdLines_);
     enableLineButton();
 }
 
@@ -323,6 +321,7 @@ FinishRequest TReconcileForm::request() const {
 }
 
 void TReconcileForm::btnFinishClick() {
+    if (!edtDate_->checkReadable(book_.dm().prompter())) return;
     const auto d = difference();
     if (!d || !d->isZero()) return;
     finish(request());
@@ -330,6 +329,7 @@ void TReconcileForm::btnFinishClick() {
 
 void TReconcileForm::btnAdjustClick() {
     Prompter& prompter = book_.dm().prompter();
+    if (!edtDate_->checkReadable(prompter)) return;
     const auto d = difference();
     if (!d || d->isZero()) return;
     FinishRequest r = request();

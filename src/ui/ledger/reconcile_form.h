@@ -7,7 +7,7 @@
 #include "core/committee/book.h"
 #include "core/ledger/reconciliation.h"
 
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,7 +29,7 @@ public:
     // Reads the last reconciliation and the uncleared rows; a failing read throws DbError.
     explicit TReconcileForm(const Book& book, QWidget* parent = nullptr);
 
-    QDateEdit* edtStatementDate() const { return edtDate_; }
+    DateField* edtStatementDate() const { return edtDate_; }
     QLineEdit* edtBalance() const { return edtBalance_; }
     QTableWidget* grdRows() const { return grdRows_; }
     QTableWidget* grdLines() const { return grdLines_; }
@@ -86,7 +86,7 @@ private:
     Reconciliation::MatchResult match_;
     bool showing_ = false;
 
-    QDateEdit* edtDate_ = nullptr;
+    DateField* edtDate_ = nullptr;
     QLineEdit* edtBalance_ = nullptr;
     QLabel* lblLast_ = nullptr;
     QLabel* lblStatement_ = nullptr;

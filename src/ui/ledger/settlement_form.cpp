@@ -20,6 +20,7 @@
 #include "store/opt_data.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "ui/base/grid_columns.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void TSettlementForm::reread(int key, int row) {
         }
         model_->appendRow(cells);
     }
-    grid_->resizeColumnsToContents();
+    FitColumnsToContents(grid_);
     if (items_.isEmpty()) return;
     int target = std::clamp(row, 0, int(items_.size()) - 1);
     for (int i = 0; i < items_.size(); ++i)

@@ -1,6 +1,5 @@
 #include "ui/limits/campaign_limits_form.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -21,6 +20,7 @@
 #include "store/currency.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
+#include "ui/base/date_field.h"
 
 namespace {
 
@@ -234,9 +234,7 @@ TLimitEditForm::TLimitEditForm(Tdm& dm, const LimitRow& row, bool isNew, QWidget
     edtType_->setToolTip(QStringLiteral("The checks use type 1 for individuals, 2 for PACs and 3 for super PACs."));
     edtDescription_ = new QLineEdit(row.description, this);
     edtDescription_->setMaxLength(kLimitDescriptionWidth);
-    edtRevised_ = new QDateEdit(row.revisedDate.isValid() ? row.revisedDate : QDate(row.cycle - 1, 1, 1), this);
-    edtRevised_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edtRevised_->setCalendarPopup(true);
+    edtRevised_ = new DateField(row.revisedDate.isValid() ? row.revisedDate : QDate(row.cycle - 1, 1, 1), this);
     edtStatutes_ = new QLineEdit(row.statutes, this);
     edtStatutes_->setMaxLength(kLimitStatutesWidth);
     const std::optional<Currency> amounts[] = {row.localLimit, row.statewideLimit, row.legislativeLimit,
@@ -278,6 +276,7 @@ TLimitEditForm::TLimitEditForm(Tdm& dm, const LimitRow& row, bool isNew, QWidget
 void TLimitEditForm::btnOkClick() {
     static const LimitField amountFields[] = {LimitField::Local, LimitField::Statewide, LimitField::Legislative,
                                               LimitField::CcecLegislative, LimitField::CcecStatewide};
+    if (!edtRevised_->checkReadable(dm_.prompter())) return;
     LimitRow r;
     r.cycle = edtCycle_->value();
     r.contributionType = edtType_->value();

@@ -6,7 +6,7 @@
 #include "core/committee/book.h"
 #include "core/limits/limits.h"
 
-class QDateEdit;
+class DateField;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -77,7 +77,7 @@ public:
     QSpinBox* edtCycle() const { return edtCycle_; }
     QSpinBox* edtType() const { return edtType_; }
     QLineEdit* edtDescription() const { return edtDescription_; }
-    QDateEdit* edtRevised() const { return edtRevised_; }
+    DateField* edtRevised() const { return edtRevised_; }
     QLineEdit* edtStatutes() const { return edtStatutes_; }
     // Local, statewide, legislative, clean elections legislative, clean elections statewide.
     QLineEdit* edtAmount(int i) const { return edtAmounts_[i]; }
@@ -90,7 +90,7 @@ private:
     QSpinBox* edtCycle_ = nullptr;
     QSpinBox* edtType_ = nullptr;
     QLineEdit* edtDescription_ = nullptr;
-    QDateEdit* edtRevised_ = nullptr;
+    DateField* edtRevised_ = nullptr;
     QLineEdit* edtStatutes_ = nullptr;
     QLineEdit* edtAmounts_[5] = {};
 };

@@ -1,7 +1,6 @@
 #include "ui/reports/report_selection_form.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,17 +15,14 @@
 
 #include "platform/prompter.h"
 #include "store/tdm.h"
+#include "ui/base/date_field.h"
+#include "ui/base/grid_columns.h"
 
 namespace {
 
 QString shortDate(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
 
-QDateEdit* dateField(const QDate& date, QWidget* parent) {
-    auto* e = new QDateEdit(date, parent);
-    e->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
+DateField* dateField(const QDate& date, QWidget* parent) { return new DateField(date, parent); }
 
 }  // namespace
 
@@ -90,7 +86,8 @@ TReportSelectionForm::TReportSelectionForm(Tdm& dm, const ReportCommittee& commi
                                     shortDate(p.beginDate),       shortDate(p.endDate)};
             for (int c = 0; c < cells.size(); ++c) grdPeriods_->setItem(r, c, new QTableWidgetItem(cells.at(c)));
         }
-        grdPeriods_->resizeColumnsToContents();
+        grdPeriods_->horizontalHeader()->setStretchLastSection(true);
+        FitColumnsToContents(grdPeriods_);
         const int initial = InitialReportPeriodRow(dm, periods_, today);
         if (initial >= 0) {
             grdPeriods_->selectRow(initial);
@@ -174,6 +171,8 @@ void TReportSelectionForm::confirm(bool file, bool checkOnly) {
     if (file && !btnFile_->isEnabled()) return;
     if (!independent_) {
         if (rbCustom_->isChecked()) {
+            for (DateField* field : {edtPeriodBegin_, edtPeriodEnd_, edtCycleStart_})
+                if (!field->checkReadable(dm_.prompter())) return;
             const CustomReportCheck check = CheckCustomReport(edtCycleStart_->date(), edtPeriodBegin_->date(),
                                                               edtPeriodEnd_->date(), edtDescription_->text());
             if (!check.ok()) {

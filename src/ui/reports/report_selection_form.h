@@ -6,7 +6,7 @@
 #include "core/reports/report_for_filing.h"
 
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,9 +36,9 @@ public:
     QTableWidget* grdPeriods() const { return grdPeriods_; }
     QRadioButton* rbPredefined() const { return rbPredefined_; }
     QRadioButton* rbCustom() const { return rbCustom_; }
-    QDateEdit* edtPeriodBegin() const { return edtPeriodBegin_; }
-    QDateEdit* edtPeriodEnd() const { return edtPeriodEnd_; }
-    QDateEdit* edtCycleStart() const { return edtCycleStart_; }
+    DateField* edtPeriodBegin() const { return edtPeriodBegin_; }
+    DateField* edtPeriodEnd() const { return edtPeriodEnd_; }
+    DateField* edtCycleStart() const { return edtCycleStart_; }
     QLineEdit* edtReportName() const { return edtReportName_; }
     QLineEdit* edtDescription() const { return edtDescription_; }
     QPushButton* btnRun() const { return btnRun_; }
@@ -70,9 +70,9 @@ private:
     QRadioButton* rbCustom_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QTableWidget* grdPeriods_ = nullptr;
-    QDateEdit* edtPeriodBegin_ = nullptr;
-    QDateEdit* edtPeriodEnd_ = nullptr;
-    QDateEdit* edtCycleStart_ = nullptr;
+    DateField* edtPeriodBegin_ = nullptr;
+    DateField* edtPeriodEnd_ = nullptr;
+    DateField* edtCycleStart_ = nullptr;
     QLineEdit* edtReportName_ = nullptr;
     QLineEdit* edtDescription_ = nullptr;
     QPushButton* btnRun_ = nullptr;

@@ -259,6 +259,7 @@ void TCommitteeCommands::restoredElsewhere() {
 
 void TCommitteeCommands::firstStart() {
     if (!form_.committees().isEmpty()) return;
+    form_.closeSplash();
     if (!dm_.prompter().confirm(CommitteeText::kCreateOne, Prompter::Buttons::YesNo, Prompter::Kind::Information))
         return;
     newCommittee();

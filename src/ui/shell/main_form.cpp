@@ -448,6 +448,7 @@ void TMainForm::deferredStartup() {
         const QString failure = AutoBackup::TakePendingFailure(dm_);
         if (failure.isEmpty()) return;
         dm_.log().write(failure);
+        closeSplash();
         dm_.prompter().warning(failure);
     });
     if (filerIdRepair_) filerIdRepair_();
@@ -457,13 +458,17 @@ void TMainForm::deferredStartup() {
 
 TSplashForm* TMainForm::splash() const { return splash_.data(); }
 
+void TMainForm::closeSplash() {
+    if (splash_) delete splash_.data();
+}
+
 TNoticeForm* TMainForm::notice() const { return notice_.data(); }
 
 bool TMainForm::splashTimerActive() const { return splashTimer_->isActive(); }
 
 void TMainForm::splashTimerTimer() {
     splashTimer_->stop();
-    if (splash_) delete splash_.data();
+    closeSplash();
     const QString noticeFile = programFolder_ + QStringLiteral("Notice.rtf");
     if (dm_.opt().ShowNotice && QFileInfo::exists(noticeFile)) {
         TOptData& opt = dm_.opt();

@@ -112,6 +112,9 @@ public:
     // Where "Notice.rtf" and "ledrasplash_full.bmp" are looked for (the program's folder).
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
     TSplashForm* splash() const;
+    // Takes the splash away at once, so that it never stands beside a question; the notice and
+    // the filing reminder still come when its time is up.
+    void closeSplash();
     TNoticeForm* notice() const;
     bool splashTimerActive() const;
     // The splash timer's work: splash away, notice, filing reminder.

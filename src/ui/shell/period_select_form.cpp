@@ -12,6 +12,7 @@
 #include "store/db_error.h"
 #include "store/periods.h"
 #include "store/tdm.h"
+#include "ui/base/grid_columns.h"
 
 namespace {
 QTableWidgetItem* item(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -88,8 +89,8 @@ void TPeriodSelectForm::reload(int cycle, int period) {
         // A period offered for reports is the better guess when two hold today.
         if (p.holds(now) && (today < 0 || !p.hiddenFromReports())) today = row;
     }
-    grid_->resizeColumnsToContents();
     grid_->horizontalHeader()->setStretchLastSection(true);
+    FitColumnsToContents(grid_);
 
     // Standing on some old period would make it the current one by a mere Enter.
     if (found < 0) found = today;

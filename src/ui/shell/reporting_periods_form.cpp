@@ -19,6 +19,7 @@
 #include "store/period_rules.h"
 #include "store/tdm.h"
 #include "ui/base/date_field.h"
+#include "ui/base/grid_columns.h"
 
 namespace {
 
@@ -123,8 +124,8 @@ void TReportingPeriodsForm::reload(int cycle, int periodId) {
             for (int c = 0; c < ColCount; ++c) grid_->item(row, c)->setForeground(hidden);
         if (p.cycle == cycle && p.periodId == periodId) found = row;
     }
-    grid_->resizeColumnsToContents();
     grid_->horizontalHeader()->setStretchLastSection(true);
+    FitColumnsToContents(grid_);
     if (found < 0) found = grid_->rowCount() - 1;
     if (found >= 0) {
         grid_->setCurrentCell(found, ColCycle);

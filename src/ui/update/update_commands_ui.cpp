@@ -27,7 +27,6 @@ void startCheck(QWidget* frame, Tdm& dm, const UpdateHandOver& handOver, const s
     state->fromMenu = fromMenu;
     // A child of the main window: closing the program abandons a check still waiting.
     auto* updater = new TWebUpdater(dm, frame);
-    updater->setReportBadAddress(fromMenu);
     state->running = updater;
     QObject::connect(updater, &TWebUpdater::finished, updater, [&dm, handOver, state, updater](int result) {
         state->running = nullptr;

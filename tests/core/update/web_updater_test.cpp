@@ -151,10 +151,9 @@ protected:
         env.dm().settings().writeString(QStringLiteral("UPDATER"), QStringLiteral("LastVersion"), v);
     }
     // A check with short limits, no proxy, and placeholder folders inside the test's directory.
-    int runCheck(bool fromMenu = false, UpdateRequestLimits limits = shortLimits()) {
+    int runCheck(UpdateRequestLimits limits = shortLimits()) {
         updater = std::make_unique<TWebUpdater>(env.dm());
         updater->setLimits(limits);
-        updater->setReportBadAddress(fromMenu);
         updater->setProxyLookup([this](const QString&, int) { return proxy; });
         PlaceholderFolders folders = testFolders();
         folders.installDir = env.path(QStringLiteral("install/"));
@@ -226,7 +225,7 @@ TEST_F(UpdateCheckTest, AnOfferedFilesTargetFolderIsOnlyReadNeverWritten) {
     EXPECT_FALSE(QFileInfo::exists(env.path(QStringLiteral("install"))));
 }
 
-TEST_F(UpdateCheckTest, AnswersThatAreNoDescriptionFileFailTheCheck) {
+TEST_F(UpdateCheckTest, AnAnswerWithoutAFilesSectionOffersNoUpdate) {
     // A public network's sign-in page, and a page of the right kind without its section.
     const QByteArray pages[] = {
         "<html><head><title>Sign in</title></head><body>[Welcome] a=b</body></html>",
@@ -234,10 +233,38 @@ TEST_F(UpdateCheckTest, AnswersThatAreNoDescriptionFileFailTheCheck) {
     };
     for (const QByteArray& page : pages) {
         server.enqueue(Reply::ok(page, "text/html"));
-        EXPECT_EQ(runCheck(), -1);
+        EXPECT_EQ(runCheck(), TWebUpdater::kNoUpdate);
+        EXPECT_TRUE(updater->items().isEmpty());
         EXPECT_TRUE(env.prompter().messages().isEmpty());
     }
-    EXPECT_TRUE(readLog(env.dm()).contains(QStringLiteral("no FILES section")));
+    const QString log = readLog(env.dm());
+    EXPECT_EQ(log.count(QStringLiteral("The update file has no FILES section.")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("No update available...")), 2);
+}
+
+TEST_F(UpdateCheckTest, UnreadableEntriesAreLoggedWithWhatCouldNotBeRead) {
+    const QByteArray sixItems = "ledra.exe,99.0.0.0,03/15/2026,14:05:09,http://h/x,<INSTALLDIR>";
+    const QByteArray badDate = entry("99.0.0.0", "2026-03-15");
+    const QByteArray badTime = entry("99.0.0.0", "03/15/2026", "late");
+    // Only unreadable entries: nothing was compared, and the log does not claim there is no update.
+    server.enqueue(Reply::ok(filesSection({sixItems, badDate, badTime})));
+    EXPECT_EQ(runCheck(), TWebUpdater::kNoUpdate);
+    EXPECT_TRUE(env.prompter().messages().isEmpty());
+    QString log = readLog(env.dm());
+    EXPECT_TRUE(log.contains(QStringLiteral("Update entry File1 cannot be read, it has 6 items where 7 are expected: ") +
+                             QString::fromLatin1(sixItems)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Update entry File2 cannot be read, its date \"2026-03-15\" is not a date")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Update entry File3 cannot be read, its time \"late\" is not a time")));
+    EXPECT_TRUE(log.contains(QStringLiteral("No entry of the FILES section could be read (3 entries)")));
+    EXPECT_FALSE(log.contains(QStringLiteral("No update available...")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Checking mod version")));
+
+    // Beside a readable entry that is not newer, the readable one was compared: no update.
+    server.enqueue(Reply::ok(filesSection({badDate, entry("10.0.0.92")})));
+    EXPECT_EQ(runCheck(), TWebUpdater::kNoUpdate);
+    log = readLog(env.dm());
+    EXPECT_TRUE(log.contains(QStringLiteral("Checking mod version 10.0.0.92 against update date 10.0.0.92")));
+    EXPECT_TRUE(log.contains(QStringLiteral("No update available...")));
 }
 
 TEST_F(UpdateCheckTest, StatusFailuresAreShownWithTheirCode) {
@@ -308,7 +335,7 @@ TEST_F(UpdateCheckTest, ConnectionFailuresEndWithinTheirLimitsAndSaySo) {
         // The network layer may send a GET again on a fresh connection after a drop; it meets the
         // same answer.
         server.setDefaultReply(c.reply);
-        EXPECT_EQ(runCheck(false, c.limits), -1) << c.name;
+        EXPECT_EQ(runCheck(c.limits), -1) << c.name;
         const auto* m = onlyMessage();
         ASSERT_TRUE(m) << c.name;
         EXPECT_EQ(m->title, QStringLiteral("HTTP Error")) << c.name;
@@ -331,24 +358,20 @@ TEST_F(UpdateCheckTest, ARefusedConnectionIsReported) {
     EXPECT_TRUE(m->text.contains(QStringLiteral("ConnectionRefusedError"))) << m->text.toStdString();
 }
 
-TEST_F(UpdateCheckTest, OnlyPlainHttpAddressesAreFetchedAndTheMenuSaysWhatIsWrong) {
+TEST_F(UpdateCheckTest, OnlyPlainHttpAddressesAreFetchedOthersAreOnlyLogged) {
     const QString port = QString::number(server.port());
     server.setDefaultReply(Reply::ok(filesSection({entry("10.0.0.92")})));
     EXPECT_EQ((setUrl(QStringLiteral("HTTP://127.0.0.1:") + port + QStringLiteral("/u.ini")), runCheck()), 0);
     const QString refused[] = {QStringLiteral("https://127.0.0.1:") + port + QStringLiteral("/u.ini"),
-                               QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/u.ini"), QString()};
+                               QStringLiteral(" http://127.0.0.1:") + port + QStringLiteral("/u.ini"),
+                               QStringLiteral("ftp://127.0.0.1/u.ini"), QString()};
     for (const QString& url : refused) {
         env.prompter().clear();
         setUrl(url);
-        EXPECT_EQ(runCheck(false), -1);
-        EXPECT_TRUE(env.prompter().messages().isEmpty());
+        EXPECT_EQ(runCheck(), -1);
+        EXPECT_TRUE(env.prompter().messages().isEmpty()) << url.toStdString();
         EXPECT_TRUE(readLog(env.dm()).contains(QStringLiteral("Update URL is not set correctly in Ledra INI. \"") + url +
                                                QLatin1Char('"')));
-        EXPECT_EQ(runCheck(true), -1);
-        const auto* m = onlyMessage();
-        ASSERT_TRUE(m);
-        EXPECT_TRUE(m->text.contains(QLatin1Char('"') + url + QLatin1Char('"'))) << m->text.toStdString();
-        EXPECT_TRUE(m->text.contains(QStringLiteral("http://")));
     }
     EXPECT_EQ(server.requests().size(), 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,3 +353,49 @@ TEST_F(AccountFormsTest, FrameFindsRegistersByAccountNumber) {
 }
 
 }  // namespace
+
+TEST_F(AccountFormsTest, ListColumnsFillTheWidthAfterAReread) {
+    TNamesListForm names(*book);
+    TAccountsListForm accounts(*book);
+    TRegisterForm cash(*book, 100);
+    const auto grid = [](QWidget& w) {
+        QTableView* g = w.findChild<QTableView*>();
+        EXPECT_NE(g, nullptr);
+        return g;
+    };
+    // The right edge of the last shown column against the visible width of the grid.
+    const auto gap = [](QTableView* g) {
+        QHeaderView* h = g->horizontalHeader();
+        return g->viewport()->width() - h->length();
+    };
+    QList<QWidget*> windows{&names, &accounts, &cash};
+    for (QWidget* w : windows) {
+        w->resize(900, 420);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    QApplication::processEvents();
+    for (QWidget* w : windows) EXPECT_EQ(gap(grid(*w)), 0) << w->objectName().toStdString() << " at first";
+
+    // New names and rows, many enough for a scroll bar (the accounts list re-reads its balances),
+    // then a wider window.
+    for (int i = 0; i < 40; ++i) {
+        NameRecord r = NameRecord::create(1);
+        r.setValue("NAME", QStringLiteral("ZIMMER, ANN %1").arg(i));
+        r.setValue("ADDRESS1", "1 ELM");
+        r.setValue("CITY", "TUCSON");
+        r.setValue("ZIP", "85701");
+        ASSERT_EQ(SaveName(*book, r).status, NameSaveOutcome::Status::Saved);
+        ASSERT_EQ(InsertTransaction(*book, 1, 210, 100, {}, {}, 1, money("5"), {2024, 3, 2}).code, kInsertWritten);
+    }
+    QApplication::processEvents();
+    for (QWidget* w : windows) {
+        if (w != &accounts) {
+            EXPECT_GT(grid(*w)->model()->rowCount(), 40) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(gap(grid(*w)), 0) << w->objectName().toStdString() << " after the re-read";
+        w->resize(1100, 420);
+    }
+    QApplication::processEvents();
+    for (QWidget* w : windows) EXPECT_EQ(gap(grid(*w)), 0) << w->objectName().toStdString() << " made wider";
+}

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
+#include "ui/base/date_field.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -22,6 +21,7 @@
 #include "ui/reports/report_commands_ui.h"
 #include "core/reports/report_fixture.h"
 #include "ui/reports/report_preview_form.h"
+#include "ui/base/date_field.h"
 #include "ui/reports/report_selection_form.h"
 #include "ui/reports/report_check_form.h"
 #include "ui/ledger/mtype_transaction_form.h"
@@ -141,6 +141,10 @@ TEST_F(ReportWindows, SelectionStandsOnTheLastEndedPeriodAndDoubleClickRuns) {
     EXPECT_TRUE(w.rbPredefined()->isChecked());
     w.show();
     QTableWidget* g = w.grdPeriods();
+    // The columns fill the grid's width.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    EXPECT_EQ(g->horizontalHeader()->length(), g->viewport()->width());
     g->scrollToItem(g->item(row, 3));
     const QPoint at = g->visualItemRect(g->item(row, 3)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
@@ -193,6 +197,45 @@ TEST_F(ReportWindows, CustomReportIsCheckedBeforeTheWindowCloses) {
     EXPECT_EQ(s.cycleStart, d);
     EXPECT_EQ(s.periodBegin, d);
     EXPECT_EQ(s.description, QStringLiteral("Spring"));
+}
+
+TEST_F(ReportWindows, CustomReportDatesAreTypedAsInEveryDateField) {
+    TReportSelectionForm w(env.dm(), *ReadReportCommittee(env.dm(), kFiler), QDate(2024, 5, 15), true);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.rbCustom(), Qt::LeftButton);
+    w.edtDescription()->setText(QStringLiteral("Year end"));
+    // A click anywhere in a filled field, then the date typed over it.
+    struct Case {
+        DateField* field;
+        QString typed;
+        QDate expected;
+    };
+    for (const Case& c : {Case{w.edtCycleStart(), QStringLiteral("01/01/2025"), QDate(2025, 1, 1)},
+                          Case{w.edtPeriodBegin(), QStringLiteral("07012026"), QDate(2026, 7, 1)},
+                          Case{w.edtPeriodEnd(), QStringLiteral("12/31/2026"), QDate(2026, 12, 31)}}) {
+        w.edtReportName()->setFocus();
+        QTest::mouseClick(c.field, Qt::LeftButton, {}, QPoint(c.field->width() - 4, 4));
+        QTest::keyClicks(c.field, c.typed);
+        EXPECT_EQ(c.field->date(), c.expected) << c.typed.toStdString() << " shows " << c.field->displayText().toStdString();
+        EXPECT_EQ(c.field->displayText(), c.expected.toString(QStringLiteral("MM/dd/yyyy")));
+    }
+    // Not a real date: named as such, in its field, and the window stays.
+    w.edtPeriodEnd()->setFocus();
+    w.edtPeriodEnd()->selectAll();
+    QTest::keyClicks(w.edtPeriodEnd(), QStringLiteral("02/30/2026"));
+    w.btnRun()->click();
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("'02/30/2026' is not a valid date")});
+    EXPECT_EQ(w.focusWidget(), w.edtPeriodEnd());
+    EXPECT_TRUE(w.isVisible());
+
+    w.edtPeriodEnd()->setDate(QDate(2026, 12, 31));
+    w.btnRun()->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    const ReportSelection s = w.selection();
+    EXPECT_EQ(s.cycleStart, QDate(2025, 1, 1));
+    EXPECT_EQ(s.periodBegin, QDate(2026, 7, 1));
+    EXPECT_EQ(s.periodEnd, QDate(2026, 12, 31));
 }
 
 // Filing a regular period runs the limit check first; a special period and a custom report do not.

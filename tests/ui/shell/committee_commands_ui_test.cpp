@@ -29,6 +29,7 @@
 #include "core/shell/frame_logic.h"
 #include "store/opt_data.h"
 #include "ui/shell/period_select_form.h"
+#include "ui/shell/splash_form.h"
 #include "store/sql_text.h"
 #include "store/unit_of_work.h"
 #include "store/change_set.h"
@@ -798,6 +799,27 @@ TEST_F(CommitteeCommandsTest, AFirstStartOffersACommitteeAndThenThePeriod) {
     const int firstCycle = env.value(QStringLiteral("SELECT MIN(CYCLE) FROM PERIODS")).toInt();
     EXPECT_EQ(dm().opt().CurrentCycle, firstCycle);
     EXPECT_TRUE(form->menuAction(MenuId::kTransactions)->isEnabled());
+}
+
+TEST_F(CommitteeCommandsTest, TheSplashIsGoneBeforeTheFirstStartQuestion) {
+    setGeneral(QStringLiteral("ShowSplash"), QStringLiteral("1"));
+    auto form = makeCommandForm();
+    form->setFirstStartOffer([c = commands] { c->firstStart(); });
+    ASSERT_NE(form->splash(), nullptr);
+    int asked = 0;
+    bool splashBeside = false;
+    env.prompter().whenShown([&](const RecordingPrompter::Message& m) {
+        if (m.text != QStringLiteral("No organizations exist.\r\nDo you want to create one ?")) return;
+        ++asked;
+        splashBeside = form->splash() != nullptr;
+    });
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    form->show();
+    QApplication::processEvents();  // the deferred start-up step
+    env.prompter().whenShown({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(splashBeside);
+    EXPECT_EQ(form->findChild<TSplashForm*>(), nullptr);
 }
 
 TEST_F(CommitteeCommandsTest, AStartWithACommitteeOrADeclinedOfferAsksNothingMore) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,4 +211,37 @@ TEST_F(ReportingPeriodsFormTest, TheStatusBarFollowsTheCalendarAndTheQuestionOpe
     emit dm().events().currentPeriodRequested();
     EXPECT_EQ(opened, 1);
     EXPECT_NE(form->menuAction(QStringLiteral("lists.reportingPeriods")), nullptr);
+}
+
+TEST_F(ReportingPeriodsFormTest, TheLastColumnFillsTheGridAfterTheRowsAreReadAgain) {
+    // The gap between the right edge of the last column and the grid's visible width.
+    const auto gap = [](QTableWidget* g) { return g->viewport()->width() - g->horizontalHeader()->length(); };
+    TReportingPeriodsForm form(dm());
+    form.resize(1100, 500);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    EXPECT_EQ(gap(form.grid()), 0) << "at first";
+
+    PeriodRow p;
+    p.cycle = 2026;
+    p.periodId = 3;
+    p.name = QStringLiteral("2026 4th Quarter Report");
+    p.beginDate = QDate(2026, 10, 1);
+    p.endDate = QDate(2026, 12, 31);
+    p.specialReport = QStringLiteral("N");
+    SavePeriod(dm(), p);
+    form.reload(2026, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(gap(form.grid()), 0) << "after the re-read";
+    form.resize(1300, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(gap(form.grid()), 0) << "made wider";
+
+    TPeriodSelectForm select(dm(), 0, 0);
+    select.resize(900, 500);
+    select.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&select));
+    QApplication::processEvents();
+    EXPECT_EQ(gap(select.grid()), 0) << "period selection";
 }

@@ -77,3 +77,18 @@ TEST_F(UpdateCommandsTest, AnUpdaterMissingBesideTheProgramLeavesItOpen) {
     EXPECT_FALSE(dm().closingForUpdate());
     EXPECT_TRUE(form->isVisible());
 }
+
+TEST_F(UpdateCommandsTest, FromTheMenuABadAddressIsOnlyLoggedAndAnAnswerWithoutFilesIsUpToDate) {
+    ini().writeString(QStringLiteral("UPDATER"), QStringLiteral("UpdateURL"), QStringLiteral("https://example.invalid/u.ini"));
+    auto form = startProgram();
+    form->menuAction(MenuId::kCheckForUpdate)->trigger();
+    QTest::qWait(200);
+    EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    ini().writeString(QStringLiteral("UPDATER"), QStringLiteral("UpdateURL"), server.url(QStringLiteral("/u.ini")));
+    server.setDefaultReply(Reply::ok("<html><body>Sign in</body></html>", "text/html"));
+    form->menuAction(MenuId::kCheckForUpdate)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !env.prompter().messages().isEmpty(); }, 10000));
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("Your software is up to date...")});
+}
