@@ -47,7 +47,11 @@ QString moneyTick(double dollars) {
 QCategoryAxis* moneyAxis(double low, double high, const QString& title, int steps = 5) {
     low = std::min(low, 0.0);
     high = std::max(high, 0.0);
-    if (high - low < 1) high = low + 100;
+    // Nothing to show (no rows yet): a short axis whose few labels fit a small chart.
+    if (high - low < 1) {
+        high = low + 100;
+        steps = 2;
+    }
     const double raw = (high - low) / steps;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
