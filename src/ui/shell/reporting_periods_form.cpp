@@ -231,6 +231,21 @@ TPeriodEditForm::TPeriodEditForm(Tdm& dm, const PeriodRow& row, bool isNew, QWid
     layout->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &TPeriodEditForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The filing days follow a newly typed end date (the day after it, and fifteen days on) as
+    // long as they are still the ones worked out from the end date before: days the person typed
+    // are kept.
+    QDate followedEnd = edtEnd_->date();
+    connect(edtEnd_, &QLineEdit::textChanged, this, [this, followedEnd]() mutable {
+        const QDate end = edtEnd_->date();
+        if (!end.isValid() || end == followedEnd) return;
+        const bool firstFollows = edtFirstFiling_->isBlank() ||
+                                  (followedEnd.isValid() && edtFirstFiling_->date() == followedEnd.addDays(1));
+        const bool throughFollows = edtFilingThrough_->isBlank() ||
+                                    (followedEnd.isValid() && edtFilingThrough_->date() == followedEnd.addDays(16));
+        if (firstFollows) edtFirstFiling_->setDate(end.addDays(1));
+        if (throughFollows) edtFilingThrough_->setDate(end.addDays(16));
+        followedEnd = end;
+    });
     edtName_->setFocus();
 }
 

@@ -130,6 +130,32 @@ TEST_F(ReportingPeriodsFormTest, DatesAreTypedAsWrittenAndATypoIsNamedBeforeTheD
               QDate(2026, 12, 31));
 }
 
+// The filing days follow a typed end date while they are the ones worked out from it; a day the
+// person typed stays.
+TEST_F(ReportingPeriodsFormTest, FilingDaysFollowATypedEndDateUntilTypedThemselves) {
+    PeriodRow start;
+    start.cycle = 2026;
+    start.periodId = 3;
+    start.specialReport = QStringLiteral("N");
+    start.beginDate = QDate(2026, 10, 1);
+    TPeriodEditForm edit(dm(), start, true);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    const auto typeInto = [](DateField* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    typeInto(edit.edtEnd(), QStringLiteral("12/31/2026"));
+    EXPECT_EQ(edit.edtFirstFiling()->date(), QDate(2027, 1, 1));
+    EXPECT_EQ(edit.edtFilingThrough()->date(), QDate(2027, 1, 16));
+
+    typeInto(edit.edtFilingThrough(), QStringLiteral("01/20/2027"));
+    typeInto(edit.edtEnd(), QStringLiteral("11/30/2026"));
+    EXPECT_EQ(edit.edtFirstFiling()->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(edit.edtFilingThrough()->date(), QDate(2027, 1, 20));
+}
+
 TEST_F(ReportingPeriodsFormTest, TheCurrentPeriodStaysAndAPeriodWithTransactionsGoesOnlyWhenConfirmed) {
     env.addCommittee(QStringLiteral("100-0001"), QStringLiteral("SMITH FOR MAYOR"));
     env.addName(QStringLiteral("100-0001"), 1, 1, QStringLiteral("DOE, JANE"));
