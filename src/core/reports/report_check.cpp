@@ -142,13 +142,15 @@ private:
                         "  OR (t.DEBITACCOUNTID = 100 AND t.CREDITACCOUNTID IN (210, 500))) "
                         "AND (COALESCE(TRIM(n.OCCUPATION), '') IN ('', '%2') "
                         "  OR COALESCE(TRIM(n.EMPLOYER), '') IN ('', '%2')) "
-                        "AND EXISTS (SELECT 1 FROM TRANSACT r WHERE r.FILERID = t.FILERID AND r.NAMEID = t.NAMEID "
-                        "  AND r.TRANSDATE >= :BEGINDATE AND r.TRANSDATE < :ENDDATE2) "
-                        "GROUP BY t.NAMEID")
+                        "GROUP BY t.NAMEID "
+                        // Asked of each group, not of each of the cycle's rows.
+                        "HAVING EXISTS (SELECT 1 FROM TRANSACT r WHERE r.FILERID = :FILERID2 AND r.NAMEID = t.NAMEID "
+                        "  AND r.TRANSDATE >= :BEGINDATE AND r.TRANSDATE < :ENDDATE2)")
                         .arg(amount, kMissingValue));
         q.bind(QStringLiteral(":FILERID"), filerId_);
         q.bind(QStringLiteral(":CYCLESTART"), midnight(ctx_.cycleStart.isValid() ? ctx_.cycleStart : kEarliest));
         q.bind(QStringLiteral(":ENDDATE"), endExclusive_);
+        q.bind(QStringLiteral(":FILERID2"), filerId_);
         q.bind(QStringLiteral(":BEGINDATE"), midnight(ctx_.periodBegin));
         q.bind(QStringLiteral(":ENDDATE2"), endExclusive_);
         q.run();
