@@ -77,8 +77,7 @@ private:
         const std::optional<FiledReport> last = LastFilingBefore(dm_, filerId_, ctx_.periodBegin);
         if (!last) return;
         // The report's own figure, as it would print.
-        TLedraReport report(dm_, committee_, ctx_);
-        const Currency beginning = report.computeSummary().equity[1].a;
+        const Currency beginning = TLedraReport(dm_, committee_, ctx_).beginningEquity();
         const Currency ending = last->endingEquity();
         if (beginning == ending) return;
         const QString filedOn = day(last->filedAt.date());
