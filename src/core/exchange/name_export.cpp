@@ -159,6 +159,17 @@ const QStringList& ContributorsColumns() {
 
 bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& step, const QString& failureMessage,
                  bool withReason, ProgressSink* progress) {
+    qsizetype at = 0;
+    const LineSource next = [&rows, &at](QStringList& fields) {
+        if (at >= rows.lines.size()) return false;
+        fields = rows.lines.at(at++);
+        return true;
+    };
+    return WriteExport(dm, path, rows.columns, rows.lines.size(), next, step, failureMessage, withReason, progress);
+}
+
+bool WriteExport(Tdm& dm, const QString& path, const QStringList& columns, qint64 total, const LineSource& next,
+                 const QString& step, const QString& failureMessage, bool withReason, ProgressSink* progress) {
     ProgressSink none;
     ProgressSink& sink = progress ? *progress : none;
     sink.setCaption(kCaption);
@@ -169,23 +180,31 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
     QStringList where;  // the first of them, by line and column
     {
         TextFile::Writer file(path, &dm.log());
-        bool ok = file.open(&error) && file.writeFields(rows.columns, &error);
-        const qsizetype total = rows.lines.size();
+        bool ok = file.open(&error) && file.writeFields(columns, &error);
+        qint64 written = 0;
         int shown = 0;
         bool stopped = false;
-        for (qsizetype i = 0; ok && i < total; ++i) {
-            if ((stopped = sink.cancelRequested())) break;
-            QStringList fields = rows.lines.at(i);
-            for (qsizetype f = 0; f < fields.size(); ++f) {
-                fields[f] = SpreadsheetText(TextFile::Field(fields.at(f)));
-                if (CodePage::FirstUnwritable(fields.at(f)) < 0) continue;
-                ++replaced;
-                // Line 1 is the column line.
-                if (where.size() < 10) where << QStringLiteral("line %1 %2").arg(i + 2).arg(rows.columns.value(f));
+        QStringList fields;
+        try {
+            while (ok) {
+                if ((stopped = sink.cancelRequested())) break;
+                fields.clear();
+                if (!next(fields)) break;
+                for (qsizetype f = 0; f < fields.size(); ++f) {
+                    fields[f] = SpreadsheetText(TextFile::Field(fields.at(f)));
+                    if (CodePage::FirstUnwritable(fields.at(f)) < 0) continue;
+                    ++replaced;
+                    // Line 1 is the column line.
+                    if (where.size() < 10) where << QStringLiteral("line %1 %2").arg(written + 2).arg(columns.value(f));
+                }
+                ok = file.writeFields(fields, &error);
+                ++written;
+                const int percent = static_cast<int>(written * 100 / std::max(total, written));
+                if (percent != shown) sink.setPosition(shown = percent);
             }
-            ok = file.writeFields(fields, &error);
-            const int percent = static_cast<int>((i + 1) * 100 / total);
-            if (percent != shown) sink.setPosition(shown = percent);
+        } catch (const DbError& e) {
+            ok = false;
+            error = e.message();
         }
         // The last point to stop: the file is put in place by the rename of commit().
         if (ok && !stopped && sink.cancelRequested()) stopped = true;
@@ -225,68 +244,39 @@ bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& 
 
 bool ExportNames(const Book& book, const QString& path, ProgressSink* progress) {
     Tdm& dm = book.dm();
-    ProgressSink none;
-    ProgressSink& sink = progress ? *progress : none;
-    sink.setCaption(kCaption);
-    sink.setStep(kNamesStep);
-    sink.setPosition(0);
-    QString fileError;
-    QString readError;
-    {
-        // Each row is written as it is read, so that a large list is never held whole; the file
-        // replaces the target only once complete.
-        TextFile::Writer file(path, &dm.log());
-        try {
-            // The count and the rows at one moment.
-            UnitOfWork reading(dm);
-            Statement count(dm, QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = :FILERID"));
-            const qint64 total = count.bind(QStringLiteral(":FILERID"), book.filerId()).single().toLongLong();
-            // The columns in the order of the file; the name type and number after the name keep
-            // the order of equal names the same each time.
-            Statement q(dm, QStringLiteral("SELECT NAMETYPEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, PHONE, "
-                                           "OCCUPATION, EMPLOYER, PACID, FAXPHONE, EMAIL, USER1, USER2, USER3, USER4, "
-                                           "AFFILIATION FROM NAMELIST WHERE FILERID = :FILERID "
-                                           "ORDER BY NAME, NAMETYPEID, NAMEID"));
-            q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
-            constexpr int kName = 1;
-            constexpr int kAffiliation = 17;
-            bool ok = file.open(&fileError) && file.writeFields(NamesColumns(), &fileError);
-            QStringList fields;
-            qint64 written = 0;
-            int shown = 0;
-            while (ok && q.next()) {
-                fields.clear();
-                fields << TextFile::Field(NameTypeCode(q.value(0).toInt()));
-                fields << nameCase(q.value(kName).toString());
-                for (int c = kName + 1; c < kAffiliation; ++c) fields << TextFile::Field(q.value(c).toString());
-                fields << nameCase(q.value(kAffiliation).toString());
-                ok = file.writeFields(fields, &fileError);
-                ++written;
-                const int percent = static_cast<int>(written * 100 / std::max(total, written));
-                if (percent != shown) sink.setPosition(shown = percent);
-            }
-            reading.commit();
-            if (ok) ok = file.commit(&fileError);
-            if (!ok && fileError.isEmpty()) fileError = QStringLiteral("Unknown error");
-        } catch (const DbError& e) {
-            readError = e.message();
-        }
-        if (!fileError.isEmpty() || !readError.isEmpty()) file.cancel();
-    }
-    sink.finish();
-    dm.opt().ExportFile = path;
-    if (!readError.isEmpty()) {
-        dm.log().write(kNamesFailed + QLatin1Char(' ') + readError);
+    try {
+        // The count and the rows at one moment; each row is written as it is read, so that a
+        // large list is never held whole.
+        UnitOfWork reading(dm);
+        Statement count(dm, QStringLiteral("SELECT COUNT(*) FROM NAMELIST WHERE FILERID = :FILERID"));
+        const qint64 total = count.bind(QStringLiteral(":FILERID"), book.filerId()).single().toLongLong();
+        // The columns in the order of the file; the name type and number after the name keep
+        // the order of equal names the same each time.
+        Statement q(dm, QStringLiteral("SELECT NAMETYPEID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, PHONE, "
+                                       "OCCUPATION, EMPLOYER, PACID, FAXPHONE, EMAIL, USER1, USER2, USER3, USER4, "
+                                       "AFFILIATION FROM NAMELIST WHERE FILERID = :FILERID "
+                                       "ORDER BY NAME, NAMETYPEID, NAMEID"));
+        q.bind(QStringLiteral(":FILERID"), book.filerId()).run();
+        constexpr int kName = 1;
+        constexpr int kAffiliation = 17;
+        const LineSource next = [&q](QStringList& fields) {
+            if (!q.next()) return false;
+            fields << NameTypeCode(q.value(0).toInt());
+            fields << nameCase(q.value(kName).toString());
+            for (int c = kName + 1; c < kAffiliation; ++c) fields << q.value(c).toString();
+            fields << nameCase(q.value(kAffiliation).toString());
+            return true;
+        };
+        const bool done = WriteExport(dm, path, NamesColumns(), total, next, kNamesStep, kNamesFailed, false, progress);
+        reading.commit();
+        return done;
+    } catch (const DbError& e) {
+        // The statements could not be made: nothing was written.
+        dm.opt().ExportFile = path;
+        dm.log().write(kNamesFailed + QLatin1Char(' ') + e.message());
         dm.prompter().error(kNamesFailed);
         return false;
     }
-    if (!fileError.isEmpty()) {
-        dm.log().write(kNamesFailed + QLatin1Char(' ') + path + QStringLiteral(": ") + fileError);
-        dm.prompter().error(kNamesFailed);
-        return false;
-    }
-    dm.prompter().information(kDone);
-    return true;
 }
 
 bool ExportContributors(const Book& book, const QString& path, ProgressSink* progress) {

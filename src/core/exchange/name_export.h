@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -53,5 +55,12 @@ struct Rows {
 // Remembers `path` as ExportFile either way.
 bool WriteExport(Tdm& dm, const QString& path, const Rows& rows, const QString& step, const QString& failureMessage,
                  bool withReason, ProgressSink* progress);
+
+// The same for lines read one at a time: `next` fills the next line's fields and returns false
+// after the last; it may throw DbError, which fails the export. `total` is the number of lines
+// expected, for the progress only.
+using LineSource = std::function<bool(QStringList& fields)>;
+bool WriteExport(Tdm& dm, const QString& path, const QStringList& columns, qint64 total, const LineSource& next,
+                 const QString& step, const QString& failureMessage, bool withReason, ProgressSink* progress);
 
 }  // namespace NameExport

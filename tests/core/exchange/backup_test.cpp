@@ -557,12 +557,14 @@ TEST(BackupRestoreTest, FilesOfOlderProgramsLackTheFilings) {
     const QString path = env.path(QStringLiteral("with.lbk"));
     ASSERT_TRUE(WriteBackupFile(dm, path));
     QStringList lines = readLines(path);
-    ASSERT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("!FILINGS\t")));
+    qsizetype filings = 0;
+    while (filings < lines.size() && !lines.at(filings).startsWith(QStringLiteral("!FILINGS\t"))) ++filings;
+    ASSERT_LT(filings, lines.size());
 
-    // The same file as a program before the filings wrote it: the database's filings go with the
-    // committees it held, none come back.
+    // The same file as a program before the filings wrote it (nor the history and the end mark
+    // after them): the database's filings go with the committees it held, none come back.
     const QString older = env.path(QStringLiteral("older.lbk"));
-    writeLines(older, lines.mid(0, lines.size() - 2));
+    writeLines(older, lines.mid(0, filings));
     env.prompter().clear();
     ASSERT_TRUE(RestoreBackupFile(dm, older)) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(env.prompter().messages().isEmpty());
@@ -1062,7 +1064,7 @@ TEST(BackupRestoreTest, TheEndMarkTellsACompleteFileFromACutOne) {
     const QStringList withEnd = header() + body + QStringList{QStringLiteral("!END\t1\t1\t1")};
     QStringList later = header() + body;
     // Sections a later program writes before the mark are passed over.
-    later << QStringLiteral("!FILINGS\tFILERID\tRECEIPT") << QStringLiteral("FILINGS\t900-0001\tR-1")
+    later << QStringLiteral("!BUDGETS\tFILERID\tAMOUNT") << QStringLiteral("BUDGETS\t900-0001\t10.00")
           << QStringLiteral("!END\t1\t1\t1");
     QStringList cutRow = header() + body;
     cutRow.last() = lastRow.chopped(2);  // "USER" cut to "US": the row itself still reads

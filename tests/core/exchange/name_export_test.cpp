@@ -145,7 +145,9 @@ TEST_F(NameExportTest, AFailedExportKeepsThePreviousFile) {
     WriteBytes(path, "previous export\r\n");
     // A column the engine cannot compute makes reading every column of the names fail, and one
     // the names file writes gone makes its statement fail.
+    // (The change log's trigger names every column: it goes first, so the column can be renamed.)
     env.exec(QStringLiteral("ALTER TABLE NAMELIST ADD BROKEN COMPUTED BY (NAMEID / 0)"));
+    env.exec(QStringLiteral("DROP TRIGGER LEDRA_LOG_NAMELIST"));
     env.exec(QStringLiteral("ALTER TABLE NAMELIST ALTER COLUMN AFFILIATION TO AFFILIATION_GONE"));
 
     EXPECT_FALSE(ExportNames(*book, path));

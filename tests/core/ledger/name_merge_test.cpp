@@ -113,7 +113,7 @@ TEST_F(DuplicateNamesTest, MergeMovesEveryReferenceAndKeepsBillsAndTotalsRight) 
               QStringLiteral("$1100.00"));
     EXPECT_EQ(limitViolations(),
               QStringList{QStringLiteral(
-                  "Individual Contribution Limit Violation: SMITH, JOHN A $100.00")});
+                  "Individual Contribution Limit Violation: SMITH, JOHN A $100.00 over the cap")});
     EXPECT_TRUE(FindDuplicateNames(*book).isEmpty());
 }
 

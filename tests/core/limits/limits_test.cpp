@@ -333,7 +333,8 @@ TEST_F(LimitsTest, CommitteeCheckAgreesWithTheEntryCheckForEveryName) {
     for (const Named& n : names) {
         Currency excess;
         if (!n.check(*book, ++nameId, Currency(), &excess))
-            expected << QString::fromLatin1(n.name) + QLatin1Char(' ') + excess.formattedPlain();
+            expected << QString::fromLatin1(n.name) + QLatin1Char(' ') + excess.formattedPlain() +
+                        QStringLiteral(" over the cap");
     }
     expected.sort();
     ASSERT_EQ(expected.size(), 6) << expected.join('|').toStdString();
@@ -416,6 +417,6 @@ TEST_F(LimitsTest, FilerIdWithPercentAndQuoteIsAValue) {
     EXPECT_TRUE(found);
     EXPECT_TRUE(std::find(lines.begin(), lines.end(),
                           Line{1, LimitTone::Violation,
-                               QStringLiteral("Individual Contribution Limit Violation: Over, Owen $250.00")}) != lines.end());
+                               QStringLiteral("Individual Contribution Limit Violation: Over, Owen $250.00 over the cap")}) != lines.end());
 }
 }  // namespace
