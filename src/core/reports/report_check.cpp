@@ -17,6 +17,7 @@
 #include "store/periods.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -468,5 +469,10 @@ Currency ItemizeThreshold(Tdm& dm) {
 
 QList<ReportFinding> CheckReport(const Book& book, const ReportCommittee& committee, const ReportContext& context,
                                  const QDate& today) {
-    return Checker(book, committee, context, today).run();
+    // One transaction for every check, so that all of them see the books at the same moment; it
+    // writes nothing.
+    UnitOfWork reading(book.dm());
+    QList<ReportFinding> findings = Checker(book, committee, context, today).run();
+    reading.commit();
+    return findings;
 }
