@@ -424,29 +424,45 @@ QList<ContributorOverCap> ContributorsOverCap(const Book& book, int cycle) {
     c.start = LimitWindowStart(book, cycle);
     c.end = LimitWindowEnd(dm, cycle);
     const QString amount = ExactAmountSql(QStringLiteral("t.AMOUNT"));
-    for (const ContributorClass cls : {ContributorClass::Individual, ContributorClass::PAC, ContributorClass::SuperPAC}) {
-        const ClassRule rule = ruleOf(cls);
-        const Currency cap = LimitAmount(dm, c.cycle, rule.contributionType, c.committee.cleanElections,
-                                         OfficeLevelOf(c.committee.candOfficeId));
-        // The rows contributorTotal() adds up, for every name of the class at once.
-        Statement q(dm, QStringLiteral("select t.NAMEID, max(n.NAME), "
-                                       "sum(case when t.CREDITACCOUNTID = 100 then %1 else -%1 end) from TRANSACT t\n"
-                                       "join NAMELIST n on n.FILERID = t.FILERID and n.NAMEID = t.NAMEID\n"
-                                       "where t.FILERID = :FILERID\n"
-                                       "and %2\n"
-                                       "and %3\n"
-                                       "and ((t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%4, 500))\n"
-                                       "  or (t.CREDITACCOUNTID in (%4, 500) and t.DEBITACCOUNTID = 100))\n"
-                                       "group by t.NAMEID")
-                            .arg(amount, kWindowCondition, rule.nameCondition, QString::number(rule.incomeAccount)));
-        q.bind(QStringLiteral(":FILERID"), c.filerId);
-        bindWindow(q, c);
-        q.run();
-        while (q.next()) {
-            const Currency total = q.exactAmount(2);
-            if (cap >= total) continue;
-            out.append({q.integer(0), q.text(1), cls, total, cap});
-        }
+    // Every class in one statement: the window's rows are read once and summed by name before
+    // the names are joined, each class's total over the rows contributorTotal() adds up for it
+    // (null when the name has none), the class by the name conditions of the classes.
+    const ContributorClass classes[] = {ContributorClass::Individual, ContributorClass::PAC, ContributorClass::SuperPAC};
+    QStringList sums, whens, conditions;
+    QList<Currency> caps;
+    for (int i = 0; i < 3; ++i) {
+        const ClassRule rule = ruleOf(classes[i]);
+        caps << LimitAmount(dm, c.cycle, rule.contributionType, c.committee.cleanElections,
+                            OfficeLevelOf(c.committee.candOfficeId));
+        sums << QStringLiteral("sum(case when t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%2, 500) then %1 "
+                               "when t.CREDITACCOUNTID in (%2, 500) and t.DEBITACCOUNTID = 100 then -%1 end) as TOTAL%3")
+                    .arg(amount)
+                    .arg(rule.incomeAccount)
+                    .arg(i);
+        whens << QStringLiteral("when %1 then %2").arg(rule.nameCondition).arg(i);
+        conditions << QLatin1Char('(') + rule.nameCondition + QLatin1Char(')');
+    }
+    Statement q(dm, QStringLiteral("select n.NAMEID, n.NAME, case %1 end, s.TOTAL0, s.TOTAL1, s.TOTAL2 from (\n"
+                                   "  select t.NAMEID, %2 from TRANSACT t\n"
+                                   "  where t.FILERID = :FILERID and %3\n"
+                                   "  and ((t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (210, 220, 500))\n"
+                                   "    or (t.CREDITACCOUNTID in (210, 220, 500) and t.DEBITACCOUNTID = 100))\n"
+                                   "  group by t.NAMEID) s\n"
+                                   "join NAMELIST n on n.FILERID = :NAMEFILERID and n.NAMEID = s.NAMEID\n"
+                                   "where %4")
+                        .arg(whens.join(QLatin1Char(' ')), sums.join(QStringLiteral(", ")), kWindowCondition,
+                             conditions.join(QStringLiteral(" or "))));
+    q.bind(QStringLiteral(":FILERID"), c.filerId);
+    q.bind(QStringLiteral(":NAMEFILERID"), c.filerId);
+    bindWindow(q, c);
+    q.run();
+    while (q.next()) {
+        if (q.isNull(2)) continue;
+        const int i = q.integer(2);
+        if (q.isNull(3 + i)) continue;
+        const Currency total = q.exactAmount(3 + i);
+        if (caps.at(i) >= total) continue;
+        out.append({q.integer(0), q.text(1), classes[i], total, caps.at(i)});
     }
     std::sort(out.begin(), out.end(), [](const ContributorOverCap& a, const ContributorOverCap& b) {
         return a.name != b.name ? a.name < b.name : a.nameId < b.nameId;

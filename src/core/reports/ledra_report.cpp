@@ -147,6 +147,22 @@ struct Pair {
     int to;
 };
 
+// Lines 5a B and 5b A: the equity the cycle begins with (with the surplus of an earlier campaign
+// taken over in it), and that plus what the cycle added before the period.
+struct OpeningEquity {
+    Currency beforeCycle;  // 5a B
+    Currency beforePeriod;  // 5b A
+};
+OpeningEquity openingEquity(PairSums& sum, const QDate& cs, const QDate& begin, const QDate& end) {
+    const QDate beforeCycle = cs.addDays(-1);
+    const QDate beforePeriod = begin.addDays(-1);
+    const Currency x = sum(0, 100, kEarliest, beforeCycle) - sum(100, 0, kEarliest, beforeCycle) +
+                       sum(0, 420, kEarliest, beforeCycle) + sum(620, 100, cs, end);
+    const Currency y = sum(0, 100, cs, beforePeriod) - sum(100, 0, cs, beforePeriod) + sum(0, 420, cs, beforePeriod) -
+                       sum(620, 100, cs, beforePeriod);
+    return {x, x + y};
+}
+
 const QList<Pair> kContributionPairs = {{210, 100}, {211, 100}, {221, 100}, {220, 100},
                                         {222, 100}, {224, 100}, {223, 100}, {225, 100}};
 
@@ -366,16 +382,11 @@ SummaryRecord TLedraReport::computeSummary() {
     D[13].a = outstandingBills(begin);
     D[13].b = outstandingBills(kEarliest);
 
-    const QDate beforeCycle = cs.addDays(-1);
-    const QDate beforePeriod = begin.addDays(-1);
-    const Currency x = sum(0, 100, kEarliest, beforeCycle) - sum(100, 0, kEarliest, beforeCycle) +
-                       sum(0, 420, kEarliest, beforeCycle) + sum(620, 100, cs, end);
-    const Currency y = sum(0, 100, cs, beforePeriod) - sum(100, 0, cs, beforePeriod) + sum(0, 420, cs, beforePeriod) -
-                       sum(620, 100, cs, beforePeriod);
+    const OpeningEquity opening = openingEquity(sum, cs, begin, end);
 
     auto& E = r.equity;
-    E[0].b = x;
-    E[1].a = x + y;
+    E[0].b = opening.beforeCycle;
+    E[1].a = opening.beforePeriod;
     E[2].a = R[10].a;
     E[2].b = R[10].b;
     E[3].a = E[1].a + E[2].a;
@@ -386,6 +397,11 @@ SummaryRecord TLedraReport::computeSummary() {
     E[6].a = E[3].a - E[5].a;
     E[6].b = E[3].b - E[5].b;
     return r;
+}
+
+Currency TLedraReport::beginningEquity() const {
+    PairSums sum(dm_, committee_.filerId);
+    return openingEquity(sum, context_.cycleStart, context_.periodBegin, context_.periodEnd).beforePeriod;
 }
 
 QList<ScheduleRow> TLedraReport::scheduleRows(int def) {

@@ -161,6 +161,8 @@ public:
     SummaryRecord computeSummary();
     QList<ScheduleRow> scheduleRows(int def);
     QList<F3Row> f3Rows();
+    // Line 5b A of the summary alone, reading only the spans of days it is made of.
+    Currency beginningEquity() const;
 
 private:
     // D14: bills dated from `begin` through the period end less their settlements up to it.

@@ -17,6 +17,7 @@
 #include "store/periods.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ private:
         const std::optional<FiledReport> last = LastFilingBefore(dm_, filerId_, ctx_.periodBegin);
         if (!last) return;
         // The report's own figure, as it would print.
-        TLedraReport report(dm_, committee_, ctx_);
-        const Currency beginning = report.computeSummary().equity[1].a;
+        const Currency beginning = TLedraReport(dm_, committee_, ctx_).beginningEquity();
         const Currency ending = last->endingEquity();
         if (beginning == ending) return;
         const QString filedOn = day(last->filedAt.date());
@@ -142,13 +142,15 @@ private:
                         "  OR (t.DEBITACCOUNTID = 100 AND t.CREDITACCOUNTID IN (210, 500))) "
                         "AND (COALESCE(TRIM(n.OCCUPATION), '') IN ('', '%2') "
                         "  OR COALESCE(TRIM(n.EMPLOYER), '') IN ('', '%2')) "
-                        "AND EXISTS (SELECT 1 FROM TRANSACT r WHERE r.FILERID = t.FILERID AND r.NAMEID = t.NAMEID "
-                        "  AND r.TRANSDATE >= :BEGINDATE AND r.TRANSDATE < :ENDDATE2) "
-                        "GROUP BY t.NAMEID")
+                        "GROUP BY t.NAMEID "
+                        // Asked of each group, not of each of the cycle's rows.
+                        "HAVING EXISTS (SELECT 1 FROM TRANSACT r WHERE r.FILERID = :FILERID2 AND r.NAMEID = t.NAMEID "
+                        "  AND r.TRANSDATE >= :BEGINDATE AND r.TRANSDATE < :ENDDATE2)")
                         .arg(amount, kMissingValue));
         q.bind(QStringLiteral(":FILERID"), filerId_);
         q.bind(QStringLiteral(":CYCLESTART"), midnight(ctx_.cycleStart.isValid() ? ctx_.cycleStart : kEarliest));
         q.bind(QStringLiteral(":ENDDATE"), endExclusive_);
+        q.bind(QStringLiteral(":FILERID2"), filerId_);
         q.bind(QStringLiteral(":BEGINDATE"), midnight(ctx_.periodBegin));
         q.bind(QStringLiteral(":ENDDATE2"), endExclusive_);
         q.run();
@@ -329,25 +331,32 @@ private:
 
     // Bills still owed 90 days or more after their date at the report's end.
     void checkBills() {
-        const QString amount = ExactAmountSql(QStringLiteral("B.AMOUNT"));
-        const QString paid = ExactAmountSql(QStringLiteral("P.AMOUNT"));
-        Statement q(dm_,
-                    QStringLiteral(
-                        "SELECT B.TRANSID, B.TRANSDATE, N.NAME, %1, "
-                        "(SELECT SUM(%2) FROM TRANSACT P WHERE P.FILERID = B.FILERID AND P.MASTERTRANSID = B.TRANSID "
-                        "  AND P.TRANSID <> B.TRANSID AND P.CREDITACCOUNTID = 400 AND P.DEBITACCOUNTID IN (100, 700) "
-                        "  AND P.TRANSDATE < :ENDDATE) "
-                        "FROM TRANSACT B LEFT JOIN NAMELIST N ON N.FILERID = B.FILERID AND N.NAMEID = B.NAMEID "
-                        "WHERE B.FILERID = :FILERID AND B.DEBITACCOUNTID = 400 AND B.CREDITACCOUNTID = 700 "
-                        "AND B.TRANSDATE < :DUEBEFORE ORDER BY B.TRANSID")
-                        .arg(amount, paid));
-        q.bind(QStringLiteral(":ENDDATE"), endExclusive_);
+        const QDateTime dueBefore = midnight(ctx_.periodEnd.addDays(-89));
+        // What was paid or credited on each bill by the report's end, every bill at once: a
+        // statement per bill would range over the dates again for each of them.
+        Statement settled(dm_, QStringLiteral("SELECT P.MASTERTRANSID, SUM(%1) FROM TRANSACT P "
+                                              "WHERE P.FILERID = :FILERID AND P.CREDITACCOUNTID = 400 "
+                                              "AND P.DEBITACCOUNTID IN (100, 700) AND P.TRANSDATE < :ENDDATE "
+                                              "AND P.MASTERTRANSID IS NOT NULL AND P.TRANSID <> P.MASTERTRANSID "
+                                              "GROUP BY P.MASTERTRANSID")
+                                   .arg(ExactAmountSql(QStringLiteral("P.AMOUNT"))));
+        settled.bind(QStringLiteral(":FILERID"), filerId_);
+        settled.bind(QStringLiteral(":ENDDATE"), endExclusive_);
+        settled.run();
+        QHash<int, Currency> paid;
+        while (settled.next()) paid.insert(settled.integer(0), settled.exactAmount(1));
+
+        Statement q(dm_, QStringLiteral("SELECT B.TRANSID, B.TRANSDATE, N.NAME, %1 "
+                                        "FROM TRANSACT B LEFT JOIN NAMELIST N ON N.FILERID = B.FILERID AND N.NAMEID = B.NAMEID "
+                                        "WHERE B.FILERID = :FILERID AND B.DEBITACCOUNTID = 400 AND B.CREDITACCOUNTID = 700 "
+                                        "AND B.TRANSDATE < :DUEBEFORE ORDER BY B.TRANSID")
+                             .arg(ExactAmountSql(QStringLiteral("B.AMOUNT"))));
         q.bind(QStringLiteral(":FILERID"), filerId_);
         // Unpaid 90 days after its date: dated 90 days or more before the report's last day.
-        q.bind(QStringLiteral(":DUEBEFORE"), midnight(ctx_.periodEnd.addDays(-89)));
+        q.bind(QStringLiteral(":DUEBEFORE"), dueBefore);
         q.run();
         while (q.next()) {
-            const Currency owed = q.exactAmount(3) - q.exactAmount(4);
+            const Currency owed = q.exactAmount(3) - paid.value(q.integer(0));
             if (!(owed > Currency())) continue;
             const QDate date = q.value(1).toDate();
             const QString vendor = q.text(2).isEmpty() ? QStringLiteral("a vendor") : q.text(2);
@@ -460,5 +469,10 @@ Currency ItemizeThreshold(Tdm& dm) {
 
 QList<ReportFinding> CheckReport(const Book& book, const ReportCommittee& committee, const ReportContext& context,
                                  const QDate& today) {
-    return Checker(book, committee, context, today).run();
+    // One transaction for every check, so that all of them see the books at the same moment; it
+    // writes nothing.
+    UnitOfWork reading(book.dm());
+    QList<ReportFinding> findings = Checker(book, committee, context, today).run();
+    reading.commit();
+    return findings;
 }

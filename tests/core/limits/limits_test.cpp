@@ -346,6 +346,58 @@ TEST_F(LimitsTest, CommitteeCheckAgreesWithTheEntryCheckForEveryName) {
     reported.sort();
     EXPECT_TRUE(found);
     EXPECT_EQ(reported, expected);
+
+    // So does the list the report check takes its findings from.
+    QStringList listed;
+    for (const ContributorOverCap& c : ContributorsOverCap(*book, 2026))
+        listed << c.name + QLatin1Char(' ') + c.excess().formattedPlain() + QStringLiteral(" over the cap");
+    listed.sort();
+    EXPECT_EQ(listed, expected);
+}
+
+// The list of contributors over the cap puts each name in the class whose entry check refuses
+// it, whatever its type, USER4 and income account.
+TEST_F(LimitsTest, ContributorsOverCapAreThoseTheEntryChecksRefuse) {
+    addSuperPacLimit(env);
+    struct Named {
+        int type;
+        QString user4;  // null: no USER4
+        const char* name;
+        int incomeAccount;
+        const char* amount;
+    };
+    const QList<Named> names = {
+        {1, QString(), "Null, Nell", 210, "7000"},
+        {1, QStringLiteral(""), "Empty, Emma", 210, "7000"},
+        {1, QStringLiteral("FAM"), "Family, Fay", 210, "7000"},
+        {1, QStringLiteral("IND"), "Other Account, Walt", 220, "7000"},
+        {2, QString(), "Null PAC", 220, "7000"},
+        {2, QStringLiteral("SPAC"), "Small SPAC", 220, "7000"},
+        {2, QStringLiteral("SPAC"), "Big SPAC", 220, "13600"},
+        {2, QStringLiteral("PAC"), "Other Account PAC", 210, "7000"},
+        {4, QStringLiteral("VEN"), "Vendor", 210, "7000"},
+    };
+    const QList<QPair<ContributorClass, CheckFn>> checks = {{ContributorClass::Individual, CheckIndividualLimit},
+                                                            {ContributorClass::PAC, CheckPACLimit},
+                                                            {ContributorClass::SuperPAC, CheckSuperPACLimit}};
+    QStringList expected;
+    int nameId = 0;
+    for (const Named& n : names) {
+        addName(++nameId, n.type, QString::fromLatin1(n.name), n.user4);
+        receive(nameId, QString::fromLatin1(n.amount), n.incomeAccount);
+        for (const auto& [cls, check] : checks) {
+            Currency excess;
+            if (!check(*book, nameId, Currency(), &excess))
+                expected << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(n.name)).arg(int(cls)).arg(excess.formattedPlain());
+        }
+    }
+    expected.sort();
+    ASSERT_EQ(expected.size(), 4) << expected.join('|').toStdString();
+    QStringList listed;
+    for (const ContributorOverCap& c : ContributorsOverCap(*book, 2026))
+        listed << QStringLiteral("%1 %2 %3").arg(c.name).arg(int(c.contributorClass)).arg(c.excess().formattedPlain());
+    listed.sort();
+    EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

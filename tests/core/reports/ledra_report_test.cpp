@@ -144,6 +144,8 @@ TEST_F(Figures, SurplusAndDebtOfEarlierCommittees) {
     const TLedraReport next = report(kCycleStart, QDate(2024, 7, 1), QDate(2024, 7, 13));
     EXPECT_EQ(next.summary().equity[1].a, money("100.00"));
     EXPECT_EQ(next.summary().equity[1].a, s.equity[6].b);
+    EXPECT_EQ(r.beginningEquity(), money("500.00"));
+    EXPECT_EQ(next.beginningEquity(), money("100.00"));
 }
 
 TEST_F(Figures, RefundFromACommitteeIsAnOffset) {
@@ -264,6 +266,8 @@ TEST_F(Figures, EquityRollsForwardFromPeriodToPeriod) {
         if (closing) {
             EXPECT_EQ(s.equity[1].a, *closing) << "period " << period;
         }
+        // The line read alone is the line of the summary.
+        EXPECT_EQ(r.beginningEquity(), s.equity[1].a) << "period " << period;
         closing = s.equity[6].b;
         // The schedules list what the lines add up.
         const PreparedSchedule* f3 = schedule(r, QStringLiteral("F-3"));
