@@ -29,6 +29,15 @@ protected:
             if (grid->item(r, 0)->text().toInt() == cycle && grid->item(r, 1)->text().toInt() == periodId) return r;
         return -1;
     }
+    // The 4th quarter of 2026 as Add opens it: only the begin date known.
+    static PeriodRow newQuarter() {
+        PeriodRow start;
+        start.cycle = 2026;
+        start.periodId = 3;
+        start.specialReport = QStringLiteral("N");
+        start.beginDate = QDate(2026, 10, 1);
+        return start;
+    }
     int periodCount(int cycle, int periodId) {
         return env.value(QStringLiteral("select count(*) from PERIODS where CYCLE = %1 and PERIODID = %2")
                              .arg(cycle)
@@ -84,12 +93,7 @@ TEST_F(ReportingPeriodsFormTest, APeriodIsAddedThroughItsWindowAndABadOneIsRefus
 }
 
 TEST_F(ReportingPeriodsFormTest, DatesAreTypedAsWrittenAndATypoIsNamedBeforeTheDatesAreCompared) {
-    PeriodRow start;
-    start.cycle = 2026;
-    start.periodId = 3;
-    start.specialReport = QStringLiteral("N");
-    start.beginDate = QDate(2026, 10, 1);
-    TPeriodEditForm edit(dm(), start, true);
+    TPeriodEditForm edit(dm(), newQuarter(), true);
     edit.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
     edit.edtName()->setText(QStringLiteral("2026 4th Quarter Report"));
@@ -133,12 +137,7 @@ TEST_F(ReportingPeriodsFormTest, DatesAreTypedAsWrittenAndATypoIsNamedBeforeTheD
 // The filing days follow a typed end date while they are the ones worked out from it; a day the
 // person typed stays.
 TEST_F(ReportingPeriodsFormTest, FilingDaysFollowATypedEndDateUntilTypedThemselves) {
-    PeriodRow start;
-    start.cycle = 2026;
-    start.periodId = 3;
-    start.specialReport = QStringLiteral("N");
-    start.beginDate = QDate(2026, 10, 1);
-    TPeriodEditForm edit(dm(), start, true);
+    TPeriodEditForm edit(dm(), newQuarter(), true);
     edit.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
     const auto typeInto = [](DateField* field, const QString& text) {
