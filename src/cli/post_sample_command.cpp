@@ -4,6 +4,7 @@
 #include "core/ledger/kinds.h"
 #include "core/ledger/posting.h"
 #include "platform/prompter.h"
+#include "platform/signal_watcher.h"
 #include "store/db_error.h"
 #include "store/helpers.h"
 #include "store/tdm.h"
@@ -34,6 +35,12 @@ int PostSampleCommand::run(const QStringList& args, QTextStream& out, Prompter& 
         const Book book(dm, filerId);
         const Currency amount = Currency::fromDollars(25);
         for (int i = 0; i < count; ++i) {
+            // INT or TERM stops it between two entries; each entry is whole.
+            SignalWatcher::poll();
+            if (SignalWatcher::caught() != 0) {
+                out << "Interrupted: " << i << " posted.\n";
+                return 128 + SignalWatcher::caught();
+            }
             TransactionRow row = TransactionRow::newRow();
             row.transDate = QDate(2024, 1, 15);
             row.amount = amount;
