@@ -8,6 +8,7 @@
 #include "store/db_error.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -587,6 +588,17 @@ QList<F3Row> TLedraReport::f3Rows() {
 void TLedraReport::prepare() { prepare({}); }
 
 bool TLedraReport::prepare(const std::function<bool()>& stop) {
+    // Every statement of the report in one transaction: its figures are of one moment, and the
+    // engine starts one transaction (a synchronous write of its header and inventory pages)
+    // rather than one per statement. It writes nothing; it is committed even when stopped, so
+    // that a unit it joined can still commit.
+    UnitOfWork reading(dm_);
+    const bool complete = prepareIn(stop);
+    reading.commit();
+    return complete;
+}
+
+bool TLedraReport::prepareIn(const std::function<bool()>& stop) {
     const auto stopped = [&stop] { return stop && stop(); };
     SummaryRecord summary;
     QList<PreparedSchedule> schedules;
