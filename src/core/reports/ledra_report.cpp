@@ -8,6 +8,7 @@
 #include "store/db_error.h"
 #include "store/statement.h"
 #include "store/tdm.h"
+#include "store/unit_of_work.h"
 
 namespace {
 
@@ -408,10 +409,12 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
     const TReportSetupItem& d = ReportSetup().at(def);
     const QString pairs = pairCondition(d.Trans);
     const QDateTime endExclusive = midnight(context_.periodEnd.addDays(1));
+    // The rows' days are read as DATE: the driver gives a TIMESTAMP as a local date-time, a time
+    // zone look-up for every row read.
     Statement q(
         dm_,
         QStringLiteral(
-            "SELECT T.TRANSID, T.TRANSDATE, T.NAMEID, T.DEBITACCOUNTID, T.CREDITACCOUNTID, "
+            "SELECT T.TRANSID, CAST(T.TRANSDATE AS DATE) AS TRANSDATE, T.NAMEID, T.DEBITACCOUNTID, T.CREDITACCOUNTID, "
             "%1 AS EXACTAMOUNT, T.TRANSMEMO, T.BENEFIT, T.CANDIDATEID, N.NAME, N.ADDRESS1, "
             "N.ADDRESS2, N.CITY, N.STATE, N.ZIP, N.OCCUPATION, N.EMPLOYER, N.NAMETYPEID "
             "FROM TRANSACT T LEFT JOIN NAMELIST N ON T.FILERID = N.FILERID AND T.NAMEID = N.NAMEID "
@@ -536,7 +539,7 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
 QList<F3Row> TLedraReport::f3Rows() {
     const QDateTime endExclusive = midnight(context_.periodEnd.addDays(1));
     // Every settlement of a bill counts, whichever name it was entered under.
-    Statement s(dm_, QStringLiteral("SELECT T.MASTERTRANSID, T.TRANSDATE, %1 FROM TRANSACT T "
+    Statement s(dm_, QStringLiteral("SELECT T.MASTERTRANSID, CAST(T.TRANSDATE AS DATE), %1 FROM TRANSACT T "
                                     "WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
                                     "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE")
                          .arg(kExactAmount));
@@ -553,7 +556,7 @@ QList<F3Row> TLedraReport::f3Rows() {
     }
 
     Statement q(
-        dm_, QStringLiteral("SELECT T.TRANSID, T.TRANSDATE, T.NAMEID, %1 AS EXACTAMOUNT, N.NAME, "
+        dm_, QStringLiteral("SELECT T.TRANSID, CAST(T.TRANSDATE AS DATE), T.NAMEID, %1 AS EXACTAMOUNT, N.NAME, "
                             "N.ADDRESS1, N.ADDRESS2, N.CITY, N.STATE, N.ZIP FROM TRANSACT T "
                             "LEFT JOIN NAMELIST N ON T.FILERID = N.FILERID AND T.NAMEID = N.NAMEID "
                             "WHERE T.FILERID = :FILERID AND T.DEBITACCOUNTID = 400 "
@@ -585,6 +588,17 @@ QList<F3Row> TLedraReport::f3Rows() {
 void TLedraReport::prepare() { prepare({}); }
 
 bool TLedraReport::prepare(const std::function<bool()>& stop) {
+    // Every statement of the report in one transaction: its figures are of one moment, and the
+    // engine starts one transaction (a synchronous write of its header and inventory pages)
+    // rather than one per statement. It writes nothing; it is committed even when stopped, so
+    // that a unit it joined can still commit.
+    UnitOfWork reading(dm_);
+    const bool complete = prepareIn(stop);
+    reading.commit();
+    return complete;
+}
+
+bool TLedraReport::prepareIn(const std::function<bool()>& stop) {
     const auto stopped = [&stop] { return stop && stop(); };
     SummaryRecord summary;
     QList<PreparedSchedule> schedules;

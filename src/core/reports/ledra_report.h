@@ -146,8 +146,8 @@ public:
     const ReportContext& context() const { return context_; }
 
     // Computes the summary and reads every schedule in print order, keeping those with rows.
-    // An independent-expenditure filer gets no summary and schedule D-1 only. A failing
-    // statement throws DbError and leaves nothing half-built behind.
+    // An independent-expenditure filer gets no summary and schedule D-1 only. Its statements run
+    // in one transaction. A failing statement throws DbError and leaves nothing half-built behind.
     void prepare();
     // The same, asking `stop` before the summary and before each schedule: false, with nothing
     // kept, when it said to stop.
@@ -165,6 +165,7 @@ public:
     Currency beginningEquity() const;
 
 private:
+    bool prepareIn(const std::function<bool()>& stop);
     // D14: bills dated from `begin` through the period end less their settlements up to it.
     Currency outstandingBills(const QDate& begin);
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 
 #include "core/reports/ledra_report.h"
 #include "store/ini_file.h"
@@ -36,30 +37,45 @@ const QFontMetricsF& metrics(const PageFont& f) {
 double lineHeight(const PageFont& f) { return metrics(f).lineSpacing(); }
 double textWidth(const QString& s, const PageFont& f) { return metrics(f).horizontalAdvance(s); }
 
-// Breaks the text into lines no wider than `width`: at the given line breaks, then between
-// words, and inside a word only when the word alone is wider.
+// Breaks one paragraph into lines no wider than `width`: between words, and inside a word only
+// when the word alone is wider. A paragraph that fits is one line, known from one measurement
+// (`measured`, when the caller has it already): the greedy breaking below would keep every word
+// on the first line too. Otherwise each candidate line is measured once.
+void wrapParagraph(const QString& paragraph, const PageFont& f, double width, QStringList& out,
+                   std::optional<double> measured = std::nullopt) {
+    if ((measured ? *measured : textWidth(paragraph, f)) <= width) {
+        out << paragraph;
+        return;
+    }
+    const QStringList words = paragraph.split(QLatin1Char(' '));
+    QString line;
+    double lineWidth = 0;
+    for (const QString& word : words) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        const double candidateWidth = textWidth(candidate, f);
+        if (candidateWidth <= width || line.isEmpty()) {
+            line = candidate;
+            lineWidth = candidateWidth;
+        } else {
+            out << line;
+            line = word;
+            lineWidth = textWidth(line, f);
+        }
+        while (lineWidth > width && line.size() > 1) {
+            qsizetype n = line.size() - 1;
+            while (n > 1 && textWidth(line.left(n), f) > width) --n;
+            out << line.left(n);
+            line = line.mid(n);
+            lineWidth = textWidth(line, f);
+        }
+    }
+    out << line;
+}
+
+// Breaks the text into lines no wider than `width`: at the given line breaks, then as above.
 QStringList wrap(const QString& text, const PageFont& f, double width) {
     QStringList out;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        const QStringList words = paragraph.split(QLatin1Char(' '));
-        QString line;
-        for (const QString& word : words) {
-            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (textWidth(candidate, f) <= width || line.isEmpty()) {
-                line = candidate;
-            } else {
-                out << line;
-                line = word;
-            }
-            while (textWidth(line, f) > width && line.size() > 1) {
-                qsizetype n = line.size() - 1;
-                while (n > 1 && textWidth(line.left(n), f) > width) --n;
-                out << line.left(n);
-                line = line.mid(n);
-            }
-        }
-        out << line;
-    }
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) wrapParagraph(paragraph, f, width, out);
     return out;
 }
 
@@ -92,7 +108,11 @@ public:
     // A text wrapped to the width; returns its height.
     double text(double x, double y, double w, const QString& s, const PageFont& f,
                 Qt::Alignment align = Qt::AlignLeft) {
-        const QStringList lines = wrap(s, f, w);
+        return lines(x, y, w, wrap(s, f, w), f, align);
+    }
+    // A text wrapped already (by wrap() to the width `w`), placed as text() would place it.
+    double lines(double x, double y, double w, const QStringList& lines, const PageFont& f,
+                 Qt::Alignment align = Qt::AlignLeft) {
         const double h = lines.size() * lineHeight(f);
         PageItem i;
         i.kind = PageItem::Text;
@@ -145,11 +165,14 @@ void addFooters(PageModel& model, const QString& leftText, const QString& notice
     const double y = model.size.height() - kMargin - lineHeight(kLabel);
     const double left = kMargin;
     const double third = (model.size.width() - 2 * kMargin) / 3;
+    // The left text and the notice are the same on every page: wrapped once.
+    const QStringList leftLines = wrap(leftText, kLabel, third);
+    const QStringList noticeLines = wrap(notice, kLabel, third);
     for (int i = 0; i < count; ++i) {
         Page& p = model.pages[i];
-        const auto add = [&](double x, double w, const QString& s, Qt::Alignment a) {
+        const auto add = [&](double x, const QStringList& lines, Qt::Alignment a) {
             // A long left text (the list reports') wraps upwards rather than into the next column.
-            const QStringList lines = wrap(s, kLabel, w);
+            const double w = third;
             const double h = lines.size() * lineHeight(kLabel);
             PageItem item;
             item.rect = QRectF(x, y + lineHeight(kLabel) - h, w, h);
@@ -158,19 +181,27 @@ void addFooters(PageModel& model, const QString& leftText, const QString& notice
             item.align = a | Qt::AlignTop;
             p.items.append(item);
         };
-        add(left, third, leftText, Qt::AlignLeft);
-        add(left + third, third, notice, Qt::AlignHCenter);
-        add(left + 2 * third, third, stamp + QStringLiteral("Page %1/%2").arg(i + 1).arg(count), Qt::AlignRight);
+        add(left, leftLines, Qt::AlignLeft);
+        add(left + third, noticeLines, Qt::AlignHCenter);
+        add(left + 2 * third, wrap(stamp + QStringLiteral("Page %1/%2").arg(i + 1).arg(count), kLabel, third),
+            Qt::AlignRight);
     }
 }
 
-// Widths of the amount columns: wide enough for the heading, the widest value and the total.
-double columnWidth(const QString& heading, const QStringList& values, const PageFont& f,
-                   const QStringList& totals = {}) {
+// Widths of the amount columns: wide enough for the heading, the widest value (`valueWidths`, the
+// values measured) and the total.
+double columnWidthOf(const QString& heading, const QList<double>& valueWidths, const QStringList& totals = {}) {
     double w = std::max(70 * U, textWidth(heading, kLabelBold));
-    for (const QString& v : values) w = std::max(w, textWidth(v, f));
+    for (double v : valueWidths) w = std::max(w, v);
     for (const QString& v : totals) w = std::max(w, textWidth(v, kBodyBold));
     return w + 2 * kPad;
+}
+double columnWidth(const QString& heading, const QStringList& values, const PageFont& f,
+                   const QStringList& totals = {}) {
+    QList<double> widths;
+    widths.reserve(values.size());
+    for (const QString& v : values) widths << textWidth(v, f);
+    return columnWidthOf(heading, widths, totals);
 }
 
 class ReportLayouter {
@@ -367,19 +398,35 @@ private:
         return h;
     }
 
-    // One framed row; the description cell grows with its lines.
-    double rowHeight(const QList<Column>& cols, const QStringList& cells) const {
+    // One framed row, its cells wrapped to their columns; the description cell grows with its lines.
+    struct WrappedRow {
+        QList<QStringList> cells;
+        double height = 0;
+    };
+    // `widths` holds the values of the amount and date columns as measured for the columns'
+    // widths: a cell is measured once, for its column and for its lines.
+    static WrappedRow wrapRow(const QList<Column>& cols, const QStringList& cells, const QList<double>& widths) {
+        WrappedRow out;
         double h = 0;
-        for (int i = 0; i < cols.size(); ++i)
-            h = std::max(h, b_.textHeight(cells.at(i), kBody, cols.at(i).width - 2 * kPad));
-        return h + 2 * kPad;
+        for (int i = 0; i < cols.size(); ++i) {
+            QStringList lines;
+            const double w = cols.at(i).width - 2 * kPad;
+            if (i == 0 || cells.at(i).contains(QLatin1Char('\n')))
+                lines = wrap(cells.at(i), kBody, w);
+            else
+                wrapParagraph(cells.at(i), kBody, w, lines, widths.at(i));
+            h = std::max(h, lines.size() * lineHeight(kBody));
+            out.cells.append(lines);
+        }
+        out.height = h + 2 * kPad;
+        return out;
     }
-    void row(double y, double h, const QList<Column>& cols, const QStringList& cells) {
+    void row(double y, const QList<Column>& cols, const QStringList& cells, const WrappedRow& wrapped) {
         double x = b_.left();
         for (int i = 0; i < cols.size(); ++i) {
-            b_.frame(QRectF(x, y, cols.at(i).width, h));
+            b_.frame(QRectF(x, y, cols.at(i).width, wrapped.height));
             if (!cells.at(i).isEmpty())
-                b_.text(x + kPad, y + kPad, cols.at(i).width - 2 * kPad, cells.at(i), kBody, cols.at(i).align);
+                b_.lines(x + kPad, y + kPad, cols.at(i).width - 2 * kPad, wrapped.cells.at(i), kBody, cols.at(i).align);
             x += cols.at(i).width;
         }
     }
@@ -417,12 +464,19 @@ private:
         for (QStringList& t : totals)
             while (t.size() < cols.size()) t << QString();
 
+        // The values of the amount and date columns, measured once; column 0 is wrapped instead.
+        QList<QList<double>> measured(cells.size(), QList<double>(cols.size(), 0.0));
         double numeric = 0;
         for (int i = 1; i < cols.size(); ++i) {
-            QStringList values, totalValues;
-            for (const QStringList& line : cells) values << line.at(i);
+            QList<double> widths;
+            QStringList totalValues;
+            widths.reserve(cells.size());
+            for (int r = 0; r < cells.size(); ++r) {
+                measured[r][i] = textWidth(cells.at(r).at(i), kBody);
+                widths << measured.at(r).at(i);
+            }
             for (const QStringList& line : totals) totalValues << line.at(i);
-            cols[i].width = columnWidth(cols.at(i).heading, values, kBody, totalValues);
+            cols[i].width = columnWidthOf(cols.at(i).heading, widths, totalValues);
             numeric += cols.at(i).width;
         }
         cols[0].width = b_.width() - numeric;
@@ -438,10 +492,11 @@ private:
         const double totalRowHeight = lineHeight(kBodyBold) + 2 * kPad;
         for (int i = 0; i < cells.size(); ++i) {
             const QStringList& line = cells.at(i);
-            const double h = rowHeight(cols, line);
+            const WrappedRow wrapped = wrapRow(cols, line, measured.at(i));
+            const double h = wrapped.height;
             // The last row goes with the totals, so no page holds the totals alone.
             ensure(i + 1 < cells.size() ? h : h + totals.size() * totalRowHeight);
-            row(y, h, cols, line);
+            row(y, cols, line, wrapped);
             y += h;
         }
         for (const QStringList& t : totals) {
@@ -642,16 +697,20 @@ public:
         };
         header();
         for (const RegisterReportRow& r : rows) {
-            const double first = std::max({lineHeight(kBody), b_.textHeight(r.name, kBody, ws[1] - kPad),
-                                           b_.textHeight(r.transMemo, kBody, ws[2] - kPad)});
-            const double second = std::max(lineHeight(kBody), b_.textHeight(r.accountName, kBody, ws[1] - kPad));
-            const double h = std::max(first + second, b_.textHeight(r.transMemo, kBody, ws[2] - kPad)) + kPad;
+            // Each text wrapped once, for the row's height and for its lines.
+            const QStringList name = wrap(r.name, kBody, ws[1] - kPad);
+            const QStringList account = wrap(r.accountName, kBody, ws[1] - kPad);
+            const QStringList memo = wrap(r.transMemo, kBody, ws[2] - kPad);
+            const double memoH = memo.size() * lineHeight(kBody);
+            const double first = std::max({lineHeight(kBody), name.size() * lineHeight(kBody), memoH});
+            const double second = std::max(lineHeight(kBody), account.size() * lineHeight(kBody));
+            const double h = std::max(first + second, memoH) + kPad;
             if (y_ + h > b_.bottom()) header();
             b_.text(xs[0], y_, ws[0] - kPad, dateText(r.transDate), kBody);
             if (!r.refNo.isEmpty()) b_.text(xs[0], y_ + first, ws[0] - kPad, r.refNo, kBody);
-            if (!r.name.isEmpty()) b_.text(xs[1], y_, ws[1] - kPad, r.name, kBody);
-            if (!r.accountName.isEmpty()) b_.text(xs[1], y_ + first, ws[1] - kPad, r.accountName, kBody);
-            if (!r.transMemo.isEmpty()) b_.text(xs[2], y_, ws[2] - kPad, r.transMemo, kBody);
+            if (!r.name.isEmpty()) b_.lines(xs[1], y_, ws[1] - kPad, name, kBody);
+            if (!r.accountName.isEmpty()) b_.lines(xs[1], y_ + first, ws[1] - kPad, account, kBody);
+            if (!r.transMemo.isEmpty()) b_.lines(xs[2], y_, ws[2] - kPad, memo, kBody);
             const std::optional<Currency> amounts[] = {r.credit, r.debit, r.balance};
             for (int i = 0; i < 3; ++i)
                 if (amounts[i]) b_.text(xs[3 + i], y_, ws[3 + i], amounts[i]->formatted(), kBody, Qt::AlignRight);

@@ -92,6 +92,32 @@ TEST_F(Figures, OutstandingBillsAndTheirSettlements) {
     EXPECT_EQ(r.summary().disbursements[0].a, money("150.30"));
 }
 
+// A row stored with a time of day is listed under its day, on the schedules and on F-3.
+TEST_F(Figures, RowsWithATimeOfDayKeepTheirDay) {
+    name(1, 1, QStringLiteral("DOE, JANE"));
+    name(2, 4, QStringLiteral("ACME PRINTING"));
+    row(1, 210, 100, "10.00", kEnd);
+    row(10, 400, 700, "500.00", QDate(2024, 3, 15), 2);        // billed before the period
+    row(11, 100, 400, "200.00", kBegin.addDays(-1), 2, 10);    // paid the day before it
+    row(12, 100, 400, "50.00", kBegin, 2, 10);                 // paid on its first day
+    for (const auto& [id, stamp] : {std::pair{1, "06/30/2024 23:30:00"}, std::pair{10, "03/15/2024 23:59:00"},
+                                    std::pair{11, "03/31/2024 22:00:00"}, std::pair{12, "04/01/2024 00:30:00"}})
+        env.exec(QStringLiteral("UPDATE TRANSACT SET TRANSDATE = '%1' WHERE TRANSID = %2").arg(QLatin1String(stamp)).arg(id));
+    const TLedraReport r = report();
+    const PreparedSchedule* a2 = schedule(r, QStringLiteral("A-2"));
+    ASSERT_TRUE(a2);
+    ASSERT_EQ(ids(a2), QList<int>{1});
+    EXPECT_EQ(a2->rows[0].transDate, kEnd);
+    const PreparedSchedule* f3 = schedule(r, QStringLiteral("F-3"));
+    ASSERT_TRUE(f3);
+    ASSERT_EQ(ids(f3), QList<int>{10});
+    EXPECT_EQ(f3->f3Rows[0].transDate, QDate(2024, 3, 15));
+    EXPECT_EQ(f3->f3Rows[0].thisPeriod, money("0.00"));
+    EXPECT_EQ(f3->f3Rows[0].priorBalance, money("300.00"));
+    EXPECT_EQ(f3->f3Rows[0].payments, money("50.00"));
+    EXPECT_EQ(f3->f3Rows[0].balance, money("250.00"));
+}
+
 TEST_F(Figures, InKindReceivedAndSpentLeaveEquityUnchanged) {
     name(1, 4, QStringLiteral("CAFE ROMA"));
     row(1, 500, 100, "250.00", QDate(2024, 5, 1));
