@@ -47,30 +47,30 @@ QHash<int, Totals> contributorTotals(const Book& book) {
     // Without periods in the current cycle the window holds nothing.
     if (!end.isValid()) return totals;
 
+    // Summed by the engine, one row per contributor: received less refunded, and the last day
+    // received.
+    const QString exact = ExactAmountSql(QStringLiteral("AMOUNT"));
     QString sql = QStringLiteral(
-        "SELECT NAMEID, AMOUNT, CREDITACCOUNTID, TRANSDATE FROM TRANSACT\n"
-        "WHERE FILERID = :FILERID AND TRANSDATE < :WINDOWEND\n"
-        "AND ((CREDITACCOUNTID = 100 AND DEBITACCOUNTID IN (210, 220))\n"
-        "  OR (CREDITACCOUNTID IN (210, 220) AND DEBITACCOUNTID = 100))");
+                      "SELECT NAMEID, SUM(CASE WHEN CREDITACCOUNTID = 100 THEN %1 ELSE -%1 END),\n"
+                      "MAX(CASE WHEN CREDITACCOUNTID = 100 THEN TRANSDATE END) FROM TRANSACT\n"
+                      "WHERE FILERID = :FILERID AND TRANSDATE < :WINDOWEND\n"
+                      "AND ((CREDITACCOUNTID = 100 AND DEBITACCOUNTID IN (210, 220))\n"
+                      "  OR (CREDITACCOUNTID IN (210, 220) AND DEBITACCOUNTID = 100))")
+                      .arg(exact);
     QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":FILERID"), book.filerId()},
                                                   {QStringLiteral(":WINDOWEND"), QDateTime(end, QTime(0, 0))}};
     if (start.isValid()) {
         sql += QStringLiteral("\nAND TRANSDATE >= :WINDOWSTART");
         values.append({QStringLiteral(":WINDOWSTART"), QDateTime(start, QTime(0, 0))});
     }
+    sql += QStringLiteral("\nGROUP BY NAMEID");
     Statement t(dm, sql);
     for (const auto& [name, v] : values) t.bind(name, v);
     t.run();
     while (t.next()) {
         Totals& sum = totals[t.integer(0)];
-        const Currency amount = t.amount(1);
-        if (t.integer(2) == 100) {
-            sum.net += amount;
-            const QDateTime date = t.value(3).toDateTime();
-            if (!sum.lastReceived.isValid() || date > sum.lastReceived) sum.lastReceived = date;
-        } else {
-            sum.net -= amount;
-        }
+        sum.net = t.exactAmount(1);
+        if (!t.isNull(2)) sum.lastReceived = t.value(2).toDateTime();
     }
     return totals;
 }
