@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString before = Fuzz::Snapshot(dm);
     const AutoBackup::Check check = AutoBackup::CheckFile(path);
     if (!RestoreBackupFile(dm, path)) {
-        if (Fuzz::Snapshot(dm) != before) Fuzz::Fail(QStringLiteral("a refused backup changed the database"));
+        if (Fuzz::Snapshot(dm) != before)
+            Fuzz::Fail(QStringLiteral("a refused backup changed the database"), Fuzz::Differences(before, Fuzz::Snapshot(dm)));
         return 0;
     }
     QStringList broken;
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const AutoBackup::Check recheck = AutoBackup::CheckFile(again);
     if (!recheck.ok) Fuzz::Fail(QStringLiteral("a written backup fails the backup check"), {recheck.problem});
     if (!RestoreBackupFile(dm, again)) Fuzz::Fail(QStringLiteral("a written backup cannot be restored"));
-    if (Fuzz::Snapshot(dm) != restored) Fuzz::Fail(QStringLiteral("a written backup reads back to other rows"));
+    if (Fuzz::Snapshot(dm) != restored)
+        Fuzz::Fail(QStringLiteral("a written backup reads back to other rows"), Fuzz::Differences(restored, Fuzz::Snapshot(dm)));
     Fuzz::Reset(dm);
     return 0;
 }

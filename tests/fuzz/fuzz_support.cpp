@@ -65,6 +65,17 @@ QString snapshotOf(Tdm& dm, const QStringList& tables) {
     return out;
 }
 
+// The lines of one snapshot missing from the other, both ways; a few of each.
+QStringList differences(const QString& a, const QString& b) {
+    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
+    QStringList out;
+    for (const QString& l : la)
+        if (!lb.contains(l) && out.size() < 6) out << QStringLiteral("before: ") + l;
+    for (const QString& l : lb)
+        if (!la.contains(l) && out.size() < 12) out << QStringLiteral("after:  ") + l;
+    return out;
+}
+
 void execOrFail(Tdm& dm, const QString& sql) {
     QSqlQuery q(dm.db());
     if (!q.exec(sql)) Fail(QStringLiteral("cannot run ") + sql, {q.lastError().text()});
@@ -88,14 +99,16 @@ Tdm& Database() {
     env.addCommittee(kFilerId, QStringLiteral("FRIENDS OF FUZZ"), 1);
     env.addCommittee(QStringLiteral("FUZZ02"), QStringLiteral("SECOND COMMITTEE"), 2);
     env.addName(kFilerId, 1, 1, QStringLiteral("DOE, JANE"), QStringLiteral("TEACHER"));
-    env.addName(kFilerId, 2, 2, QStringLiteral("ACME SUPPLY"));
-    env.addName(QStringLiteral("FUZZ02"), 1, 1, QStringLiteral("ROE, RICHARD"));
+    env.addName(kFilerId, 2, 2, QStringLiteral("ACME SUPPLY"), QStringLiteral("PAC"));
+    env.addName(QStringLiteral("FUZZ02"), 1, 1, QStringLiteral("ROE, RICHARD"), QStringLiteral("IND"));
     env.addTransaction(kFilerId, 1, 1, 210, 100, 150.25, QDate(2024, 3, 1), 0, QStringLiteral("first"));
     env.addTransaction(kFilerId, 2, 2, 100, 500, QStringLiteral("42.5"), QDate(2024, 3, 2));
     env.exec(QStringLiteral(
         "INSERT INTO FILINGS (FILERID, FILINGID, FILEDAT, CYCLE, PERIODID, CUSTOM, CYCLESTART, BEGINDATE, "
         "ENDDATE, REPORTNAME, RECEIPT, SUMMARYDATA2A, SUMMARYDATA7A) VALUES ('FUZZ01', 1, '04/10/2024 09:15:30', "
         "2024, 6, 'N', '01/01/2021', '01/01/2024', '03/31/2024', '2024 1st Quarter Report', 'R-1', 0, 150.25)"));
+    // The backup keeps whole seconds.
+    env.exec(QStringLiteral("UPDATE ORGS SET MODIFIED_DATE = '01/02/2020 03:04:05'"));
     Tdm& dm = env.openTdm();
     if (!env.prompter().messages().isEmpty()) Fail(QStringLiteral("cannot open the database"), env.prompter().texts());
     s.backup = env.path(QStringLiteral("pristine.lbk"));
@@ -132,7 +145,10 @@ QStringList ColumnRuleViolations(Tdm& dm, const QString& table) {
                 continue;
             }
             if (!c.isText()) continue;
-            const QString text = v.toString();
+            QString text = v.toString();
+            // The client pads a CHAR value to the column's width in bytes of the connection's UTF-8.
+            if (c.type == ColumnType::Char)
+                while (text.endsWith(QLatin1Char(' '))) text.chop(1);
             if (text.size() > c.width) out << where + QStringLiteral(": %1 characters in %2").arg(text.size()).arg(c.width);
             const QString unwritable = CodePage::UnwritableTextMessage(c.columnName(), text);
             if (!unwritable.isEmpty()) out << where + QStringLiteral(": ") + unwritable;
@@ -141,11 +157,14 @@ QStringList ColumnRuleViolations(Tdm& dm, const QString& table) {
     return out;
 }
 
+QStringList Differences(const QString& before, const QString& after) { return differences(before, after); }
+
 void Reset(Tdm& dm) {
     State& s = state();
     if (snapshotOf(dm, kBookTables) != s.books) {
         if (!RestoreBackupFile(dm, s.backup)) Fail(QStringLiteral("cannot restore the first backup"));
-        if (snapshotOf(dm, kBookTables) != s.books) Fail(QStringLiteral("the first backup restored to other rows"));
+        const QString now = snapshotOf(dm, kBookTables);
+        if (now != s.books) Fail(QStringLiteral("the first backup restored to other rows"), differences(s.books, now));
     }
     if (snapshotOf(dm, kCalendarTables) != s.calendar) {
         execOrFail(dm, QStringLiteral("DELETE FROM PERIODS"));
@@ -153,7 +172,8 @@ void Reset(Tdm& dm) {
         if (!CalendarFile::Import(dm, CalendarFile::Table::Periods, s.periods).ok ||
             !CalendarFile::Import(dm, CalendarFile::Table::Limits, s.limits).ok)
             Fail(QStringLiteral("cannot import the first calendar again"));
-        if (snapshotOf(dm, kCalendarTables) != s.calendar) Fail(QStringLiteral("the first calendar came back otherwise"));
+        const QString now = snapshotOf(dm, kCalendarTables);
+        if (now != s.calendar) Fail(QStringLiteral("the first calendar came back otherwise"), differences(s.calendar, now));
     }
 }
 

@@ -27,6 +27,9 @@ Tdm& Database();
 // Every row of ORGS, NAMELIST, TRANSACT, FILINGS, PERIODS and LIMITS as text, in a fixed order.
 QString Snapshot(Tdm& dm);
 
+// The lines of two snapshots that differ (a few), for a failure's message.
+QStringList Differences(const QString& before, const QString& after);
+
 // The stored rows of `table` that break the column table's rules (a required column empty, a
 // text wider than its column or holding what the files' code page cannot), one line each.
 QStringList ColumnRuleViolations(Tdm& dm, const QString& table);
