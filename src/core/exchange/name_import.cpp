@@ -156,7 +156,7 @@ class Importer {
                 WorkRecord rec = readRecord(line, number, false);
                 r_.records = number;
                 sink_.setStep(StatusLine(number, r_));
-                sink_.setPosition(static_cast<int>(std::min<qint64>(100, qint64(number) * 100 / count_)));
+                sink_.setPosition(count_ > 0 ? static_cast<int>(std::min<qint64>(100, qint64(number) * 100 / count_)) : 100);
                 if (!processRecord(rec, number)) {  // cancelled at a question
                     stopped = true;
                     break;
@@ -174,9 +174,12 @@ class Importer {
             throw;
         }
         if (stopped) return;
-        if (r_.outcome != Result::Outcome::Cancelled && !reader_->error().isEmpty()) {
+        if (r_.outcome != Result::Outcome::Cancelled && (!reader_->error().isEmpty() || r_.records < count_)) {
+            // A file cut short after the first reading was not imported whole.
             r_.outcome = Result::Outcome::Failed;
-            r_.error = QStringLiteral("File error: ") + reader_->error();
+            r_.error = QStringLiteral("File error: ") +
+                       (reader_->error().isEmpty() ? QStringLiteral("the file changed while it was imported.")
+                                                   : reader_->error());
             return;
         }
         if (r_.outcome != Result::Outcome::Cancelled) r_.outcome = Result::Outcome::Complete;
@@ -233,8 +236,8 @@ class Importer {
     // Moves the log to a temporary file once it is long: a log line per name would otherwise grow
     // with the file. False when no such file can be made; the log then stays in memory.
     bool startSpool() {
-        auto spool = std::make_unique<QTemporaryFile>(QDir(dm_.temporaryFolder()).absoluteFilePath(
-            QStringLiteral("import-log-XXXXXX")));
+        const QString folder = dm_.temporaryFolder().isEmpty() ? QDir::tempPath() : dm_.temporaryFolder();
+        auto spool = std::make_unique<QTemporaryFile>(QDir(folder).absoluteFilePath(QStringLiteral("import-log-XXXXXX")));
         if (!spool->open()) {
             spoolFailed_ = true;
             return false;
@@ -539,7 +542,7 @@ void saveLog(Tdm& dm, const QString& importPath, Importer& importer, Result& r) 
         QString error;
         bool ok = writer.open(&error);
         if (ok && !importer.eachLogLine([&](const QString& line) { return ok = writer.writeLine(line, &error); })) {
-            if (ok) error = QStringLiteral("The log could not be read back from the temporary folder.");
+            if (ok) error = QStringLiteral("The log could not be kept in the temporary folder.");
             ok = false;
         }
         if (ok) ok = writer.commit(&error);

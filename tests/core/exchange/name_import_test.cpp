@@ -449,3 +449,36 @@ TEST_F(NameImportTest, ALongLogIsSavedWholeWhileTheResultKeepsItsFirstLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file is read twice; one cut short between the readings is not taken for a whole import.
+TEST_F(NameImportTest, AFileCutShortBetweenItsTwoReadingsFailsTheImport) {
+    const QString path = file(QStringLiteral("three.txt"));
+    const QByteArray head = crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "V\tA\t1 ST\tMESA\tAZ\t85201"});
+    WriteBytes(path, head + crlf({"V\tB\t1 ST\tMESA\tAZ\t85201", "V\tC\t1 ST\tMESA\tAZ\t85201"}));
+    // Cuts the file once the first reading has reached its end.
+    struct CuttingSink : RecordingSink {
+        QString path;
+        QByteArray kept;
+        bool cut = false;
+        void setPosition(int p) override {
+            if (p == 100 && !cut) {
+                WriteBytes(path, kept);
+                cut = true;
+            }
+            RecordingSink::setPosition(p);
+        }
+    } sink;
+    sink.path = path;
+    sink.kept = head;
+    const Result r = Import(*book, path, sink);
+    EXPECT_EQ(r.outcome, Result::Outcome::Failed);
+    EXPECT_EQ(r.error, QStringLiteral("File error: the file changed while it was imported."));
+    EXPECT_EQ(r.records, 1);
+    EXPECT_TRUE(r.summary.isEmpty());
+    EXPECT_EQ(nameCount(), 1);
+    EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import in Error."));
+}
+
+}  // namespace
