@@ -158,10 +158,8 @@ int importNames(const QStringList& args, QTextStream& out, Prompter& prompter) {
                            .arg(QLocale(QLocale::English).toString(r.added + r.updated)));
         return 128 + SignalWatcher::caught();
     }
-    // The summary is the log's last lines.
-    const qsizetype summaryStart = r.log.lastIndexOf(QString());
-    if (r.outcome != NameImport::Result::Outcome::Failed && r.cancelledAt.isEmpty() && summaryStart >= 0)
-        for (qsizetype i = summaryStart + 1; i < r.log.size(); ++i) out << r.log.at(i) << "\n";
+    if (r.outcome != NameImport::Result::Outcome::Failed && r.cancelledAt.isEmpty())
+        for (const QString& line : r.summary) out << line << "\n";
     if (!r.logPath.isEmpty()) out << "log: " << r.logPath << "\n";
     switch (r.outcome) {
         case NameImport::Result::Outcome::Complete: return 0;

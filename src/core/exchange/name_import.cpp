@@ -1,8 +1,10 @@
 #include "core/exchange/name_import.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -84,52 +86,78 @@ class Importer {
         : dm_(book.dm()), sink_(sink), replace_(replace), r_(result), filerId_(book.filerId()) {}
 
     void log(const QString& line) {
-        r_.log << line;
+        if (spool_) spoolOut_ << line;
+        else if (r_.log.size() < kLogLinesKept || spoolFailed_ || !startSpool()) r_.log << line;
+        else spoolOut_ << line;
         sink_.addLogLine(line);
     }
 
-    // Reads the headings and every record; false when the file cannot be read.
+    // Gives every line of the log, in order, to `take`; false when it stops (take returns false)
+    // or the kept lines cannot be read back.
+    template <typename Take>
+    bool eachLogLine(Take take) {
+        if (!spool_) {
+            for (const QString& line : std::as_const(r_.log))
+                if (!take(line)) return false;
+            return true;
+        }
+        if (spoolOut_.status() != QDataStream::Ok || !spool_->flush() || !spool_->seek(0)) return false;
+        QDataStream in(spool_.get());
+        QString line;
+        for (;;) {
+            in >> line;
+            if (in.status() != QDataStream::Ok) return spool_->atEnd();
+            if (!take(line)) return false;
+        }
+    }
+
+    // Opens the file and reads it once: the headings and the warnings about values cut to their
+    // column's width, which open the log, and the number of records. False when the file cannot
+    // be read.
     bool read(const QString& path) {
-        TextFile::Reader reader(path);
+        reader_ = std::make_unique<TextFile::Reader>(path);
         QString error;
-        if (!reader.open(&error)) {
+        if (!reader_->open(&error)) {
             r_.error = QStringLiteral("File error: ") + error;
             return false;
         }
         sink_.setStep(QStringLiteral("Reading import file."));
         QString line;
-        if (reader.next(&line)) readHeadings(line);
-        else readHeadings(QString());
+        headingLine_ = reader_->next(&line);
+        readHeadings(headingLine_ ? line : QString());
         int number = 0;
-        while (reader.next(&line)) {
+        while (reader_->next(&line)) {
             // A blank line is a record too: it is counted as one with missing data, so that the
             // numbers in the log match the lines of the file.
             ++number;
-            records_.append(readRecord(line, number));
-            sink_.setPosition(reader.percent());
+            readRecord(line, number, true);
+            sink_.setPosition(reader_->percent());
         }
-        if (!reader.error().isEmpty()) {
-            r_.error = QStringLiteral("File error: ") + reader.error();
+        count_ = number;
+        if (!reader_->error().isEmpty()) {
+            r_.error = QStringLiteral("File error: ") + reader_->error();
             return false;
         }
         return true;
     }
 
-    // Processes the records; throws DbError when the database refuses a statement.
+    // Reads the records again, one at a time, and writes each; throws DbError when the database
+    // refuses a statement. A file that cannot be read again stops the import as Failed.
     void process() {
-        const int count = static_cast<int>(records_.size());
         bool stopped = false;
+        QString line;
+        const bool again = reader_->rewind() && (!headingLine_ || reader_->next(&line));
         try {
-            for (int i = 0; i < count; ++i) {
+            for (int number = 1; again && reader_->next(&line); ++number) {
                 if (sink_.cancelRequested()) {
                     r_.outcome = Result::Outcome::Cancelled;
                     break;
                 }
-                const int number = i + 1;
+                WorkRecord rec = readRecord(line, number, false);
                 r_.records = number;
                 sink_.setStep(StatusLine(number, r_));
-                sink_.setPosition(static_cast<int>(qint64(number) * 100 / count));
-                if (!processRecord(records_[i], number)) {  // cancelled at a question
+                sink_.setPosition(count_ > 0 ? static_cast<int>(std::min<qint64>(100, qint64(number) * 100 / count_)) : 100);
+                if (!processRecord(rec, number)) {  // cancelled at a question
                     stopped = true;
                     break;
                 }
@@ -146,13 +174,22 @@ class Importer {
             throw;
         }
         if (stopped) return;
+        if (r_.outcome != Result::Outcome::Cancelled && (!reader_->error().isEmpty() || r_.records < count_)) {
+            // A file cut short after the first reading was not imported whole.
+            r_.outcome = Result::Outcome::Failed;
+            r_.error = QStringLiteral("File error: ") +
+                       (reader_->error().isEmpty() ? QStringLiteral("the file changed while it was imported.")
+                                                   : reader_->error());
+            return;
+        }
         if (r_.outcome != Result::Outcome::Cancelled) r_.outcome = Result::Outcome::Complete;
+        r_.summary = {QStringLiteral("Records processed: %1").arg(r_.records),
+                      QStringLiteral("Names Added:%1").arg(r_.added),
+                      QStringLiteral("Names Updated:%1").arg(r_.updated),
+                      QStringLiteral("Transactions Added:%1").arg(r_.transactions),
+                      QStringLiteral("Errors:%1").arg(r_.errors)};
         log(QString());
-        log(QStringLiteral("Records processed: %1").arg(r_.records));
-        log(QStringLiteral("Names Added:%1").arg(r_.added));
-        log(QStringLiteral("Names Updated:%1").arg(r_.updated));
-        log(QStringLiteral("Transactions Added:%1").arg(r_.transactions));
-        log(QStringLiteral("Errors:%1").arg(r_.errors));
+        for (const QString& closing : std::as_const(r_.summary)) log(closing);
     }
 
   private:
@@ -196,6 +233,21 @@ class Importer {
         work->commit(batchWritten());
     }
 
+    // Moves the log to a temporary file once it is long: a log line per name would otherwise grow
+    // with the file. False when no such file can be made; the log then stays in memory.
+    bool startSpool() {
+        const QString folder = dm_.temporaryFolder().isEmpty() ? QDir::tempPath() : dm_.temporaryFolder();
+        auto spool = std::make_unique<QTemporaryFile>(QDir(folder).absoluteFilePath(QStringLiteral("import-log-XXXXXX")));
+        if (!spool->open()) {
+            spoolFailed_ = true;
+            return false;
+        }
+        spool_ = std::move(spool);
+        spoolOut_.setDevice(spool_.get());
+        for (const QString& line : std::as_const(r_.log)) spoolOut_ << line;
+        return true;
+    }
+
     // A statement prepared once for the whole import.
     Statement& prepared(std::unique_ptr<Statement>& q, const QString& sql) {
         if (!q) q = std::make_unique<Statement>(dm_, sql);
@@ -231,7 +283,9 @@ class Importer {
                         .arg(columnName(c)));
     }
 
-    WorkRecord readRecord(const QString& line, int number) {
+    // The record of a line of the file. The first reading logs the values cut to their column's
+    // width, the second one (which writes the record) does not log them again.
+    WorkRecord readRecord(const QString& line, int number, bool first) {
         WorkRecord rec;
         const QStringList fields = line.split(QLatin1Char('\t'));
         // A tab inside a quoted value would shift every later value into the wrong column.
@@ -245,7 +299,7 @@ class Importer {
             // Control characters (NUL, ESC ...) and characters the backup cannot hold would be
             // stored in silence: the record is refused instead.
             const QString& raw = fields.at(f);
-            if (rec.invalid.isEmpty()) {
+            if (!first && rec.invalid.isEmpty()) {
                 for (const QChar ch : raw)
                     if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0)) {
                         rec.invalid = QStringLiteral("   %1 holds the control character %2.")
@@ -254,17 +308,18 @@ class Importer {
                         break;
                     }
             }
-            if (rec.invalid.isEmpty()) {
+            if (!first && rec.invalid.isEmpty()) {
                 const QString unwritable = CodePage::UnwritableTextMessage(columnName(c), raw);
                 if (!unwritable.isEmpty()) rec.invalid = QStringLiteral("   ") + unwritable;
             }
             QString v = cleanValue(raw);
             const int width = columnWidth(c);
             if (v.size() > width) {
-                log(QStringLiteral("Record %1: %2 \"%3\" cut to %4 characters.")
-                        .arg(number)
-                        .arg(columnName(c), v)
-                        .arg(width));
+                if (first)
+                    log(QStringLiteral("Record %1: %2 \"%3\" cut to %4 characters.")
+                            .arg(number)
+                            .arg(columnName(c), v)
+                            .arg(width));
                 v.truncate(width);
             }
             rec.values[static_cast<size_t>(c)] = v;
@@ -460,7 +515,12 @@ class Importer {
     const QString filerId_;
     int headingCount_ = 0;
     QList<int> target_;  // the work column of each heading, -1 when ignored
-    QList<WorkRecord> records_;
+    std::unique_ptr<TextFile::Reader> reader_;  // the file, open from the first reading to the second
+    bool headingLine_ = false;                  // whether the file has a first line
+    int count_ = 0;                             // the records the first reading found
+    std::unique_ptr<QTemporaryFile> spool_;     // the log's lines once it is long
+    QDataStream spoolOut_;
+    bool spoolFailed_ = false;
     std::unique_ptr<UnitOfWork> work_;  // the open batch
     QList<int> touched_;                // the names the open batch wrote
     int written_ = 0;                   // records processed in the open batch
@@ -471,7 +531,7 @@ class Importer {
 // Saves the log beside the imported file when that folder is the user's own (elsewhere another
 // user could have placed a file or link under the log's name), otherwise in the program's log
 // folder; in the work folder when that fails.
-void saveLog(Tdm& dm, const QString& importPath, Result& r) {
+void saveLog(Tdm& dm, const QString& importPath, Importer& importer, Result& r) {
     const QString importFolder = QFileInfo(importPath).absolutePath();
     const QStringList folders = {SafeFile::isOwnFolder(importFolder) ? importFolder : dm.log().folder(),
                                  dm.temporaryFolder()};
@@ -481,7 +541,10 @@ void saveLog(Tdm& dm, const QString& importPath, Result& r) {
         TextFile::Writer writer(path, &dm.log(), SafeFile::kPrivateMode);
         QString error;
         bool ok = writer.open(&error);
-        for (qsizetype i = 0; ok && i < r.log.size(); ++i) ok = writer.writeLine(r.log.at(i), &error);
+        if (ok && !importer.eachLogLine([&](const QString& line) { return ok = writer.writeLine(line, &error); })) {
+            if (ok) error = QStringLiteral("The log could not be kept in the temporary folder.");
+            ok = false;
+        }
         if (ok) ok = writer.commit(&error);
         if (ok) {
             r.logPath = QDir::toNativeSeparators(path);
@@ -493,8 +556,8 @@ void saveLog(Tdm& dm, const QString& importPath, Result& r) {
     }
 }
 
-void saveLogAndSay(Tdm& dm, const QString& importPath, Result& r) {
-    saveLog(dm, importPath, r);
+void saveLogAndSay(Tdm& dm, const QString& importPath, Importer& importer, Result& r) {
+    saveLog(dm, importPath, importer, r);
     if (!r.logPath.isEmpty())
         dm.prompter().information(QStringLiteral("Log saved to file: ") + r.logPath);
     else
@@ -522,7 +585,7 @@ Result Import(const Book& book, const QString& path, ProgressSink& sink, Replace
         sink.setStep(QStringLiteral("Import in Error."));
         dm.log().write(QStringLiteral("Import of ") + path + QStringLiteral(": ") + r.error);
         prompter.error(r.error);
-        saveLogAndSay(dm, path, r);
+        saveLogAndSay(dm, path, importer, r);
         return r;
     }
     try {
@@ -546,7 +609,7 @@ Result Import(const Book& book, const QString& path, ProgressSink& sink, Replace
             prompter.error(r.error);
             break;
     }
-    saveLogAndSay(dm, path, r);
+    saveLogAndSay(dm, path, importer, r);
     return r;
 }
 

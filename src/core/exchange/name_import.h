@@ -19,6 +19,9 @@ inline const QString kBackupOffer = QStringLiteral(
 inline const QString kFileMissing = QStringLiteral("File doesn't exist.");
 inline const QString kLogFileName = QStringLiteral("Import.log");
 
+// The lines of the log a Result holds; a longer log is whole only in the saved file.
+inline constexpr int kLogLinesKept = 1000;
+
 // What happens to a record whose name exists already.
 enum class Replace { Ask, All, None };
 
@@ -31,7 +34,8 @@ struct Result {
     int transactions = 0;  // the import writes names only
     int errors = 0;
     QString error;        // Failed: what stopped the import
-    QStringList log;      // the import log, line by line
+    QStringList log;      // the import log, line by line: its first kLogLinesKept lines
+    QStringList summary;  // the log's closing lines (records, names, errors); empty when it has none
     QString logPath;      // where the log was saved; empty when saving failed
     QString logError;     // why saving the log failed
     QString cancelledAt;  // Cancelled at a replace question: the name asked about
@@ -39,7 +43,10 @@ struct Result {
 
 // Imports `path` into the Book's committee. Problems with single records are logged and counted;
 // a file that cannot be read or a database failure stops the import (names written before it
-// stay). Names are written in batches, each committed and announced on its own. Replace questions go to the data module's prompter. The log is saved as "Import.log"
+// stay). The file is read twice, once for the warnings the log opens with and once to write the
+// records one at a time, so that memory does not grow with the file; the log is kept in a
+// temporary file once it is long. Names are written in batches, each committed and announced on
+// its own. Replace questions go to the data module's prompter. The log is saved as "Import.log"
 // beside the file (in the temporary folder when that folder is not writable) and the outcome of
 // that is shown. Does not offer the backup (the window does, before calling this).
 // `progress` is told the log's lines, the status line as the step and the position, and asked

@@ -85,7 +85,7 @@ bool Reader::open(QString* error) {
     if (head.startsWith("\xEF\xBB\xBF")) {
         encoding_ = Encoding::Utf8;
         file_.read(3);
-        read_ = 3;
+        read_ = start_ = 3;
     } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
         // Lines are found in bytes: the text is turned into UTF-8 once, in memory.
         encoding_ = Encoding::Utf16;
@@ -162,6 +162,24 @@ bool Reader::next(QString* line) {
         *line = decoder_.isValid() ? decoder_.decode(raw) : Decode(raw, Converter::Table);
     else
         *line = QString::fromUtf8(raw);
+    return true;
+}
+
+bool Reader::rewind() {
+    if (source_) {
+        if (!file_.seek(start_)) {
+            error_ = file_.errorString();
+            return false;
+        }
+        buffer_.clear();
+        atEnd_ = false;
+    }
+    pos_ = 0;
+    read_ = start_;
+    lineNumber_ = 0;
+    lineEnded_ = true;
+    decoder_.resetState();
+    error_.clear();
     return true;
 }
 

@@ -75,6 +75,9 @@ class Reader {
     // The next line without its line end; false at the end of the file or when reading fails
     // (see error()).
     bool next(QString* line);
+    // Back to the first line, for a second reading of the same open file. False with the reason
+    // in error() when the file cannot be read again.
+    bool rewind();
     // Bytes read × 100 / file size.
     int percent() const;
     QString error() const { return error_; }
@@ -96,6 +99,7 @@ class Reader {
     qsizetype pos_ = 0;
     bool atEnd_ = false;
     qint64 size_ = 0;
+    qint64 start_ = 0;  // where the text begins, after a byte-order mark
     qint64 read_ = 0;
     qint64 lineNumber_ = 0;
     bool lineEnded_ = true;

@@ -8,6 +8,7 @@
 
 #include "core/exchange/text_file.h"
 #include "exchange_fixture.h"
+#include "store/columns.h"
 #include "store/data_events.h"
 #include "store/unit_of_work.h"
 
@@ -401,6 +402,83 @@ TEST_F(NameImportTest, AReplacedNameKeepsAContributorClass) {
     WriteBytes(path, crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\tUSER4", "I\tADAMS, LINDA\t9 NEW ST\tMESA\tAZ\t85201\tind"}));
     Import(*book, path, sink, Replace::All);
     EXPECT_EQ(stored(QStringLiteral("USER4"), QStringLiteral("ADAMS, LINDA")).toString(), QStringLiteral("IND"));
+}
+
+}  // namespace
+
+namespace {
+
+// A long log is not held whole: the result keeps its first lines and the closing ones, the saved
+// log holds every line in order, and the temporary file that held them is gone.
+TEST_F(NameImportTest, ALongLogIsSavedWholeWhileTheResultKeepsItsFirstLines) {
+    QList<QByteArray> lines = {"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\tCOUNTY"};
+    QStringList expected = {QStringLiteral("WARNING: Import fields that will be ignored on import:"),
+                            QStringLiteral("   COUNTY")};
+    for (const char* c : {"ADDRESS2", "PHONE", "OCCUPATION", "EMPLOYER", "PACID", "FAXPHONE", "EMAIL", "USER1",
+                          "USER2", "USER3", "USER4", "AFFILIATION", "LASTNAME", "FIRSTNAME", "SUFFIX", "MIDDLENAME"})
+        expected << QStringLiteral("WARNING: ignoring work table column %1 not found in import data.").arg(QLatin1String(c));
+    const int records = kLogLinesKept + 100;
+    // The last record's city is cut: its warning comes before every record's line.
+    expected << QStringLiteral("Record %1: CITY \"%2\" cut to %3 characters.")
+                    .arg(records)
+                    .arg(QString(200, QLatin1Char('C')))
+                    .arg(Columns::width(QStringLiteral("NAMELIST"), QStringLiteral("CITY")));
+    for (int i = 1; i <= records; ++i) {
+        const QByteArray city = i == records ? QByteArray(200, 'C') : QByteArray("MESA");
+        lines << "V\tNAME " + QByteArray::number(i) + "\t1 ST\t" + city + "\tAZ\t85201\tPIMA";
+        expected << QStringLiteral("Added name NAME %1").arg(i);
+    }
+    const QStringList summary = {QStringLiteral("Records processed: %1").arg(records),
+                                 QStringLiteral("Names Added:%1").arg(records), QStringLiteral("Names Updated:0"),
+                                 QStringLiteral("Transactions Added:0"), QStringLiteral("Errors:0")};
+    expected << QString() << summary;
+    const QString path = file(QStringLiteral("long.txt"));
+    WriteBytes(path, crlf(lines));
+
+    RecordingSink sink;
+    const Result r = Import(*book, path, sink, Replace::None);
+    EXPECT_EQ(r.outcome, Result::Outcome::Complete);
+    EXPECT_EQ(r.added, records);
+    EXPECT_EQ(nameCount(), records);
+    EXPECT_EQ(r.log, expected.mid(0, kLogLinesKept));
+    EXPECT_EQ(r.summary, summary);
+    EXPECT_EQ(sink.lines, expected);
+    EXPECT_EQ(ReadBytes(file(QStringLiteral("Import.log"))),
+              TextFile::Encode(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    EXPECT_TRUE(QDir(dm->temporaryFolder()).entryList({QStringLiteral("import-log-*")}, QDir::Files).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The file is read twice; one cut short between the readings is not taken for a whole import.
+TEST_F(NameImportTest, AFileCutShortBetweenItsTwoReadingsFailsTheImport) {
+    const QString path = file(QStringLiteral("three.txt"));
+    const QByteArray head = crlf({"TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP", "V\tA\t1 ST\tMESA\tAZ\t85201"});
+    WriteBytes(path, head + crlf({"V\tB\t1 ST\tMESA\tAZ\t85201", "V\tC\t1 ST\tMESA\tAZ\t85201"}));
+    // Cuts the file once the first reading has reached its end.
+    struct CuttingSink : RecordingSink {
+        QString path;
+        QByteArray kept;
+        bool cut = false;
+        void setPosition(int p) override {
+            if (p == 100 && !cut) {
+                WriteBytes(path, kept);
+                cut = true;
+            }
+            RecordingSink::setPosition(p);
+        }
+    } sink;
+    sink.path = path;
+    sink.kept = head;
+    const Result r = Import(*book, path, sink);
+    EXPECT_EQ(r.outcome, Result::Outcome::Failed);
+    EXPECT_EQ(r.error, QStringLiteral("File error: the file changed while it was imported."));
+    EXPECT_EQ(r.records, 1);
+    EXPECT_TRUE(r.summary.isEmpty());
+    EXPECT_EQ(nameCount(), 1);
+    EXPECT_EQ(sink.statuses.last(), QStringLiteral("Import in Error."));
 }
 
 }  // namespace

@@ -163,6 +163,42 @@ TEST(TextFileTest, LinesLongerThanTheReadBufferAndACarriageReturnAtItsEdgeStayWh
     EXPECT_FALSE(r.next(&line));
 }
 
+// A second reading of the same open file, as an import that reads its file twice does: from the
+// first line again, the byte-order mark skipped again, whatever the first reading had buffered.
+TEST(TextFileTest, ARewoundReaderGivesTheSameLinesAgain) {
+    const QByteArray wide((1 << 16) + 10, 'w');  // more than one read of the file
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+        int readFirst;  // lines read before the rewind
+    } cases[] = {
+        {"code page, stopped within the buffer", "HEAD\r\n" + wide + "\r\nPE\xd1" "A\r\nEND",
+         {"HEAD", QString::fromLatin1(wide), QStringLiteral("PE\u00d1A"), "END"}, 1},
+        {"code page, read to the end", "HEAD\r\n" + wide + "\r\nEND\r\n", {"HEAD", QString::fromLatin1(wide), "END"}, 3},
+        {"UTF-8 mark", "\xEF\xBB\xBFPE\xc3\x91" "A\nEND\n", {QStringLiteral("PE\u00d1A"), "END"}, 2},
+        {"UTF-16 mark", QByteArray("\xFF\xFEO\0N\0E\0\r\0\n\0T\0W\0O\0", 18), {"ONE", "TWO"}, 1},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("in.txt"));
+        writeBytes(path, c.bytes);
+        Reader r(path);
+        QString error;
+        ASSERT_TRUE(r.open(&error));
+        QString line;
+        for (int i = 0; i < c.readFirst; ++i) ASSERT_TRUE(r.next(&line));
+        ASSERT_TRUE(r.rewind());
+        EXPECT_EQ(r.lineNumber(), 0);
+        QStringList lines;
+        while (r.next(&line)) lines << line;
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(r.percent(), 100);
+        EXPECT_TRUE(r.error().isEmpty());
+    }
+}
+
 TEST(TextFileTest, UpperCaseStaysWithinTheCodePage) {
     // "ß" has no single capital, the capital of "µ" is Greek; "ÿ" has one in the code page.
     EXPECT_EQ(UpperCase(QStringLiteral("stra\u00dfe \u00b5 \u00ff pe\u00f1a jos\u00e9@x.org")),
