@@ -132,34 +132,46 @@ struct ClassTotal {
     Currency total;  // received less refunded within the window
 };
 
-// Every name of one class with a transaction in the window, with its total, in one statement:
-// the window's rows summed by name, then joined to the names. A name whose USER4 is empty is left
-// out: the entry check counts it, the committee-wide list never did. `condition` is a fixed text
-// on NAMELIST n.
-QList<ClassTotal> classTotals(Tdm& dm, const LimitContext& c, const ClassRule& rule, const QString& condition) {
+// Every name of each class with a transaction in the window, with its total, in one statement:
+// the window's rows are read once and summed by name (a sum per class, over that class's income
+// account), then joined to the names; the class is the first of `conditions` (fixed texts on
+// NAMELIST n, one per rule) the name meets. Each list is in name order. A name whose USER4 is
+// empty is left out: the entry check counts it, the committee-wide list never did.
+QList<QList<ClassTotal>> classTotals(Tdm& dm, const LimitContext& c, const QList<ClassRule>& rules,
+                                     const QStringList& conditions) {
     const QString amount = ExactAmountSql(QStringLiteral("t.AMOUNT"));
-    Statement q(dm, QStringLiteral(
-                        "select n.NAMEID, n.NAME, s.TOTAL from (\n"
-                        "  select t.NAMEID, sum(case\n"
-                        "    when t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (:INCOME1, 500) then %1\n"
-                        "    when t.CREDITACCOUNTID in (:INCOME2, 500) and t.DEBITACCOUNTID = 100 then -%1\n"
-                        "    else 0 end) as TOTAL\n"
-                        "  from TRANSACT t\n"
-                        "  where t.FILERID = :FILERID and t.TRANSDATE >= :START and t.TRANSDATE < :END\n"
-                        "  group by t.NAMEID) s\n"
-                        "join NAMELIST n on n.FILERID = :NAMEFILERID and n.NAMEID = s.NAMEID\n"
-                        "where %2 and n.USER4 <> ''\n"
-                        "order by n.NAME, n.NAMEID")
-                        .arg(amount, condition));
-    q.bind(QStringLiteral(":INCOME1"), rule.incomeAccount)
-        .bind(QStringLiteral(":INCOME2"), rule.incomeAccount)
-        .bind(QStringLiteral(":FILERID"), c.filerId)
+    QStringList sums, whens;
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        sums << QStringLiteral("sum(case\n"
+                               "    when t.CREDITACCOUNTID = 100 and t.DEBITACCOUNTID in (%2, 500) then %1\n"
+                               "    when t.CREDITACCOUNTID in (%2, 500) and t.DEBITACCOUNTID = 100 then -%1\n"
+                               "    else 0 end) as TOTAL%3")
+                    .arg(amount)
+                    .arg(rules.at(i).incomeAccount)
+                    .arg(i);
+        whens << QStringLiteral("when %1 then %2").arg(conditions.at(i)).arg(i);
+    }
+    Statement q(dm, QStringLiteral("select n.NAMEID, n.NAME, case %1 end, s.* from (\n"
+                                   "  select %2, t.NAMEID as SUMMEDNAME\n"
+                                   "  from TRANSACT t\n"
+                                   "  where t.FILERID = :FILERID and t.TRANSDATE >= :START and t.TRANSDATE < :END\n"
+                                   "  group by t.NAMEID) s\n"
+                                   "join NAMELIST n on n.FILERID = :NAMEFILERID and n.NAMEID = s.SUMMEDNAME\n"
+                                   "where ((%3)) and n.USER4 <> ''\n"
+                                   "order by n.NAME, n.NAMEID")
+                        .arg(whens.join(QLatin1Char(' ')), sums.join(QStringLiteral(", ")),
+                             conditions.join(QStringLiteral(") or ("))));
+    q.bind(QStringLiteral(":FILERID"), c.filerId)
         .bind(QStringLiteral(":START"), boundTime(c.start))
         .bind(QStringLiteral(":END"), boundTime(c.end))
         .bind(QStringLiteral(":NAMEFILERID"), c.filerId)
         .run();
-    QList<ClassTotal> out;
-    while (q.next()) out.append({q.integer(0), q.text(1), q.exactAmount(2)});
+    QList<QList<ClassTotal>> out(rules.size());
+    while (q.next()) {
+        if (q.isNull(2)) continue;
+        const int i = q.integer(2);
+        out[i].append({q.integer(0), q.text(1), q.exactAmount(3 + i)});
+    }
     return out;
 }
 
@@ -318,12 +330,20 @@ bool CheckLimitViolations(const Book& book, const LimitReport& report) {
          QStringLiteral("n.NAMETYPEID = 2 and n.USER4 = 'SPAC'"), "Super PAC Contribution Limit Violation: ", false},
     };
 
+    QList<ClassRule> rules;
+    QStringList conditions;
     for (const Pass& pass : passes) {
+        rules << ruleOf(pass.cls);
+        conditions << pass.listCondition;
+    }
+    const QList<QList<ClassTotal>> byClass = classTotals(dm, c, rules, conditions);
+    for (qsizetype p = 0; p < qsizetype(std::size(passes)); ++p) {
+        const Pass& pass = passes[p];
         report(kLimitLogLine, LimitTone::Plain, QString::fromLatin1(pass.heading));
-        const ClassRule rule = ruleOf(pass.cls);
+        const ClassRule& rule = rules.at(p);
         const Currency cap = LimitAmount(dm, c.cycle, rule.contributionType, c.committee.cleanElections,
                                          OfficeLevelOf(c.committee.candOfficeId));
-        const QList<ClassTotal> totals = classTotals(dm, c, rule, pass.listCondition);
+        const QList<ClassTotal>& totals = byClass.at(p);
         const QString count = QStringLiteral(" of %1)").arg(totals.size());
         for (qsizetype i = 0; i < totals.size(); ++i) {
             const ClassTotal& n = totals.at(i);
