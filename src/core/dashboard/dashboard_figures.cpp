@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "core/ledger/bills.h"
 #include "core/reports/ledra_report.h"
 #include "store/statement.h"
 #include "store/tdm.h"
@@ -303,16 +304,7 @@ DashboardFigures ReadDashboardFigures(const Book& book, int cycle, const QDate& 
     // Bills up to today, and what was paid or credited up to today summed by the row it settles:
     // two statements, matched here.
     const QDateTime billsEnd = midnight(dayAfterToday);
-    Statement settled(dm, QStringLiteral("SELECT T.MASTERTRANSID, SUM(%1) FROM TRANSACT T "
-                                         "WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
-                                         "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE "
-                                         "GROUP BY T.MASTERTRANSID")
-                              .arg(exact("T.AMOUNT")));
-    settled.bind(QStringLiteral(":FILERID"), f.filerId);
-    settled.bind(QStringLiteral(":ENDDATE"), billsEnd);
-    settled.run();
-    QHash<int, Currency> paid;
-    while (settled.next()) paid.insert(settled.integer(0), settled.exactAmount(1));
+    const QHash<int, Currency> paid = SettledOnBills(dm, f.filerId, billsEnd);
     Statement bills(dm, QStringLiteral("SELECT T.TRANSID, T.TRANSDATE, N.NAME, %1 FROM TRANSACT T "
                                        "LEFT JOIN NAMELIST N ON N.FILERID = T.FILERID AND N.NAMEID = T.NAMEID "
                                        "WHERE T.FILERID = :FILERID AND T.DEBITACCOUNTID = 400 "

@@ -3,6 +3,7 @@
 #include "core/ledger/kinds.h"
 #include "core/ledger/posting.h"
 #include "store/db_error.h"
+#include "store/statement.h"
 #include "store/tdm.h"
 
 using namespace Account;
@@ -98,4 +99,18 @@ SettlementOutcome PayTransferredDebt::process(const SettlementItem& item, const 
     const InsertResult r = InsertDebtPayment(book(), item.key, item.nameId, input.checkNumber.trimmed().left(kCheckNumberWidth), item.memo,
                                              amount, input.date);
     return inserted(r.code, r.transId);
+}
+
+QHash<int, Currency> SettledOnBills(Tdm& dm, const QString& filerId, const QDateTime& endExclusive) {
+    Statement q(dm, QStringLiteral("SELECT T.MASTERTRANSID, SUM(%1) FROM TRANSACT T "
+                                   "WHERE T.FILERID = :FILERID AND T.CREDITACCOUNTID = 400 "
+                                   "AND T.DEBITACCOUNTID IN (100, 700) AND T.TRANSDATE < :ENDDATE "
+                                   "GROUP BY T.MASTERTRANSID")
+                        .arg(ExactAmountSql(QStringLiteral("T.AMOUNT"))));
+    q.bind(QStringLiteral(":FILERID"), filerId);
+    q.bind(QStringLiteral(":ENDDATE"), endExclusive);
+    q.run();
+    QHash<int, Currency> settled;
+    while (q.next()) settled.insert(q.integer(0), q.exactAmount(1));
+    return settled;
 }

@@ -1,6 +1,17 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
+
 #include "core/ledger/settlement.h"
+#include "store/currency.h"
+
+class Tdm;
+
+// What was paid or credited on each bill of the committee (rows From 400 To 100 or 700, by the
+// MASTERTRANSID of the bill they settle) dated before `endExclusive`: every bill at once, in one
+// grouped statement. Throws DbError.
+QHash<int, Currency> SettledOnBills(Tdm& dm, const QString& filerId, const QDateTime& endExclusive);
 
 // The windows that settle what the committee owes: payments and vendor credits of bills
 // (From 400 To 700) and payments of debts taken over from a previous committee (From 630 To 1).

@@ -514,24 +514,22 @@ QList<ScheduleRow> TLedraReport::scheduleRows(int def) {
             before.run();
             while (before.next()) running.insert(before.integer(0), before.exactAmount(1));
         }
-        Statement t(dm_,
-                    QStringLiteral("SELECT T.NAMEID, T.TRANSID, %1 FROM TRANSACT T "
-                                   "WHERE T.FILERID = :FILERID AND %2 AND T.NAMEID IS NOT NULL "
-                                   "AND T.TRANSDATE >= :BEGINDATE AND T.TRANSDATE < :ENDDATE "
-                                   "ORDER BY T.TRANSDATE, T.TRANSID")
-                        .arg(kExactAmount, pairs));
-        t.bind(QStringLiteral(":FILERID"), committee_.filerId);
-        t.bind(QStringLiteral(":BEGINDATE"), midnight(runFrom));
-        t.bind(QStringLiteral(":ENDDATE"), endExclusive);
-        t.run();
-        QHash<int, Currency> balanceOfRow;
-        while (t.next()) {
-            Currency& total = running[t.integer(0)];
-            total += t.exactAmount(2);
-            balanceOfRow.insert(t.integer(1), total);
+        // The period's rows are the schedule's own (a row of 0 adds nothing), taken by day and
+        // TRANSID.
+        QList<ScheduleRow*> inOrder;
+        for (ScheduleRow& row : rows) {
+            if (!row.nameId) continue;
+            if (row.transDate >= runFrom) inOrder.append(&row);
+            else row.balance = Currency();  // before the cycle began: nothing counted yet
         }
-        for (ScheduleRow& row : rows)
-            if (row.nameId) row.balance = balanceOfRow.value(row.transId);
+        std::sort(inOrder.begin(), inOrder.end(), [](const ScheduleRow* a, const ScheduleRow* b) {
+            return a->transDate != b->transDate ? a->transDate < b->transDate : a->transId < b->transId;
+        });
+        for (ScheduleRow* row : inOrder) {
+            Currency& total = running[*row->nameId];
+            total += row->amount;
+            row->balance = total;
+        }
     }
     return rows;
 }

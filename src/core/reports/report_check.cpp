@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/committee/book.h"
+#include "core/ledger/bills.h"
 #include "core/names/duplicate_names.h"
 #include "core/ledger/posting.h"
 #include "core/limits/limits.h"
@@ -334,17 +335,7 @@ private:
         const QDateTime dueBefore = midnight(ctx_.periodEnd.addDays(-89));
         // What was paid or credited on each bill by the report's end, every bill at once: a
         // statement per bill would range over the dates again for each of them.
-        Statement settled(dm_, QStringLiteral("SELECT P.MASTERTRANSID, SUM(%1) FROM TRANSACT P "
-                                              "WHERE P.FILERID = :FILERID AND P.CREDITACCOUNTID = 400 "
-                                              "AND P.DEBITACCOUNTID IN (100, 700) AND P.TRANSDATE < :ENDDATE "
-                                              "AND P.MASTERTRANSID IS NOT NULL AND P.TRANSID <> P.MASTERTRANSID "
-                                              "GROUP BY P.MASTERTRANSID")
-                                   .arg(ExactAmountSql(QStringLiteral("P.AMOUNT"))));
-        settled.bind(QStringLiteral(":FILERID"), filerId_);
-        settled.bind(QStringLiteral(":ENDDATE"), endExclusive_);
-        settled.run();
-        QHash<int, Currency> paid;
-        while (settled.next()) paid.insert(settled.integer(0), settled.exactAmount(1));
+        const QHash<int, Currency> paid = SettledOnBills(dm_, filerId_, endExclusive_);
 
         Statement q(dm_, QStringLiteral("SELECT B.TRANSID, B.TRANSDATE, N.NAME, %1 "
                                         "FROM TRANSACT B LEFT JOIN NAMELIST N ON N.FILERID = B.FILERID AND N.NAMEID = B.NAMEID "
