@@ -10,6 +10,7 @@
 #include "core/reports/ledra_report.h"
 #include "core/reports/report_dates.h"
 #include "core/reports/report_layout.h"
+#include "core/reports/report_output.h"
 #include "core/reports/report_painter.h"
 #include "store/db_error.h"
 #include "store/tdm.h"
@@ -131,17 +132,18 @@ int Cli::report(const QStringList& args, QTextStream& out, Prompter& prompter) {
         if (!a.pdf.isEmpty()) {
             out.flush();
             const QString notWritten = QStringLiteral("%1 was not written.").arg(a.pdf);
-            const PageModel pages = LayoutReport(
-                report, {ShortVersion(), JurisdictionName(dm.settings()), Clock::now()},
-                [&stopRequested](int) { return !stopRequested(); });
-            if (stopRequested()) return interrupted(notWritten);
             QString error;
-            if (!WriteReportPdf(pages, a.pdf, &error, [&stopRequested](int) { return !stopRequested(); })) {
+            int pages = 0;
+            const PageStarted goOn = [&stopRequested](int) { return !stopRequested(); };
+            if (!StreamReportPdf(
+                    [&report](const ReportLayoutOptions& o, const PageFlow& f) { return LayoutReport(report, o, f); },
+                    {ShortVersion(), JurisdictionName(dm.settings()), Clock::now()}, a.pdf, goOn, goOn, &error,
+                    &pages)) {
                 if (stopRequested()) return interrupted(notWritten);
                 prompter.error(QStringLiteral("The report could not be written to %1: %2").arg(a.pdf, error));
                 return 1;
             }
-            out << "# pages: " << pages.pages.size() << "\n";
+            out << "# pages: " << pages << "\n";
         }
     } catch (const DbError& e) {
         prompter.error(QStringLiteral("The report could not be made: ") + e.message());

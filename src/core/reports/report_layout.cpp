@@ -84,10 +84,48 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy"
 // Thrown out of the layout when the page callback asks to stop.
 struct LayoutStopped {};
 
+// The footer of every page: the left text, the jurisdiction notice in the middle and the time
+// printed with "Page n/m" at the right. The texts that are the same on every page are wrapped once.
+class Footer {
+public:
+    Footer(const QSizeF& pageSize, const QString& leftText, const QString& notice, const QDateTime& printedAt) {
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        stamp_ = dateText(printedAt.date()) + QLatin1Char(' ') + en.toString(printedAt.time(), QStringLiteral("h:mm AP")) +
+                 QLatin1Char(' ');
+        y_ = pageSize.height() - kMargin - lineHeight(kLabel);
+        third_ = (pageSize.width() - 2 * kMargin) / 3;
+        leftLines_ = wrap(leftText, kLabel, third_);
+        noticeLines_ = wrap(notice, kLabel, third_);
+    }
+
+    void add(Page& p, int number, int count) const {
+        const auto add = [&](double x, const QStringList& lines, Qt::Alignment a) {
+            // A long left text (the list reports') wraps upwards rather than into the next column.
+            const double h = lines.size() * lineHeight(kLabel);
+            PageItem item;
+            item.rect = QRectF(x, y_ + lineHeight(kLabel) - h, third_, h);
+            item.text = lines.join(QLatin1Char('\n'));
+            item.font = kLabel;
+            item.align = a | Qt::AlignTop;
+            p.items.append(item);
+        };
+        add(kMargin, leftLines_, Qt::AlignLeft);
+        add(kMargin + third_, noticeLines_, Qt::AlignHCenter);
+        add(kMargin + 2 * third_, wrap(stamp_ + QStringLiteral("Page %1/%2").arg(number).arg(count), kLabel, third_),
+            Qt::AlignRight);
+    }
+
+private:
+    QString stamp_;
+    double y_ = 0;
+    double third_ = 0;
+    QStringList leftLines_;
+    QStringList noticeLines_;
+};
+
 class Builder {
 public:
-    Builder(PageModel& model, std::function<bool(int)> pageStarted = {})
-        : model_(model), pageStarted_(std::move(pageStarted)) {}
+    Builder(PageModel& model, const PageFlow& flow) : model_(model), flow_(flow) {}
 
     double left() const { return kMargin; }
     double right() const { return model_.size.width() - kMargin; }
@@ -95,15 +133,34 @@ public:
     // Content stops above the footer.
     double bottom() const { return model_.size.height() - kMargin - lineHeight(kLabel) - kGap; }
 
+    void setFooter(const QString& leftText, const QString& notice, const QDateTime& printedAt) {
+        footer_.emplace(model_.size, leftText, notice, printedAt);
+    }
+
     Page& newPage(const QString& templateName, const QString& schedule = QString()) {
         Page p;
         p.templateName = templateName;
         p.schedule = schedule;
-        model_.pages.append(p);
-        if (pageStarted_ && !pageStarted_(int(model_.pages.size()))) throw LayoutStopped{};
-        return model_.pages.last();
+        if (flow_.ready) {
+            if (started_ > 0) handOver();
+            current_ = std::move(p);
+        } else {
+            model_.pages.append(std::move(p));
+        }
+        ++started_;
+        if (flow_.started && !flow_.started(started_)) throw LayoutStopped{};
+        return page();
     }
-    Page& page() { return model_.pages.last(); }
+    Page& page() { return flow_.ready ? current_ : model_.pages.last(); }
+
+    // The end of the layout: the footers of the pages kept, or the last page handed over.
+    void finish() {
+        if (flow_.ready) {
+            if (started_ > 0) handOver();
+            return;
+        }
+        for (int i = 0; i < model_.pages.size(); ++i) footer_->add(model_.pages[i], i + 1, int(model_.pages.size()));
+    }
 
     // A text wrapped to the width; returns its height.
     double text(double x, double y, double w, const QString& s, const PageFont& f,
@@ -151,42 +208,20 @@ public:
     }
 
 private:
-    PageModel& model_;
-    std::function<bool(int)> pageStarted_;
-};
-
-// The footer of every page: the left text, the jurisdiction notice in the middle and the time
-// printed with "Page n/m" at the right.
-void addFooters(PageModel& model, const QString& leftText, const QString& notice, const QDateTime& printedAt) {
-    const int count = int(model.pages.size());
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
-    const QString stamp = dateText(printedAt.date()) + QLatin1Char(' ') +
-                          en.toString(printedAt.time(), QStringLiteral("h:mm AP")) + QLatin1Char(' ');
-    const double y = model.size.height() - kMargin - lineHeight(kLabel);
-    const double left = kMargin;
-    const double third = (model.size.width() - 2 * kMargin) / 3;
-    // The left text and the notice are the same on every page: wrapped once.
-    const QStringList leftLines = wrap(leftText, kLabel, third);
-    const QStringList noticeLines = wrap(notice, kLabel, third);
-    for (int i = 0; i < count; ++i) {
-        Page& p = model.pages[i];
-        const auto add = [&](double x, const QStringList& lines, Qt::Alignment a) {
-            // A long left text (the list reports') wraps upwards rather than into the next column.
-            const double w = third;
-            const double h = lines.size() * lineHeight(kLabel);
-            PageItem item;
-            item.rect = QRectF(x, y + lineHeight(kLabel) - h, w, h);
-            item.text = lines.join(QLatin1Char('\n'));
-            item.font = kLabel;
-            item.align = a | Qt::AlignTop;
-            p.items.append(item);
-        };
-        add(left, leftLines, Qt::AlignLeft);
-        add(left + third, noticeLines, Qt::AlignHCenter);
-        add(left + 2 * third, wrap(stamp + QStringLiteral("Page %1/%2").arg(i + 1).arg(count), kLabel, third),
-            Qt::AlignRight);
+    // The page laid out goes to the flow, with its footer once the count is known.
+    void handOver() {
+        if (flow_.pageCount > 0) footer_->add(current_, started_, flow_.pageCount);
+        const bool go_on = flow_.ready(current_, started_, flow_.pageCount);
+        current_ = Page();
+        if (!go_on) throw LayoutStopped{};
     }
-}
+
+    PageModel& model_;
+    const PageFlow& flow_;
+    std::optional<Footer> footer_;
+    Page current_;
+    int started_ = 0;
+};
 
 // Widths of the amount columns: wide enough for the heading, the widest value (`valueWidths`, the
 // values measured) and the total.
@@ -207,10 +242,11 @@ double columnWidth(const QString& heading, const QStringList& values, const Page
 class ReportLayouter {
 public:
     ReportLayouter(const TLedraReport& report, const ReportLayoutOptions& options, PageModel& model,
-                   const PageStarted& pageStarted)
-        : r_(report), o_(options), b_(model, pageStarted), model_(model) {}
+                   const PageFlow& flow)
+        : r_(report), o_(options), b_(model, flow) {}
 
     void run() {
+        b_.setFooter(ReportVersionLine(o_.version), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
         if (r_.hasSummary()) {
             summaryPage1();
             summaryPage2();
@@ -218,7 +254,7 @@ public:
             coverPage();
         }
         for (const PreparedSchedule& s : r_.schedules()) schedule(s);
-        footers();
+        b_.finish();
     }
 
 private:
@@ -514,26 +550,22 @@ private:
         }
     }
 
-    void footers() {
-        addFooters(model_, ReportVersionLine(o_.version), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
-    }
-
     const TLedraReport& r_;
     const ReportLayoutOptions& o_;
     Builder b_;
-    PageModel& model_;
 };
 
 // The statement of organization, the registration and the list reports: pages of framed,
 // captioned cells and of plain lines.
 class DocumentLayouter {
 public:
-    DocumentLayouter(const ReportLayoutOptions& options, PageModel& model, const PageStarted& pageStarted)
-        : o_(options), b_(model, pageStarted), model_(model) {}
+    DocumentLayouter(const ReportLayoutOptions& options, PageModel& model, const PageFlow& flow)
+        : o_(options), b_(model, flow) {}
 
     void statement(const ReportCommittee& c) {
         const bool registration = c.isIndependentExpenditureFiler();
         template_ = registration ? QStringLiteral("RegPage1") : QStringLiteral("SOOPage1");
+        b_.setFooter(ReportVersionLine(o_.version), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
         filerId_ = c.filerId;
         b_.newPage(template_);
         double y = kMargin;
@@ -607,11 +639,12 @@ public:
                                           "finance and reporting."),
                            {QStringLiteral("Chairman's Signature : "), QStringLiteral("Treasurer's Signature : ")});
         }
-        addFooters(model_, ReportVersionLine(o_.version), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+        b_.finish();
     }
 
     void accounts(const QString& filerId, const QList<AccountsReportRow>& rows) {
         template_ = QStringLiteral("Page1");
+        b_.setFooter(listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
         filerId_ = filerId;
         const auto heading = [&] {
             b_.newPage(template_);
@@ -647,11 +680,12 @@ public:
             if (r.balance) b_.text(x, y_, balW, r.balance->formatted(), kBody, Qt::AlignRight);
             y_ += h;
         }
-        addFooters(model_, listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+        b_.finish();
     }
 
     void register_(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows) {
         template_ = QStringLiteral("Page1");
+        b_.setFooter(listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
         filerId_ = filerId;
         // Widths: the dates and amounts as wide as their widest value, the rest shared.
         QStringList dates, credits, debits, balances;
@@ -716,11 +750,12 @@ public:
                 if (amounts[i]) b_.text(xs[3 + i], y_, ws[3 + i], amounts[i]->formatted(), kBody, Qt::AlignRight);
             y_ += h;
         }
-        addFooters(model_, listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+        b_.finish();
     }
 
     void reconciliation(const QString& filerId, const ReconciliationReport& r) {
         template_ = QStringLiteral("Page1");
+        b_.setFooter(listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
         filerId_ = filerId;
         const double dateW = textWidth(QStringLiteral("00/00/0000"), kBody) + 2 * kPad;
         const double idW = 90 * U, refW = 70 * U, amountW = 110 * U;
@@ -787,7 +822,7 @@ public:
         };
         list(QStringLiteral("Cleared items"), r.cleared);
         list(QStringLiteral("Uncleared items"), r.uncleared);
-        addFooters(model_, listVersionLine(), JurisdictionNotice(o_.jurisdictionName), o_.printedAt);
+        b_.finish();
     }
 
 private:
@@ -877,7 +912,6 @@ private:
 
     const ReportLayoutOptions& o_;
     Builder b_;
-    PageModel& model_;
     QString template_;
     QString filerId_;
     double y_ = 0;
@@ -899,10 +933,10 @@ QString JurisdictionNotice(const QString& jurisdictionName) {
 }
 
 PageModel LayoutReport(const TLedraReport& report, const ReportLayoutOptions& options,
-                       const PageStarted& pageStarted) {
+                       const PageFlow& flow) {
     PageModel model;
     try {
-        ReportLayouter(report, options, model, pageStarted).run();
+        ReportLayouter(report, options, model, flow).run();
     } catch (const LayoutStopped&) {
         model.cancelled = true;
     }
@@ -911,10 +945,10 @@ PageModel LayoutReport(const TLedraReport& report, const ReportLayoutOptions& op
 
 namespace {
 template <class F>
-PageModel layoutDocument(const ReportLayoutOptions& options, const PageStarted& pageStarted, F&& body) {
+PageModel layoutDocument(const ReportLayoutOptions& options, const PageFlow& flow, F&& body) {
     PageModel model;
     try {
-        DocumentLayouter layouter(options, model, pageStarted);
+        DocumentLayouter layouter(options, model, flow);
         body(layouter);
     } catch (const LayoutStopped&) {
         model.cancelled = true;
@@ -924,21 +958,46 @@ PageModel layoutDocument(const ReportLayoutOptions& options, const PageStarted& 
 }  // namespace
 
 PageModel LayoutStatementOfOrganization(const ReportCommittee& committee, const ReportLayoutOptions& options,
-                                        const PageStarted& pageStarted) {
-    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.statement(committee); });
+                                        const PageFlow& flow) {
+    return layoutDocument(options, flow, [&](DocumentLayouter& l) { l.statement(committee); });
 }
 
 PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountsReportRow>& rows,
-                               const ReportLayoutOptions& options, const PageStarted& pageStarted) {
-    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.accounts(filerId, rows); });
+                               const ReportLayoutOptions& options, const PageFlow& flow) {
+    return layoutDocument(options, flow, [&](DocumentLayouter& l) { l.accounts(filerId, rows); });
 }
 
 PageModel LayoutReconciliationReport(const QString& filerId, const ReconciliationReport& report,
-                                     const ReportLayoutOptions& options, const PageStarted& pageStarted) {
-    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.reconciliation(filerId, report); });
+                                     const ReportLayoutOptions& options, const PageFlow& flow) {
+    return layoutDocument(options, flow, [&](DocumentLayouter& l) { l.reconciliation(filerId, report); });
 }
 
 PageModel LayoutRegisterReport(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows,
-                               const ReportLayoutOptions& options, const PageStarted& pageStarted) {
-    return layoutDocument(options, pageStarted, [&](DocumentLayouter& l) { l.register_(filerId, title, rows); });
+                               const ReportLayoutOptions& options, const PageFlow& flow) {
+    return layoutDocument(options, flow, [&](DocumentLayouter& l) { l.register_(filerId, title, rows); });
+}
+
+StreamedPages StreamPages(const ReportLayoutFunction& layout, const ReportLayoutOptions& options,
+                          const PageStarted& counting, const PageReady& ready) {
+    StreamedPages result;
+    PageFlow count;
+    count.started = counting;
+    count.ready = [&result](const Page&, int number, int) {
+        result.count = number;
+        return true;
+    };
+    if (layout(options, count).cancelled) {
+        result.countStopped = true;
+        return result;
+    }
+    // The second layout is the same report with the same options, so it makes the same pages.
+    PageFlow out;
+    out.pageCount = result.count;
+    int handed = 0;
+    out.ready = [&](const Page& page, int number, int total) {
+        handed = number;
+        return ready(page, number, total);
+    };
+    result.complete = !layout(options, out).cancelled && handed == result.count && result.count > 0;
+    return result;
 }

@@ -25,6 +25,23 @@ struct ReportLayoutOptions {
 // the pages so far with `cancelled` set.
 using PageStarted = std::function<bool(int page)>;
 
+// Called with each page once it is complete, its footer included (1-based number, the report's
+// page count); returning false stops the layout.
+using PageReady = std::function<bool(const Page& page, int number, int count)>;
+
+// Where a layout puts its pages. By default it keeps them all in the model it returns; with
+// `ready` set it hands each page over as soon as the next one starts and keeps none, so a long
+// report never stands in memory whole. The footers' "Page n/m" needs the count before the first
+// page is handed over: `pageCount` is the count an earlier layout of the same report found (0
+// while counting: the pages then carry no footer).
+struct PageFlow {
+    PageFlow() = default;
+    PageFlow(PageStarted onStarted) : started(std::move(onStarted)) {}
+    PageStarted started;
+    PageReady ready;
+    int pageCount = 0;
+};
+
 // The jurisdiction the installation files with: key JurisdictionName of section General of the
 // settings file, "Pima County" when missing or empty.
 QString JurisdictionName(const IniFile& settings);
@@ -38,12 +55,12 @@ QString JurisdictionNotice(const QString& jurisdictionName);
 // filer), then every schedule with rows, each starting on a new page and continuing on as many
 // pages as it needs with its headings repeated; a footer with "Page n/m" on every page.
 PageModel LayoutReport(const TLedraReport& report, const ReportLayoutOptions& options,
-                       const PageStarted& pageStarted = {});
+                       const PageFlow& flow = {});
 
 // The committee's statement of organization ("SOOPage1"), or for an independent-expenditure
 // filer its registration ("RegPage1").
 PageModel LayoutStatementOfOrganization(const ReportCommittee& committee, const ReportLayoutOptions& options,
-                                        const PageStarted& pageStarted = {});
+                                        const PageFlow& flow = {});
 
 // One account of the accounts list, as the list shows it.
 struct AccountsReportRow {
@@ -85,11 +102,25 @@ struct ReconciliationReport {
 };
 // "Bank Reconciliation": the balances, then the cleared and the uncleared items with their totals.
 PageModel LayoutReconciliationReport(const QString& filerId, const ReconciliationReport& report,
-                                     const ReportLayoutOptions& options, const PageStarted& pageStarted = {});
+                                     const ReportLayoutOptions& options, const PageFlow& flow = {});
 
 // "Account List Report": one line per account in the order given.
 PageModel LayoutAccountsReport(const QString& filerId, const QList<AccountsReportRow>& rows,
-                               const ReportLayoutOptions& options, const PageStarted& pageStarted = {});
+                               const ReportLayoutOptions& options, const PageFlow& flow = {});
 // The register under `title` (the register window's caption), its column header on every page.
 PageModel LayoutRegisterReport(const QString& filerId, const QString& title, const QList<RegisterReportRow>& rows,
-                               const ReportLayoutOptions& options, const PageStarted& pageStarted = {});
+                               const ReportLayoutOptions& options, const PageFlow& flow = {});
+
+// Lays out pages with these options through the flow given.
+using ReportLayoutFunction = std::function<PageModel(const ReportLayoutOptions&, const PageFlow&)>;
+
+// Lays the pages out twice through `layout`: first only to count them (telling `counting` each
+// page started), then again, handing each page with its complete footer to `ready` as soon as it
+// is laid out. At most one page is held at a time. The result says how far it came.
+struct StreamedPages {
+    int count = 0;             // the pages the first layout found
+    bool countStopped = false; // `counting` stopped the first layout
+    bool complete = false;     // every page was handed to `ready`
+};
+StreamedPages StreamPages(const ReportLayoutFunction& layout, const ReportLayoutOptions& options,
+                          const PageStarted& counting, const PageReady& ready);

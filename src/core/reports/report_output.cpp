@@ -23,14 +23,35 @@ PageStarted GeneratingProgress(ProgressSink* progress) {
     return [progress](int page) { return progress->step(GeneratingPageText(page)); };
 }
 
+bool StreamReportPdf(const ReportLayoutFunction& layout, const ReportLayoutOptions& options, const QString& path,
+                     const PageStarted& generating, const PageStarted& printing, QString* error, int* pageCount) {
+    return WritePdf(
+        path,
+        [&](PageDrawer& drawer, QString* reason) {
+            const QSizeF size = PageModel().size;
+            const StreamedPages pages =
+                StreamPages(layout, options, generating, [&](const Page& page, int number, int) {
+                    if (printing && !printing(number)) return false;
+                    drawer.draw(page, size);
+                    return true;
+                });
+            if (pageCount) *pageCount = pages.count;
+            if (pages.countStopped)
+                *reason = QStringLiteral("The report was cancelled before all its pages were made.");
+            else if (!pages.complete)
+                *reason = QStringLiteral("The report was cancelled before all its pages were written.");
+            return pages.complete;
+        },
+        error);
+}
+
 bool RenderPagesToFile(const ReportLayoutFunction& layout,
                        const ReportLayoutOptions& options, const QString& path, Prompter& prompter,
                        ProgressSink* progress) {
     QString reason;
     try {
-        const PageModel pages = layout(options, GeneratingProgress(progress));
-        const PagePrinted printed = [&](int page) { return !progress || progress->step(PrintingPageText(page)); };
-        if (WriteReportPdf(pages, path, &reason, printed)) return true;
+        const PageStarted printed = [&](int page) { return !progress || progress->step(PrintingPageText(page)); };
+        if (StreamReportPdf(layout, options, path, GeneratingProgress(progress), printed, &reason)) return true;
     } catch (const DbError& e) {
         reason = e.message();
     } catch (const std::exception& e) {
@@ -46,6 +67,6 @@ bool RenderPagesToFile(const ReportLayoutFunction& layout,
 bool RenderReportToFile(Tdm& dm, const TLedraReport& report, const QString& path, Prompter& prompter,
                         ProgressSink* progress) {
     return RenderPagesToFile(
-        [&](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutReport(report, o, p); },
+        [&](const ReportLayoutOptions& o, const PageFlow& p) { return LayoutReport(report, o, p); },
         CurrentLayoutOptions(dm), path, prompter, progress);
 }

@@ -23,8 +23,14 @@ ReportLayoutOptions CurrentLayoutOptions(Tdm& dm);
 // once the person has cancelled. Nothing is told without `progress`.
 PageStarted GeneratingProgress(ProgressSink* progress);
 
-// Lays out pages with these options, telling each page started.
-using ReportLayoutFunction = std::function<PageModel(const ReportLayoutOptions&, const PageStarted&)>;
+// Writes the pages of `layout` as a PDF to `path` without holding them all: laid out once to count
+// them (telling `generating` each page), then again, each page drawn as soon as it is laid out
+// (telling `printing` each page first; false from either stops it). The file is put in place only
+// whole. True when every page was written, with their number in `pageCount`; false with the reason
+// in `error` otherwise.
+bool StreamReportPdf(const ReportLayoutFunction& layout, const ReportLayoutOptions& options, const QString& path,
+                     const PageStarted& generating, const PageStarted& printing, QString* error,
+                     int* pageCount = nullptr);
 
 // Lays out the pages through `layout` and writes them as a PDF to `path`, telling `progress`
 // "Generating page %p" and "Printing page %p" as the steps: exactly the pages a

@@ -35,15 +35,58 @@ void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, cons
     painter.restore();
 }
 
+PageDrawer::PageDrawer(QPainter& painter)
+    : painter_(painter), target_(0, 0, painter.device()->width(), painter.device()->height()) {}
+
+void PageDrawer::draw(const Page& page, const QSizeF& pageSize) {
+    if (!first_)
+        if (auto* paged = dynamic_cast<QPagedPaintDevice*>(painter_.device())) paged->newPage();
+    first_ = false;
+    PaintPage(painter_, page, pageSize, target_);
+}
+
 bool PaintPages(QPainter& painter, const PageModel& model, const PagePrinted& pagePrinted) {
-    QPaintDevice* device = painter.device();
-    auto* paged = dynamic_cast<QPagedPaintDevice*>(device);
-    const QRectF target(0, 0, device->width(), device->height());
+    PageDrawer drawer(painter);
     for (int i = 0; i < model.pages.size(); ++i) {
         if (pagePrinted && !pagePrinted(i + 1)) return false;
-        if (i > 0 && paged) paged->newPage();
-        PaintPage(painter, model.pages.at(i), model.size, target);
+        drawer.draw(model.pages.at(i), model.size);
     }
+    return true;
+}
+
+bool WritePdf(const QString& path, const PageProducer& produce, QString* error) {
+    const auto fail = [&](const QString& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    // Made under a new name beside the target and renamed over it: never written through a
+    // link placed under the report's name.
+    SafeFile::Writer safe(path);
+    QString openError;
+    if (!safe.open(&openError)) return fail(openError);
+    QFile& file = safe.device();
+    bool complete = false;
+    bool ended = false;
+    QString stopped;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("Ledra Report"));
+        writer.setCreator(QStringLiteral("Ledra"));
+        QPainter painter;
+        if (!painter.begin(&writer)) return fail(QStringLiteral("The PDF could not be started."));
+        PageDrawer drawer(painter);
+        complete = produce(drawer, &stopped);
+        ended = painter.end();
+    }
+    if (!complete) return fail(stopped);
+    if (!ended || file.error() != QFileDevice::NoError)
+        return fail(file.error() != QFileDevice::NoError ? file.errorString()
+                                                         : QStringLiteral("The PDF could not be finished."));
+    if (file.size() <= 0) return fail(QStringLiteral("The PDF came out empty."));
+    QString commitError;
+    if (!safe.commit(&commitError)) return fail(commitError);
     return true;
 }
 
@@ -54,31 +97,17 @@ bool WriteReportPdf(const PageModel& model, const QString& path, QString* error,
     };
     if (model.cancelled) return fail(QStringLiteral("The report was cancelled before all its pages were made."));
     if (model.pages.isEmpty()) return fail(QStringLiteral("The report has no pages."));
-    // Made under a new name beside the target and renamed over it: never written through a
-    // link placed under the report's name.
-    SafeFile::Writer safe(path);
-    QString openError;
-    if (!safe.open(&openError)) return fail(openError);
-    QFile& file = safe.device();
-    bool complete = false;
-    bool ended = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setResolution(600);
-        writer.setTitle(QStringLiteral("Ledra Report"));
-        writer.setCreator(QStringLiteral("Ledra"));
-        QPainter painter;
-        if (!painter.begin(&writer)) return fail(QStringLiteral("The PDF could not be started."));
-        complete = PaintPages(painter, model, pagePrinted);
-        ended = painter.end();
-    }
-    if (!complete) return fail(QStringLiteral("The report was cancelled before all its pages were written."));
-    if (!ended || file.error() != QFileDevice::NoError)
-        return fail(file.error() != QFileDevice::NoError ? file.errorString()
-                                                         : QStringLiteral("The PDF could not be finished."));
-    if (file.size() <= 0) return fail(QStringLiteral("The PDF came out empty."));
-    QString commitError;
-    if (!safe.commit(&commitError)) return fail(commitError);
-    return true;
+    return WritePdf(
+        path,
+        [&](PageDrawer& drawer, QString* reason) {
+            for (int i = 0; i < model.pages.size(); ++i) {
+                if (pagePrinted && !pagePrinted(i + 1)) {
+                    *reason = QStringLiteral("The report was cancelled before all its pages were written.");
+                    return false;
+                }
+                drawer.draw(model.pages.at(i), model.size);
+            }
+            return true;
+        },
+        error);
 }

@@ -150,7 +150,7 @@ public:
     }
     void output(TLedraReport& report) override {
         OutputReportPages(
-            parent_, dm_, printers_, [&report](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutReport(report, o, p); },
+            parent_, dm_, printers_, [&report](const ReportLayoutOptions& o, const PageFlow& p) { return LayoutReport(report, o, p); },
             fileNameFor(report.context().reportName));
     }
 
@@ -175,7 +175,12 @@ PageModel GenerateReportPages(QWidget* parent, Tdm& dm, const ReportLayoutFuncti
     return layout(CurrentLayoutOptions(dm), GeneratingProgress(&status));
 }
 
-void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages) {
+namespace {
+
+// The printer the person picks, the job titled "Ledra Report", drawn by `paint` while the status
+// window shows its steps; a print stopped there is withdrawn from the printer.
+void printOn(QWidget* parent, Tdm& dm, const PrinterList& printers,
+             const std::function<bool(QPainter&, StatusWindow&)>& paint) {
     if (!PrinterInstalled(printers)) {
         dm.prompter().information(
             QStringLiteral("No Printers intalled.  Setup at least one printer in Windows and select a default."));
@@ -192,8 +197,31 @@ void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, con
         dm.prompter().error(QStringLiteral("The printer could not be started. Check the printer and print again."));
         return;
     }
-    if (!PaintPages(painter, pages, [&](int page) { return status.step(PrintingPageText(page)); })) printer.abort();
+    if (!paint(painter, status)) printer.abort();
     painter.end();
+}
+
+}  // namespace
+
+void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages) {
+    printOn(parent, dm, printers, [&](QPainter& painter, StatusWindow& status) {
+        return PaintPages(painter, pages, [&](int page) { return status.step(PrintingPageText(page)); });
+    });
+}
+
+void PrintReportStream(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportLayoutFunction& layout) {
+    const ReportLayoutOptions options = CurrentLayoutOptions(dm);
+    printOn(parent, dm, printers, [&](QPainter& painter, StatusWindow& status) {
+        PageDrawer drawer(painter);
+        const QSizeF size = PageModel().size;
+        return StreamPages(layout, options, GeneratingProgress(&status),
+                           [&](const Page& page, int number, int) {
+                               if (!status.step(PrintingPageText(number))) return false;
+                               drawer.draw(page, size);
+                               return true;
+                           })
+            .complete;
+    });
 }
 
 void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportLayoutFunction& layout,
@@ -205,12 +233,12 @@ void OutputReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, co
         SaveReportPagesToFile(parent, dm, layout, fileName, opener);
         return;
     }
-    const PageModel pages = GenerateReportPages(parent, dm, layout);
-    if (pages.cancelled) return;
     if (destination == TReportSetupForm::Printer) {
-        PrintReportPages(parent, dm, printers, pages);
+        PrintReportStream(parent, dm, printers, layout);
         return;
     }
+    const PageModel pages = GenerateReportPages(parent, dm, layout);
+    if (pages.cancelled) return;
     showPreview(parent, dm, printers, pages);
 }
 
@@ -238,7 +266,7 @@ void PreviewPeriodReport(QWidget* parent, const Book& book, const PrinterList& p
             report.prepare();
         }
         const PageModel pages = GenerateReportPages(
-            parent, dm, [&report](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutReport(report, o, p); });
+            parent, dm, [&report](const ReportLayoutOptions& o, const PageFlow& p) { return LayoutReport(report, o, p); });
         if (pages.cancelled) return;
         showPreview(parent, dm, printers, pages);
     } catch (const DbError& e) {
@@ -251,7 +279,7 @@ void PrintAccountsReport(QWidget* parent, const Book& book, const PrinterList& p
     const QString filerId = book.filerId();
     OutputReportPages(
         parent, book.dm(), printers,
-        [&](const ReportLayoutOptions& o, const PageStarted& p) { return LayoutAccountsReport(filerId, rows, o, p); },
+        [&](const ReportLayoutOptions& o, const PageFlow& p) { return LayoutAccountsReport(filerId, rows, o, p); },
         QStringLiteral("Account List Report.pdf"));
 }
 
@@ -260,7 +288,7 @@ void PrintRegisterReport(QWidget* parent, const Book& book, const PrinterList& p
     const QString filerId = book.filerId();
     OutputReportPages(
         parent, book.dm(), printers,
-        [&](const ReportLayoutOptions& o, const PageStarted& p) {
+        [&](const ReportLayoutOptions& o, const PageFlow& p) {
             return LayoutRegisterReport(filerId, caption, rows, o, p);
         },
         fileNameFor(caption));
@@ -292,7 +320,7 @@ AccountPrinting AccountPrintingThroughReports(const PrinterList& printers) {
         const QString filerId = book.filerId();
         OutputReportPages(
             parent, book.dm(), printers,
-            [&](const ReportLayoutOptions& o, const PageStarted& p) {
+            [&](const ReportLayoutOptions& o, const PageFlow& p) {
                 return LayoutReconciliationReport(filerId, report, o, p);
             },
             QStringLiteral("Bank Reconciliation %1.pdf").arg(request.statementDate.toString(QStringLiteral("yyyy-MM-dd"))));
@@ -315,7 +343,7 @@ void PrintStatementOfOrganization(QWidget* parent, const Book& book, const Print
     }
     OutputReportPages(
         parent, dm, printers,
-        [&](const ReportLayoutOptions& o, const PageStarted& p) {
+        [&](const ReportLayoutOptions& o, const PageFlow& p) {
             return LayoutStatementOfOrganization(*committee, o, p);
         },
         committee->isIndependentExpenditureFiler() ? QStringLiteral("Registration.pdf")

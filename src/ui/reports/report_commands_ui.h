@@ -47,6 +47,11 @@ void SaveReportPagesToFile(QWidget* parent, Tdm& dm, const ReportLayoutFunction&
 // installed printer it says so instead.
 void PrintReportPages(QWidget* parent, Tdm& dm, const PrinterList& printers, const PageModel& pages);
 
+// The same for pages laid out by `layout`, each drawn as soon as it is laid out, so the pages are
+// never held all at once: the printer dialog first, then "Generating page %p" while they are
+// counted and "Printing page %p" while they are drawn.
+void PrintReportStream(QWidget* parent, Tdm& dm, const PrinterList& printers, const ReportLayoutFunction& layout);
+
 // Whether a real printer is installed (the PDF stand-in does not count).
 bool PrinterInstalled(const PrinterList& printers);
 

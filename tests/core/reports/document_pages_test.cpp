@@ -140,10 +140,10 @@ TEST_F(Documents, RegisterRepeatsItsHeaderOnEveryPage) {
 // The layout stops where it is told to and says so.
 TEST_F(Documents, LayoutStopsWhenToldTo) {
     QList<int> started;
-    const PageModel m = LayoutReport(report(), kOptions, [&](int page) {
-        started << page;
-        return page < 2;
-    });
+    const PageModel m = LayoutReport(report(), kOptions, PageStarted([&](int page) {
+                                         started << page;
+                                         return page < 2;
+                                     }));
     EXPECT_TRUE(m.cancelled);
     EXPECT_EQ(started, (QList<int>{1, 2}));
     EXPECT_FALSE(LayoutReport(report(), kOptions).cancelled);

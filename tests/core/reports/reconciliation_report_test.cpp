@@ -63,7 +63,7 @@ TEST(ReconciliationReportTest, RendersToAPdf) {
     RecordingPrompter prompter;
     const ReconciliationReport report = MakeReconciliationReport(March(), Currency());
     ASSERT_TRUE(RenderPagesToFile(
-        [&](const ReportLayoutOptions& o, const PageStarted& p) {
+        [&](const ReportLayoutOptions& o, const PageFlow& p) {
             return LayoutReconciliationReport(QStringLiteral("100-0001"), report, o, p);
         },
         kOptions, path, prompter));

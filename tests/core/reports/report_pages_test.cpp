@@ -13,6 +13,7 @@
 
 #include "core/reports/report_fixture.h"
 #include "core/reports/report_layout.h"
+#include "core/reports/report_output.h"
 #include "core/reports/report_painter.h"
 #include "store/ini_file.h"
 #include "support/cli_runner.h"
@@ -169,6 +170,91 @@ TEST_F(Pages, PdfHoldsEveryPageAndAppearsOnlyWhenComplete) {
     EXPECT_FALSE(WriteReportPdf(m, nowhere, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// Pages handed over one at a time are the pages the layout keeps whole, footers included, and
+// each is handed over before the next one starts.
+TEST_F(Pages, StreamedPagesAreTheKeptPagesOneAtATime) {
+    name(1, 4, QStringLiteral("ACME PRINTING AND GRAPHIC DESIGN OF SOUTHERN ARIZ"));
+    for (int id = 1; id <= 90; ++id)
+        row(id, 100, 400, "1234.56", QDate(2024, 4, 1).addDays(id % 80), 1, 0, QStringLiteral("Mailers"));
+    const TLedraReport& r = report();
+    const PageModel kept = LayoutReport(r, kOptions);
+    ASSERT_GE(kept.pages.size(), 4);
+
+    QStringList events;
+    const ReportLayoutFunction layout = [&](const ReportLayoutOptions& o, const PageFlow& f) {
+        PageFlow watched = f;
+        watched.started = [&, next = f.started](int page) {
+            if (f.pageCount > 0) events << QStringLiteral("start %1").arg(page);
+            return !next || next(page);
+        };
+        return LayoutReport(r, o, watched);
+    };
+    int counted = 0;
+    QList<Page> handed;
+    const StreamedPages streamed = StreamPages(
+        layout, kOptions, [&](int page) { return counted = page, true; },
+        [&](const Page& page, int number, int count) {
+            events << QStringLiteral("ready %1").arg(number);
+            EXPECT_EQ(count, kept.pages.size());
+            handed << page;
+            return true;
+        });
+    EXPECT_TRUE(streamed.complete);
+    EXPECT_EQ(streamed.count, kept.pages.size());
+    EXPECT_EQ(counted, kept.pages.size());
+    ASSERT_EQ(handed.size(), kept.pages.size());
+    for (int p = 0; p < handed.size(); ++p) {
+        EXPECT_EQ(handed[p].templateName, kept.pages[p].templateName);
+        EXPECT_EQ(handed[p].schedule, kept.pages[p].schedule);
+        ASSERT_EQ(handed[p].items.size(), kept.pages[p].items.size()) << "page " << p + 1;
+        for (int i = 0; i < handed[p].items.size(); ++i) {
+            const PageItem& a = handed[p].items[i];
+            const PageItem& b = kept.pages[p].items[i];
+            EXPECT_TRUE(a.kind == b.kind && a.rect == b.rect && a.text == b.text && a.font == b.font &&
+                        a.align == b.align)
+                << "page " << p + 1 << " item " << i << ": " << a.text.toStdString();
+        }
+    }
+    QStringList expected;
+    for (int p = 1; p <= kept.pages.size(); ++p)
+        expected << QStringLiteral("start %1").arg(p) << QStringLiteral("ready %1").arg(p);
+    EXPECT_EQ(events, expected);
+
+    // Stopped while counting: nothing handed over. Stopped while handing over: nothing after.
+    handed.clear();
+    const PageReady keep = [&](const Page& page, int, int) { return handed << page, true; };
+    const StreamedPages countStopped = StreamPages(layout, kOptions, [](int page) { return page < 2; }, keep);
+    EXPECT_TRUE(countStopped.countStopped);
+    EXPECT_FALSE(countStopped.complete);
+    EXPECT_TRUE(handed.isEmpty());
+    int last = 0;
+    const StreamedPages drawStopped =
+        StreamPages(layout, kOptions, {}, [&](const Page&, int number, int) { return last = number, number < 3; });
+    EXPECT_FALSE(drawStopped.countStopped);
+    EXPECT_FALSE(drawStopped.complete);
+    EXPECT_EQ(last, 3);
+
+    // The PDF drawn from the pages as they come holds them all, and none when stopped.
+    const QString path = env.path(QStringLiteral("streamed.pdf"));
+    QString error;
+    int pages = 0;
+    ASSERT_TRUE(StreamReportPdf(layout, kOptions, path, {}, {}, &error, &pages)) << error.toStdString();
+    EXPECT_EQ(pages, kept.pages.size());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("/Type /Pages\\s*/Kids\\s*\\[[^\\]]*\\]\\s*/Count (\\d+)"))
+            .match(QString::fromLatin1(f.readAll()));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(1).toInt(), kept.pages.size());
+    const QString stopped = env.path(QStringLiteral("stopped.pdf"));
+    EXPECT_FALSE(StreamReportPdf(layout, kOptions, stopped, {}, [](int page) { return page < 3; }, &error));
+    EXPECT_EQ(error, QStringLiteral("The report was cancelled before all its pages were written."));
+    EXPECT_FALSE(StreamReportPdf(layout, kOptions, stopped, [](int page) { return page < 3; }, {}, &error));
+    EXPECT_EQ(error, QStringLiteral("The report was cancelled before all its pages were made."));
+    EXPECT_EQ(QDir(env.path(QString())).entryList({QStringLiteral("stopped.pdf*")}, QDir::Files), QStringList());
 }
 
 // ledra-cli report on a database of its own.

@@ -395,7 +395,7 @@ TEST_F(ReportWindows, APdfSavedIsAnnouncedWithAButtonThatOpensIt) {
         QStringList opened;
         int result = kOpened;
     } opener;
-    const ReportLayoutFunction layout = [](const ReportLayoutOptions& o, const PageStarted& p) {
+    const ReportLayoutFunction layout = [](const ReportLayoutOptions& o, const PageFlow& p) {
         return LayoutAccountsReport(kFiler, {{QStringLiteral("100"), QStringLiteral("Cash"), QStringLiteral("Asset"), {}}}, o, p);
     };
     const QString path = dir.filePath(QStringLiteral("accounts.pdf"));
