@@ -1,5 +1,7 @@
 #include "core/exchange/text_file.h"
 
+#include <algorithm>
+
 #include "store/log.h"
 
 namespace TextFile {
@@ -87,20 +89,11 @@ bool Reader::open(QString* error) {
         file_.read(3);
         read_ = start_ = 3;
     } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-        // Lines are found in bytes: the text is turned into UTF-8 once, in memory.
+        // Lines are found in bytes: the text is turned into UTF-8 as it is read.
         encoding_ = Encoding::Utf16;
-        QStringDecoder utf16(head.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        utf16_ = QStringDecoder(head.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         file_.read(2);
-        const QByteArray raw = file_.readAll();
-        if (file_.error() != QFileDevice::NoError) {
-            *error = file_.errorString();
-            return false;
-        }
-        buffer_ = QString(utf16.decode(raw)).toUtf8();
-        file_.close();
-        source_ = nullptr;
-        size_ = buffer_.size();
-        atEnd_ = true;
+        read_ = rawRead_ = start_ = 2;
     }
     return true;
 }
@@ -113,8 +106,22 @@ bool Reader::fill(qsizetype at) {
             at -= pos_;
             pos_ = 0;
         }
-        const QByteArray more = source_->read(1 << 16);
-        if (more.isEmpty()) {
+        QByteArray more = source_->read(1 << 16);
+        const bool none = more.isEmpty();
+        rawRead_ += more.size();
+        // The decoder keeps a byte cut between two reads for the next one.
+        if (encoding_ == Encoding::Utf16 && !none) {
+            // A character of two units cut between reads: its first unit waits for the second,
+            // since UTF-8 cannot hold half of it.
+            QString text = pendingUnit_ + QString(utf16_.decode(more));
+            pendingUnit_.clear();
+            if (!text.isEmpty() && text.back().isHighSurrogate() && !source_->atEnd()) {
+                pendingUnit_ = text.back();
+                text.chop(1);
+            }
+            more = text.toUtf8();
+        }
+        if (none || (more.isEmpty() && source_->atEnd())) {
             if (file_.error() != QFileDevice::NoError)
                 error_ = file_.errorString();
             atEnd_ = true;
@@ -173,6 +180,9 @@ bool Reader::rewind() {
         }
         buffer_.clear();
         atEnd_ = false;
+        rawRead_ = start_;
+        utf16_.resetState();
+        pendingUnit_.clear();
     }
     pos_ = 0;
     read_ = start_;
@@ -184,7 +194,10 @@ bool Reader::rewind() {
 }
 
 int Reader::percent() const {
-    return size_ > 0 ? static_cast<int>(read_ * 100 / size_) : 100;
+    // A UTF-16 file is read in its own bytes but split into lines in UTF-8 ones: its share is
+    // counted in the bytes taken from the file.
+    const qint64 done = encoding_ == Encoding::Utf16 ? rawRead_ : read_;
+    return size_ > 0 ? static_cast<int>(std::min(done, size_) * 100 / size_) : 100;
 }
 
 }  // namespace TextFile

@@ -94,6 +94,8 @@ class Reader {
     QFile file_;
     QIODevice* source_ = nullptr;
     QStringDecoder decoder_;
+    QStringDecoder utf16_;  // a UTF-16 file's text, decoded a block at a time
+    QString pendingUnit_;   // the first unit of a character the last block cut
     Encoding encoding_ = Encoding::CodePage;
     QByteArray buffer_;
     qsizetype pos_ = 0;
@@ -101,6 +103,7 @@ class Reader {
     qint64 size_ = 0;
     qint64 start_ = 0;  // where the text begins, after a byte-order mark
     qint64 read_ = 0;
+    qint64 rawRead_ = 0;  // bytes taken from the file
     qint64 lineNumber_ = 0;
     bool lineEnded_ = true;
     QString error_;

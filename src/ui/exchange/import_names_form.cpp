@@ -25,7 +25,19 @@ public:
     explicit ImportWindowSink(TImportNamesForm& form) : form_(form) { clock_.start(); }
     ~ImportWindowSink() override { form_.lstLog_->scrollToBottom(); }
     void addLogLine(const QString& line) override {
-        form_.lstLog_->addItem(line);
+        QListWidget& list = *form_.lstLog_;
+        list.addItem(line);
+        // A large file logs a line per name: the list keeps the newest lines, and its first line
+        // says how many earlier ones are only in the log file.
+        if (list.count() > TImportNamesForm::kShownLogLines + 1) {
+            const int drop = TImportNamesForm::kShownLogLines / 4;
+            if (form_.hiddenLogLines_ == 0) list.insertItem(0, QString());
+            for (int i = 0; i < drop; ++i) delete list.takeItem(1);
+            form_.hiddenLogLines_ += drop;
+            list.item(0)->setText(
+                QStringLiteral("(%1 earlier lines are not shown here; the log file holds every line.)")
+                    .arg(form_.hiddenLogLines_));
+        }
         letEventsRun();
     }
     void setStep(const QString& text) override { form_.lblStatus_->setText(text); }
@@ -136,6 +148,7 @@ void TImportNamesForm::btnImportClick() {
     }
     if (dm_.prompter().confirm(NameImport::kBackupOffer) && backup_) backup_();
     lstLog_->clear();
+    hiddenLogLines_ = 0;
     bar_->setValue(0);
     cancelRequested_ = false;
     setRunning(true);

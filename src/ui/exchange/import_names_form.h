@@ -20,6 +20,9 @@ public:
     // `backup` runs the backup offered before the import; true when one was written.
     TImportNamesForm(const Book& book, std::function<bool()> backup, QWidget* parent = nullptr);
 
+    // The log lines the window's list holds at most; earlier ones are counted in its first line.
+    static constexpr int kShownLogLines = 2000;
+
     static void run(const Book& book, std::function<bool()> backup, QWidget* parent);
 
     QLineEdit* fileEdit() const { return edtFile_; }
@@ -53,6 +56,7 @@ private:
     QLabel* lblStatus_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QListWidget* lstLog_ = nullptr;
+    int hiddenLogLines_ = 0;
     bool running_ = false;
     bool cancelRequested_ = false;
 };

@@ -161,6 +161,33 @@ TEST(TextFileTest, LinesLongerThanTheReadBufferAndACarriageReturnAtItsEdgeStayWh
     EXPECT_EQ(line, QStringLiteral("END"));
     EXPECT_FALSE(r.lineEnded());
     EXPECT_FALSE(r.next(&line));
+
+    // A UTF-16 file is decoded a read at a time: a character of two units cut between two reads,
+    // and a line end right after it, come out whole; so does the second reading.
+    const QString longLine = QString(32767, QLatin1Char('x')) + QStringLiteral("😀");
+    const QString text = longLine + QStringLiteral("\r\n") + QString(40000, QLatin1Char('z')) + QStringLiteral("\nEND");
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    writeBytes(path, bytes);
+    Reader wide(path);
+    ASSERT_TRUE(wide.open(&error));
+    for (int reading = 0; reading < 2; ++reading) {
+        SCOPED_TRACE(reading);
+        QStringList lines;
+        int lastPercent = 0;
+        while (wide.next(&line)) {
+            lines << line;
+            EXPECT_GE(wide.percent(), lastPercent);
+            lastPercent = wide.percent();
+        }
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[0] == longLine) << lines[0].size() << " " << lines[0].right(4).toStdString();
+        EXPECT_TRUE(lines[1] == QString(40000, QLatin1Char('z'))) << lines[1].size();
+        EXPECT_EQ(lines[2], QStringLiteral("END"));
+        EXPECT_EQ(wide.percent(), 100);
+        EXPECT_TRUE(wide.error().isEmpty());
+        ASSERT_TRUE(wide.rewind());
+    }
 }
 
 // A second reading of the same open file, as an import that reads its file twice does: from the

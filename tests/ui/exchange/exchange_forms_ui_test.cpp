@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "ui/exchange/exchange_commands_ui.h"
@@ -55,6 +56,41 @@ TEST_F(ExchangeFormsTest, ImportWindowOffersTheBackupThenShowsTheLogAndStatus) {
     EXPECT_TRUE(form.closeButton()->isEnabled());
     EXPECT_FALSE(form.cancelButton()->isEnabled());
     EXPECT_EQ(nameCount(), 1);
+}
+
+// A file of many names: the list keeps the newest lines and says how many earlier ones only the
+// log file holds; those are exactly the lines before the first one shown.
+TEST_F(ExchangeFormsTest, ImportWindowKeepsTheNewestLogLinesAndCountsTheRest) {
+    const QString path = file(QStringLiteral("many.txt"));
+    QByteArray bytes = "TYPE\tNAME\tADDRESS1\tCITY\tSTATE\tZIP\r\n";
+    const int names = TImportNamesForm::kShownLogLines + TImportNamesForm::kShownLogLines / 3;
+    for (int i = 1; i <= names; ++i) bytes += "V\tVENDOR " + QByteArray::number(i) + "\t1 ST\tMESA\tAZ\t85201\r\n";
+    WriteBytes(path, bytes);
+    TImportNamesForm form(*book, [] { return false; });
+    form.fileEdit()->setText(path);
+    env.prompter().queueAnswer(Prompter::Answer::No);
+    QTest::mouseClick(form.importButton(), Qt::LeftButton);
+    EXPECT_EQ(form.statusText(), QStringLiteral("Import Complete."));
+    EXPECT_EQ(nameCount(), names);
+
+    QListWidget& list = *form.logList();
+    ASSERT_GT(list.count(), 1);
+    EXPECT_LE(list.count(), TImportNamesForm::kShownLogLines + 1);
+    const QRegularExpressionMatch notice =
+        QRegularExpression(QStringLiteral("^\\((\\d+) earlier lines are not shown here; the log file holds every line\\.\\)$"))
+            .match(list.item(0)->text());
+    ASSERT_TRUE(notice.hasMatch()) << list.item(0)->text().toStdString();
+    EXPECT_EQ(list.item(list.count() - 1)->text(), QStringLiteral("Errors:0"));
+    QStringList shown;
+    for (int i = 1; i < list.count(); ++i) shown << list.item(i)->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Added name VENDOR %1").arg(names)));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Added name VENDOR 1")));
+
+    QStringList logged = QString::fromLatin1(ReadBytes(QFileInfo(path).dir().filePath(QStringLiteral("Import.log"))))
+                             .split(QStringLiteral("\r\n"));
+    const int hidden = notice.captured(1).toInt();
+    ASSERT_LT(hidden, logged.size());
+    EXPECT_EQ(logged.mid(hidden, shown.size()), shown);
 }
 
 TEST_F(ExchangeFormsTest, FilterWindowLocksLaterSortFieldsAndCountsTheContributors) {
