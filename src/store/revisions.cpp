@@ -450,6 +450,21 @@ QList<Revisions::Step> buildSteps() {
                             "REFERENCES RECONCILIATIONS (FILERID, RECONCILIATIONID) "
                             "ON UPDATE CASCADE ON DELETE CASCADE)")},
                {revision(63)}}});
+    // The next free number of a name or a transaction is the committee's highest one plus one: an
+    // ascending key cannot give the highest without reading every row of the committee, which made
+    // each posting and each batch of a names import slower as the books grew. Made only when
+    // missing, so that a database whose revision was set back takes the step again.
+    s.append({64,
+              {{QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                               "'IX_NAMELIST_LAST_ID')) THEN\n"
+                               "    EXECUTE STATEMENT 'CREATE DESCENDING INDEX IX_NAMELIST_LAST_ID ON NAMELIST "
+                               "(FILERID, NAMEID)';\n"
+                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                               "'IX_TRANSACT_LAST_ID')) THEN\n"
+                               "    EXECUTE STATEMENT 'CREATE DESCENDING INDEX IX_TRANSACT_LAST_ID ON TRANSACT "
+                               "(FILERID, TRANSID)';\n"
+                               "END")}}});
     return s;
 }
 

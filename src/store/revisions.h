@@ -6,7 +6,7 @@
 // The reference-data revisions of the database and the county office refresh.
 namespace Revisions {
 
-constexpr int kCurrentRevision = 63;
+constexpr int kCurrentRevision = 64;
 
 struct Step {
     int number = 0;

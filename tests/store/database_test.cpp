@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <functional>
+#include <tuple>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "store/opt_data.h"
 #include "store/db_error.h"
+#include "store/helpers.h"
 #include "store/ini_file.h"
 #include "store/revisions.h"
 #include "store/sql_text.h"
@@ -212,6 +214,46 @@ TEST(Database, Revision61AddsThePairIndexesAndRecomputesStatistics) {
                            "TRANSDATE"}));
     // 20 names among 200 rows of one committee: one key in 20.
     EXPECT_NEAR(dm.queryValue(statistics).toDouble(), 1.0 / 20, 1e-6);
+}
+
+// The next free number of a name or a transaction comes from the highest one through an index
+// that starts at the top: the engine reads a few records, not every row of the committee.
+TEST(Database, Revision64FindsTheNextNumberWithoutReadingTheCommittee) {
+    TestEnv env;
+    env.exec(QStringLiteral("DROP INDEX IX_NAMELIST_LAST_ID"));
+    env.exec(QStringLiteral("DROP INDEX IX_TRANSACT_LAST_ID"));
+    const QString filer = QStringLiteral("001-0001");
+    env.addCommittee(filer, QStringLiteral("Filled"));
+    env.addCommittee(QStringLiteral("001-0002"), QStringLiteral("Other"));
+    for (int nameId = 1; nameId <= 600; ++nameId) env.addName(filer, nameId, 1, QStringLiteral("Name %1").arg(nameId));
+    env.addName(QStringLiteral("001-0002"), 9000, 1, QStringLiteral("Elsewhere"));
+    for (int transId = 1; transId <= 600; ++transId)
+        env.addTransaction(filer, transId, 1, 210, 100, QStringLiteral("10"), QDate(2025, 1, 1));
+    env.exec(QStringLiteral("UPDATE GLOBALCONTROL SET DATABASEREVISION = 63"));
+
+    Tdm& dm = env.openTdm();
+    EXPECT_TRUE(env.prompter().messages().isEmpty()) << env.prompter().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(revisionOf(dm), Revisions::kCurrentRevision);
+    // Records this connection has read so far; each read of the monitoring tables is a snapshot
+    // of its own transaction.
+    const auto recordsRead = [&dm] {
+        return dm
+            .queryValue(QStringLiteral("SELECT r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS a "
+                                       "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID "
+                                       "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+            .toLongLong();
+    };
+    const qint64 first = recordsRead();
+    const qint64 idle = recordsRead() - first;  // what one look at the counter itself costs
+    for (const auto& [table, column, next] : {std::tuple{"NameList", "NameID", 601}, {"Transact", "Transid", 601}}) {
+        SCOPED_TRACE(table);
+        NextID(dm, filer, QString::fromLatin1(table), QString::fromLatin1(column));  // the statement's metadata read
+        const qint64 before = recordsRead();
+        EXPECT_EQ(NextID(dm, filer, QString::fromLatin1(table), QString::fromLatin1(column)), next);
+        EXPECT_LT(recordsRead() - before - idle, 20);
+    }
+    EXPECT_EQ(NextID(dm, QStringLiteral("001-0002"), QStringLiteral("NameList"), QStringLiteral("NameID")), 9001);
+    EXPECT_EQ(NextID(dm, QStringLiteral("001-0003"), QStringLiteral("NameList"), QStringLiteral("NameID")), 1);
 }
 
 TEST(Database, AtRevision36PeriodsOf2019And2021AreGone) {
