@@ -125,8 +125,9 @@ QList<QStringList> revisionTransactions() {
         "    ROWKEY INTEGER,\n"
         "    CHANGES VARCHAR(8191),\n"
         "    CONSTRAINT PK_CHANGELOG PRIMARY KEY (CHANGEID))"))};
-    // One index only: every page a write touches is written when its unit commits, and posting
-    // must stay quick. A unit is found by reading the log (undo, seldom); a row's history by this.
+    // Few indexes: every page a write touches is written when its unit commits, and posting must
+    // stay quick. A row's history is found by this one; the last unit (the caption of Undo, read at
+    // every opening of the Edit menu) by the descending one a later revision adds.
     out << QStringList{unlessExists(QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME"), QStringLiteral("IX_CHANGELOG_ROW"),
                                     QStringLiteral("CREATE INDEX IX_CHANGELOG_ROW ON CHANGELOG (FILERID, ROWKEY)"))};
     for (const char* sequence : {"LEDRA_CHANGE_ID", "LEDRA_CHANGE_UNIT"})

@@ -450,9 +450,10 @@ QList<Revisions::Step> buildSteps() {
                             "REFERENCES RECONCILIATIONS (FILERID, RECONCILIATIONID) "
                             "ON UPDATE CASCADE ON DELETE CASCADE)")},
                {revision(63)}}});
-    // The next free number of a name or a transaction is the committee's highest one plus one: an
-    // ascending key cannot give the highest without reading every row of the committee, which made
-    // each posting and each batch of a names import slower as the books grew. Made only when
+    // The next free number of a name or a transaction is the committee's highest one plus one, and
+    // the change Undo offers is the committee's last unit: an ascending key cannot give the highest
+    // without reading every row of the committee, which made each posting, each batch of a names
+    // import and each opening of the Edit menu slower as the books and their history grew. Made only when
     // missing, so that a database whose revision was set back takes the step again.
     s.append({64,
               {{QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
@@ -464,6 +465,10 @@ QList<Revisions::Step> buildSteps() {
                                "'IX_TRANSACT_LAST_ID')) THEN\n"
                                "    EXECUTE STATEMENT 'CREATE DESCENDING INDEX IX_TRANSACT_LAST_ID ON TRANSACT "
                                "(FILERID, TRANSID)';\n"
+                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                               "'IX_CHANGELOG_LAST_UNIT')) THEN\n"
+                               "    EXECUTE STATEMENT 'CREATE DESCENDING INDEX IX_CHANGELOG_LAST_UNIT ON CHANGELOG "
+                               "(FILERID, UNITID)';\n"
                                "END")}}});
     return s;
 }

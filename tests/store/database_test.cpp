@@ -216,12 +216,14 @@ TEST(Database, Revision61AddsThePairIndexesAndRecomputesStatistics) {
     EXPECT_NEAR(dm.queryValue(statistics).toDouble(), 1.0 / 20, 1e-6);
 }
 
-// The next free number of a name or a transaction comes from the highest one through an index
-// that starts at the top: the engine reads a few records, not every row of the committee.
+// The next free number of a name or a transaction, and the last unit of the change log, come from
+// the highest one through an index that starts at the top: the engine reads a few records, not
+// every row of the committee.
 TEST(Database, Revision64FindsTheNextNumberWithoutReadingTheCommittee) {
     TestEnv env;
     env.exec(QStringLiteral("DROP INDEX IX_NAMELIST_LAST_ID"));
     env.exec(QStringLiteral("DROP INDEX IX_TRANSACT_LAST_ID"));
+    env.exec(QStringLiteral("DROP INDEX IX_CHANGELOG_LAST_UNIT"));
     const QString filer = QStringLiteral("001-0001");
     env.addCommittee(filer, QStringLiteral("Filled"));
     env.addCommittee(QStringLiteral("001-0002"), QStringLiteral("Other"));
@@ -252,6 +254,16 @@ TEST(Database, Revision64FindsTheNextNumberWithoutReadingTheCommittee) {
         EXPECT_EQ(NextID(dm, filer, QString::fromLatin1(table), QString::fromLatin1(column)), next);
         EXPECT_LT(recordsRead() - before - idle, 20);
     }
+    // The last unit of the committee's change log (the names and rows above were logged), as
+    // `ledra-cli history` looks for it.
+    const QString lastUnit = QStringLiteral("SELECT MAX(UNITID) FROM CHANGELOG WHERE FILERID = '001-0001'");
+    ASSERT_GE(env.value(QStringLiteral("SELECT COUNT(*) FROM CHANGELOG WHERE FILERID = '001-0001'")).toInt(), 1200);
+    dm.queryValue(lastUnit);
+    const qint64 before = recordsRead();
+    EXPECT_EQ(dm.queryValue(lastUnit).toLongLong(),
+              env.value(QStringLiteral("SELECT UNITID FROM CHANGELOG WHERE CHANGEID = (SELECT MAX(CHANGEID) FROM "
+                                       "CHANGELOG WHERE FILERID = '001-0001')")).toLongLong());
+    EXPECT_LT(recordsRead() - before - idle, 20);
     EXPECT_EQ(NextID(dm, QStringLiteral("001-0002"), QStringLiteral("NameList"), QStringLiteral("NameID")), 9001);
     EXPECT_EQ(NextID(dm, QStringLiteral("001-0003"), QStringLiteral("NameList"), QStringLiteral("NameID")), 1);
 }
