@@ -23,18 +23,22 @@ PageStarted GeneratingProgress(ProgressSink* progress) {
     return [progress](int page) { return progress->step(GeneratingPageText(page)); };
 }
 
+StreamedPages DrawStreamedPages(const ReportLayoutFunction& layout, const ReportLayoutOptions& options,
+                                PageDrawer& drawer, const PageStarted& generating, const PageStarted& printing) {
+    const QSizeF size = PageModel().size;
+    return StreamPages(layout, options, generating, [&](const Page& page, int number, int) {
+        if (printing && !printing(number)) return false;
+        drawer.draw(page, size);
+        return true;
+    });
+}
+
 bool StreamReportPdf(const ReportLayoutFunction& layout, const ReportLayoutOptions& options, const QString& path,
                      const PageStarted& generating, const PageStarted& printing, QString* error, int* pageCount) {
     return WritePdf(
         path,
         [&](PageDrawer& drawer, QString* reason) {
-            const QSizeF size = PageModel().size;
-            const StreamedPages pages =
-                StreamPages(layout, options, generating, [&](const Page& page, int number, int) {
-                    if (printing && !printing(number)) return false;
-                    drawer.draw(page, size);
-                    return true;
-                });
+            const StreamedPages pages = DrawStreamedPages(layout, options, drawer, generating, printing);
             if (pageCount) *pageCount = pages.count;
             if (pages.countStopped)
                 *reason = QStringLiteral("The report was cancelled before all its pages were made.");

@@ -7,6 +7,7 @@
 #include "core/reports/report_layout.h"
 #include "platform/progress_sink.h"
 
+class PageDrawer;
 class Prompter;
 class Tdm;
 class TLedraReport;
@@ -22,6 +23,12 @@ ReportLayoutOptions CurrentLayoutOptions(Tdm& dm);
 // "Generating page %p" told to `progress` as the step for every page started; the layout stops
 // once the person has cancelled. Nothing is told without `progress`.
 PageStarted GeneratingProgress(ProgressSink* progress);
+
+// Draws the pages of `layout` through `drawer` without holding them all: laid out once to count
+// them (telling `generating` each page), then again, each page drawn as soon as it is laid out
+// (telling `printing` each page first; false from either stops it).
+StreamedPages DrawStreamedPages(const ReportLayoutFunction& layout, const ReportLayoutOptions& options,
+                                PageDrawer& drawer, const PageStarted& generating, const PageStarted& printing);
 
 // Writes the pages of `layout` as a PDF to `path` without holding them all: laid out once to count
 // them (telling `generating` each page), then again, each page drawn as soon as it is laid out

@@ -45,13 +45,17 @@ void PageDrawer::draw(const Page& page, const QSizeF& pageSize) {
     PaintPage(painter_, page, pageSize, target_);
 }
 
-bool PaintPages(QPainter& painter, const PageModel& model, const PagePrinted& pagePrinted) {
-    PageDrawer drawer(painter);
+bool PaintPages(PageDrawer& drawer, const PageModel& model, const PagePrinted& pagePrinted) {
     for (int i = 0; i < model.pages.size(); ++i) {
         if (pagePrinted && !pagePrinted(i + 1)) return false;
         drawer.draw(model.pages.at(i), model.size);
     }
     return true;
+}
+
+bool PaintPages(QPainter& painter, const PageModel& model, const PagePrinted& pagePrinted) {
+    PageDrawer drawer(painter);
+    return PaintPages(drawer, model, pagePrinted);
 }
 
 bool WritePdf(const QString& path, const PageProducer& produce, QString* error) {
@@ -100,14 +104,9 @@ bool WriteReportPdf(const PageModel& model, const QString& path, QString* error,
     return WritePdf(
         path,
         [&](PageDrawer& drawer, QString* reason) {
-            for (int i = 0; i < model.pages.size(); ++i) {
-                if (pagePrinted && !pagePrinted(i + 1)) {
-                    *reason = QStringLiteral("The report was cancelled before all its pages were written.");
-                    return false;
-                }
-                drawer.draw(model.pages.at(i), model.size);
-            }
-            return true;
+            if (PaintPages(drawer, model, pagePrinted)) return true;
+            *reason = QStringLiteral("The report was cancelled before all its pages were written.");
+            return false;
         },
         error);
 }

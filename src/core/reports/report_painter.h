@@ -36,6 +36,9 @@ private:
 // The file is written under a temporary name and renamed only when every page was drawn, the
 // painter ended cleanly and the file is not empty, so `path` never holds half a report. False
 // with the reason in `error` otherwise.
+// The same through a drawer that may have drawn pages already.
+bool PaintPages(PageDrawer& drawer, const PageModel& model, const PagePrinted& pagePrinted = {});
+
 using PageProducer = std::function<bool(PageDrawer& drawer, QString* reason)>;
 bool WritePdf(const QString& path, const PageProducer& produce, QString* error = nullptr);
 

@@ -213,13 +213,8 @@ void PrintReportStream(QWidget* parent, Tdm& dm, const PrinterList& printers, co
     const ReportLayoutOptions options = CurrentLayoutOptions(dm);
     printOn(parent, dm, printers, [&](QPainter& painter, StatusWindow& status) {
         PageDrawer drawer(painter);
-        const QSizeF size = PageModel().size;
-        return StreamPages(layout, options, GeneratingProgress(&status),
-                           [&](const Page& page, int number, int) {
-                               if (!status.step(PrintingPageText(number))) return false;
-                               drawer.draw(page, size);
-                               return true;
-                           })
+        return DrawStreamedPages(layout, options, drawer, GeneratingProgress(&status),
+                                 [&](int page) { return status.step(PrintingPageText(page)); })
             .complete;
     });
 }
