@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 #include "platform/app_paths.h"
@@ -135,12 +139,47 @@ bool Tdm::openNewServerDatabase(const QString& user, const QString& password) {
            db_.open();
 }
 
+namespace {
+
+// Counts the queued calls that reach an object.
+class QueuedCallCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
 void Tdm::listenToOtherPrograms() {
     QSqlDriver* driver = db_.driver();
     if (!driver || !driver->hasFeature(QSqlDriver::EventNotifications)) return;
-    for (const QString& event : {DataEvents::kChanged, DataEvents::kRestored})
-        if (!driver->subscribedToNotifications().contains(event) && !driver->subscribeToNotification(event))
+    int subscribed = 0;
+    for (const QString& event : {DataEvents::kChanged, DataEvents::kRestored}) {
+        if (driver->subscribedToNotifications().contains(event)) continue;
+        if (driver->subscribeToNotification(event))
+            ++subscribed;
+        else
             log_.write(QStringLiteral("Not told of other programs' changes: ") + driver->lastError().text());
+    }
+    // The engine answers each new subscription at once, from a thread of its own, and the
+    // driver hands that answer over as a queued call. A connection closed while an answer is
+    // still on its way has crashed the engine's client library, so the answers are taken here,
+    // before anything can close the connection (within a second or two at the most).
+    if (subscribed > 0) {
+        QueuedCallCounter answers;
+        driver->installEventFilter(&answers);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QCoreApplication::sendPostedEvents(driver, QEvent::MetaCall);
+            if (answers.count >= subscribed || waited.elapsed() > 2000) break;
+            QThread::msleep(1);
+        }
+        driver->removeEventFilter(&answers);
+    }
     QObject::disconnect(driver, &QSqlDriver::notification, events_.get(), nullptr);
     QObject::connect(driver, &QSqlDriver::notification, events_.get(), [this](const QString& event) {
         if (!events_->takeForeign(event)) return;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 
@@ -207,4 +209,37 @@ TEST(ChangeAnnouncements, OnlyTheOutermostCommitAnnouncesWhatEveryUnitInsideItNo
         EXPECT_EQ(seenByOthers(env), QString::fromLatin1(c.stored));
         EXPECT_FALSE(UnitOfWork::active(dm.db()));
     }
+}
+
+// Connections that close right after they start listening to other programs: the engine answers
+// a new subscription from a thread of its own, and that answer must not arrive after the
+// connection is gone (it crashed the engine's client library). The last one still hears another
+// connection's change.
+TEST(ChangeAnnouncements, AConnectionClosedRightAfterItStartsListeningEndsCleanly) {
+    TestEnv env;
+    env.addCommittee(kFiler, QStringLiteral("A"));
+    Tdm& dm = env.openTdm();
+    for (int i = 0; i < 20; ++i) {
+        RecordingPrompter prompter;
+        Tdm brief(prompter);
+        ASSERT_TRUE(brief.open());
+        brief.listenToOtherPrograms();
+    }
+    RecordingPrompter prompter;
+    Tdm listening(prompter);
+    ASSERT_TRUE(listening.open());
+    listening.listenToOtherPrograms();
+    QList<ChangeSet> heard;
+    QObject receiver;
+    QObject::connect(&listening.events(), &DataEvents::changed, &receiver, [&heard](const ChangeSet& c) { heard << c; });
+    {
+        UnitOfWork work(dm);
+        rename(dm, QStringLiteral("B"));
+        work.commit(ChangeSet::committee(kFiler));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (heard.isEmpty() && clock.elapsed() < 20000) QTest::qWait(20);
+    ASSERT_FALSE(heard.isEmpty()) << "the other connection's change was not heard";
+    EXPECT_TRUE(heard.constFirst().touchesCommittee(kFiler));
 }
